@@ -1,0 +1,51 @@
+// Every file access of the join, the unjoin and the layer editing goes through this interface,
+// so that a dry run can record instead of write, a backup can see each write before it happens,
+// and tests can make the k-th write fail. DiskFileAccess is the real disk.
+//
+// Paths are std::filesystem::path; directory texts from the window or the command line become
+// paths with MapFilePath (map_files.h).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "initext/string_list.h"
+
+namespace quiltera {
+
+class FileAccess {
+public:
+    virtual ~FileAccess() = default;
+
+    // A regular file (or a link to one) exists at `file`; directories don't count.
+    virtual bool FileExists(const std::filesystem::path& file) = 0;
+    // The whole text file as lines. Throws quiltera::Error when it can't be read.
+    virtual StringList ReadText(const std::filesystem::path& file) = 0;
+    // Replaces the file with the lines, each followed by CR LF. Throws quiltera::Error.
+    virtual void WriteText(const std::filesystem::path& file, const StringList& lines) = 0;
+    // Copies `from` over `to` byte for byte; false when the copy failed (nothing changed then).
+    virtual bool CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // The layer files of a directory: regular files (or links to one) whose name ends in ".lay",
+    // any letter case, hidden ones included. Empty when the directory can't be listed.
+    virtual std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) = 0;
+    // The identifier in bytes 8 and 9 (low byte first), or -1 when the file can't be opened for
+    // reading or is shorter than 10 bytes.
+    virtual int ReadLayerId(const std::filesystem::path& file) = 0;
+    // Stores `value` (0..65535) in bytes 8 and 9 without touching any other byte or the length;
+    // false when the file can't be opened for update (read-only) or is shorter than 10 bytes.
+    virtual bool WriteLayerId(const std::filesystem::path& file, int value) = 0;
+};
+
+class DiskFileAccess : public FileAccess {
+public:
+    bool FileExists(const std::filesystem::path& file) override;
+    StringList ReadText(const std::filesystem::path& file) override;
+    void WriteText(const std::filesystem::path& file, const StringList& lines) override;
+    bool CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
+    int ReadLayerId(const std::filesystem::path& file) override;
+    bool WriteLayerId(const std::filesystem::path& file, int value) override;
+};
+
+}  // namespace quiltera

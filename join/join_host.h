@@ -1,0 +1,24 @@
+// What the join and the unjoin need of whoever runs them: the window (message box, settings
+// round trip, the two memos) or the command-line tool.
+#pragma once
+
+#include <string>
+
+#include "initext/string_list.h"
+
+namespace quiltera {
+
+class JoinHost {
+public:
+    virtual ~JoinHost() = default;
+    // An expected failure ("JOIN FAIL: ...", "SPLIT FAIL: ..."): shown once, then the run stops.
+    virtual void ShowMessage(const std::string& text) = 0;
+    // SaveSettings then LoadSettings, right after the maps without map.ini were dropped.
+    virtual void SaveAndReloadSettings() = 0;
+    // The new main map.ini, just before it is saved ("New Main Ini").
+    virtual void ShowMapIni(const StringList& lines) = 0;
+    // The new main export.cfg, just before it is saved ("Main ex cfg"); the join only.
+    virtual void ShowExportCfg(const StringList& lines) = 0;
+};
+
+}  // namespace quiltera
