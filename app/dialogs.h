@@ -1,0 +1,33 @@
+// The modal boxes the program asks the platform for. The window code never calls QMessageBox or
+// QFileDialog directly: it goes through AppDialogs(), which tests replace with scripted answers
+// so that no test blocks on a modal box.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace quiltera {
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A confirmation box (question icon, Yes and No). True only for Yes.
+    virtual bool Confirm(QWidget* parent, const QString& text) = 0;
+    // A message box with the text and an OK button.
+    virtual void Message(QWidget* parent, const QString& text) = 0;
+    // The directory chooser, started at `path`. The user may type a directory that doesn't
+    // exist; it is created with its parents after the user agrees. On confirmation `path` holds
+    // the chosen directory in native form without a trailing separator and the result is true;
+    // on cancel `path` is unchanged and the result is false.
+    virtual bool ChooseDirectory(QWidget* parent, QString& path) = 0;
+    // The standard error display: an error box with the message; the window stays open.
+    virtual void ShowError(QWidget* parent, const QString& message) = 0;
+};
+
+// The dialogs in use: the real ones unless a test has installed its own.
+Dialogs& AppDialogs();
+// Installs `dialogs` (not owned) in place of the real ones; nullptr puts the real ones back.
+void SetAppDialogs(Dialogs* dialogs);
+
+}  // namespace quiltera
