@@ -1,0 +1,90 @@
+// The real modal boxes on QMessageBox and QFileDialog.
+#include "app/dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "app/directory_chooser.h"
+#include "app/error_display.h"
+
+namespace quiltera {
+namespace {
+
+const QString kTitle = QStringLiteral("Quiltera");
+
+bool AskYesNo(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+// Qt's own directory dialog refuses a typed directory that doesn't exist; this one offers to
+// create it before it accepts. Qt's widget dialog is used everywhere so the check always runs.
+class DirectoryDialog : public QFileDialog {
+public:
+    explicit DirectoryDialog(QWidget* parent) : QFileDialog(parent) {
+        setFileMode(QFileDialog::Directory);
+        setOption(QFileDialog::ShowDirsOnly, true);
+        setOption(QFileDialog::DontUseNativeDialog, true);
+        setAcceptMode(QFileDialog::AcceptOpen);
+    }
+
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        if (chosen.isEmpty()) return;
+        bool created = false;
+        const bool ok = RunGuarded(this, [&] {
+            created = CreateChosenDirectory(chosen.first(), [this](const QString& question) {
+                return AskYesNo(this, windowTitle(), question);
+            });
+        });
+        if (ok && created) QFileDialog::accept();
+    }
+};
+
+class QtDialogs : public Dialogs {
+public:
+    bool Confirm(QWidget* parent, const QString& text) override {
+        return AskYesNo(parent, QStringLiteral("Confirm"), text);
+    }
+
+    void Message(QWidget* parent, const QString& text) override {
+        QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok, parent);
+        box.exec();
+    }
+
+    bool ChooseDirectory(QWidget* parent, QString& path) override {
+        DirectoryDialog dialog(parent);
+        dialog.setWindowTitle(QStringLiteral("Select Directory"));
+        dialog.setDirectory(ChooserStartDirectory(path));
+        if (dialog.exec() != QDialog::Accepted) return false;
+        const QStringList chosen = dialog.selectedFiles();
+        if (chosen.isEmpty()) return false;
+        path = NativeDirectoryText(chosen.first());
+        return true;
+    }
+
+    void ShowError(QWidget* parent, const QString& message) override {
+        QMessageBox box(QMessageBox::Critical, kTitle, message, QMessageBox::Ok, parent);
+        box.exec();
+    }
+};
+
+QtDialogs& RealDialogs() {
+    static QtDialogs dialogs;
+    return dialogs;
+}
+
+Dialogs* installed = nullptr;
+
+}  // namespace
+
+Dialogs& AppDialogs() {
+    return installed ? *installed : RealDialogs();
+}
+
+void SetAppDialogs(Dialogs* dialogs) {
+    installed = dialogs;
+}
+
+}  // namespace quiltera
