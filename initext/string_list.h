@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quiltera {
@@ -21,10 +22,12 @@ public:
     const std::string& Get(int i) const;
     void Put(int i, std::string line);
     void Insert(int i, std::string line);
-    // Inserts several lines at once (linear, unlike a loop of Insert).
+    // Inserts several lines at once before line i (linear, unlike a loop of Insert); i may be
+    // Count().
     void InsertLines(int i, std::vector<std::string> lines);
     void Delete(int i);
-    // Deletes `count` lines from i on (clipped at the end).
+    // Deletes `count` lines from i on (clipped at the end); i may be Count(). A negative count
+    // or an index outside 0..Count() throws quiltera::Error.
     void DeleteLines(int i, int count);
     void Add(std::string line) { lines_.push_back(std::move(line)); }
     void Clear() { lines_.clear(); }
@@ -35,14 +38,17 @@ public:
     std::vector<std::string>& Lines() { return lines_; }
 
     // Splits at CR LF, a lone LF and a lone CR; a last line without a line end still counts;
-    // an empty text gives no lines.
+    // an empty text gives no lines. Every other byte stays in its line.
     static StringList FromText(std::string_view bytes);
     // Every line followed by CR LF.
     std::string ToText() const;
 
-    // Reads the whole file (throws quiltera::Error naming the file and the reason).
+    // Replaces the lines with those of the whole file, split as FromText does. Throws
+    // quiltera::Error naming the file and the reason when it can't be read (the list is then
+    // unchanged).
     void LoadFromFile(const std::filesystem::path& file);
-    // Writes ToText() atomically (see atomic_file.h).
+    // Replaces (or creates) the file with ToText() through WriteFileAtomic: on any failure the
+    // old file stays as it was and quiltera::Error names the file and the reason.
     void SaveToFile(const std::filesystem::path& file) const;
 
     friend bool operator==(const StringList&, const StringList&) = default;

@@ -1,0 +1,36 @@
+#include "initext/int_text.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "initext/cp1252.h"
+#include "initext/error.h"
+
+namespace quiltera {
+
+int StrToInt(std::string_view text) {
+    auto fail = [&]() -> int {
+        throw ConversionError("\"" + Cp1252ToUtf8(text) + "\" is not a valid integer value");
+    };
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == text.size()) return fail();
+    // Accumulate as a magnitude so that the most negative value fits too.
+    const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<int>::min())
+                                        : std::numeric_limits<int>::max();
+    std::int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return fail();
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > limit) return fail();
+    }
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+}  // namespace quiltera

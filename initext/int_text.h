@@ -1,0 +1,15 @@
+// The one conversion of a text to an integer (count values, level fields): strict decimal, so a
+// malformed number in a map file stops the operation instead of being read as something else.
+#pragma once
+
+#include <string_view>
+
+namespace quiltera {
+
+// The value of `text`: an optional "+" or "-" followed by one or more digits 0-9, nothing else
+// (no blanks, no hex, no prefix), within the 32-bit signed range.
+// Throws ConversionError with the message `"<text>" is not a valid integer value` otherwise (the
+// text shown as UTF-8 from its Windows-1252 bytes).
+int StrToInt(std::string_view text);
+
+}  // namespace quiltera

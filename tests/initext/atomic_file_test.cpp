@@ -1,0 +1,224 @@
+#include "initext/atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "initext/error.h"
+#include "temp_dir.h"
+
+#ifdef __linux__
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
+
+namespace quiltera {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+// Runs `write` expecting quiltera::Error whose message holds every one of `parts`.
+template <typename F>
+void ExpectError(F write, const std::vector<std::string>& parts) {
+    try {
+        write();
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        const std::string message = e.what();
+        for (const auto& part : parts) EXPECT_NE(message.find(part), std::string::npos) << message;
+    }
+}
+
+TEST(ReadFileBytes, KeepsEveryByte) {
+    testing::TempDir dir;
+    std::string all;
+    for (int round = 0; round < 300; ++round)  // larger than one read
+        for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+    const std::string cases[] = {"", "\r\n", std::string("\0", 1), all};
+    for (const auto& bytes : cases) {
+        SCOPED_TRACE(bytes.size());
+        testing::WriteBytes(dir / "f", bytes);
+        EXPECT_EQ(ReadFileBytes(dir / "f"), bytes);
+    }
+}
+
+TEST(ReadFileBytes, FailureNamesTheFileAndTheReason) {
+    testing::TempDir dir;
+    const auto missing = dir / "map.ini";
+    ExpectError([&] { ReadFileBytes(missing); }, {missing.string(), "No such file"});
+    ExpectError([&] { ReadFileBytes(dir.path()); }, {dir.path().string()});
+}
+
+TEST(WriteFileAtomic, CreatesOrReplacesAndLeavesNoTemporaryFile) {
+    testing::TempDir dir;
+    const auto file = dir / "export.cfg";
+    const std::string contents[] = {"first\r\n", "", std::string(200000, 'x'), "\xFF\0last"};
+    for (const auto& bytes : contents) {
+        SCOPED_TRACE(bytes.size());
+        WriteFileAtomic(file, bytes);
+        EXPECT_EQ(testing::ReadBytes(file), bytes);
+        EXPECT_EQ(testing::Names(dir.path()), Names{"export.cfg"});
+    }
+}
+
+TEST(WriteFileAtomic, ReadOnlyTargetIsNotReplaced) {
+    testing::TempDir dir;
+    const auto file = dir / "map.ini";
+    testing::WriteBytes(file, "old\r\n");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_TRUE(IsReadOnlyFile(file));
+    ExpectError([&] { WriteFileAtomic(file, "new\r\n"); }, {file.string(), "read-only"});
+    EXPECT_EQ(testing::ReadBytes(file), "old\r\n");
+    EXPECT_EQ(testing::Names(dir.path()), Names{"map.ini"});
+}
+
+TEST(WriteFileAtomic, FailureLeavesNothingBehind) {
+    testing::TempDir dir;
+    // The folder of the target doesn't exist.
+    const auto orphan = dir / "missing" / "map.ini";
+    ExpectError([&] { WriteFileAtomic(orphan, "x"); }, {orphan.string()});
+    // The target is a directory.
+    fs::create_directory(dir / "sub");
+    ExpectError([&] { WriteFileAtomic(dir / "sub", "x"); }, {(dir / "sub").string()});
+    EXPECT_TRUE(fs::is_directory(dir / "sub"));
+    EXPECT_EQ(testing::Names(dir.path()), Names{"sub"});
+    EXPECT_TRUE(fs::is_empty(dir / "sub"));
+}
+
+TEST(IsReadOnlyFile, Cases) {
+    testing::TempDir dir;
+    testing::WriteBytes(dir / "f", "x");
+    EXPECT_FALSE(IsReadOnlyFile(dir / "f"));
+    EXPECT_FALSE(IsReadOnlyFile(dir / "absent"));
+#ifndef _WIN32
+    struct Case {
+        fs::perms perms;
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {fs::perms::owner_read, true},
+        {fs::perms::none, true},
+        {fs::perms::owner_read | fs::perms::others_write, false},
+        {fs::perms::group_write, false},
+        {fs::perms::owner_write, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.perms));
+        fs::permissions(dir / "f", c.perms);
+        EXPECT_EQ(IsReadOnlyFile(dir / "f"), c.readOnly);
+    }
+#endif
+}
+
+#ifndef _WIN32
+TEST(WriteFileAtomic, KeepsThePermissionBits) {
+    testing::TempDir dir;
+    const auto file = dir / "map.ini";
+    const fs::perms cases[] = {
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+        fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all,
+        fs::perms::owner_write,
+    };
+    for (const auto perms : cases) {
+        SCOPED_TRACE(static_cast<int>(perms));
+        testing::WriteBytes(file, "old");
+        fs::permissions(file, perms);
+        WriteFileAtomic(file, "new");
+        EXPECT_EQ(fs::status(file).permissions(), perms);
+        fs::permissions(file, fs::perms::owner_all);
+        EXPECT_EQ(testing::ReadBytes(file), "new");
+    }
+}
+
+TEST(WriteFileAtomic, FollowsSymbolicLinks) {
+    testing::TempDir dir;
+    fs::create_directory(dir / "real");
+    testing::WriteBytes(dir / "real" / "map.ini", "old");
+    fs::create_symlink("real/map.ini", dir / "hop");        // relative to the link's folder
+    fs::create_symlink(dir / "hop", dir / "link");           // a chain of two
+    WriteFileAtomic(dir / "link", "new");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "link")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "hop")));
+    EXPECT_EQ(testing::ReadBytes(dir / "real" / "map.ini"), "new");
+    EXPECT_EQ(testing::Names(dir / "real"), Names{"map.ini"});
+    // A link to a file not there yet creates that file.
+    fs::create_symlink("real/new.ini", dir / "dangling");
+    WriteFileAtomic(dir / "dangling", "made");
+    EXPECT_EQ(testing::ReadBytes(dir / "real" / "new.ini"), "made");
+    // A loop of links is an error, not a hang.
+    fs::create_symlink("loop2", dir / "loop1");
+    fs::create_symlink("loop1", dir / "loop2");
+    ExpectError([&] { WriteFileAtomic(dir / "loop1", "x"); }, {(dir / "loop1").string()});
+}
+#endif
+
+TEST(CopyFileAtomic, CopiesEveryByteOverTheTarget) {
+    testing::TempDir dir;
+    std::string bytes = "a\rb\nc\r\n";
+    bytes += std::string("\0\x80\xFF", 3);
+    testing::WriteBytes(dir / "map.ini", bytes);
+    testing::WriteBytes(dir / "basemap.ini", "old and longer than the new content");
+    CopyFileAtomic(dir / "map.ini", dir / "basemap.ini");
+    EXPECT_EQ(testing::ReadBytes(dir / "basemap.ini"), bytes);
+    CopyFileAtomic(dir / "map.ini", dir / "fresh.ini");
+    EXPECT_EQ(testing::ReadBytes(dir / "fresh.ini"), bytes);
+    EXPECT_EQ(testing::Names(dir.path()), (Names{"basemap.ini", "fresh.ini", "map.ini"}));
+}
+
+TEST(CopyFileAtomic, MissingSourceLeavesTheTarget) {
+    testing::TempDir dir;
+    testing::WriteBytes(dir / "basemap.ini", "old");
+    ExpectError([&] { CopyFileAtomic(dir / "map.ini", dir / "basemap.ini"); },
+                {(dir / "map.ini").string()});
+    EXPECT_EQ(testing::ReadBytes(dir / "basemap.ini"), "old");
+}
+
+#ifdef __linux__
+// A tmpfs of 64 KiB mounted on a fresh directory for the test's lifetime.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const fs::path& at) : at_(at) {
+        fs::create_directory(at_);
+        mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallFileSystem() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+#endif
+
+TEST(WriteFileAtomic, FullDiskLeavesTheOldFile) {
+#ifndef __linux__
+    GTEST_SKIP() << "needs a tmpfs";
+#else
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    testing::TempDir dir;
+    const auto mountPoint = dir / "small";
+    SmallFileSystem small(mountPoint);
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+
+    const auto file = mountPoint / "export.cfg";
+    const std::string old(10000, 'o');
+    testing::WriteBytes(file, old);
+    // Fill what is left of the file system.
+    {
+        std::ofstream filler(mountPoint / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), block.size())) filler.flush();
+    }
+    ExpectError([&] { WriteFileAtomic(file, std::string(100000, 'n')); },
+                {file.string(), "No space left"});
+    EXPECT_EQ(testing::ReadBytes(file), old);
+    EXPECT_EQ(testing::Names(mountPoint), (Names{"export.cfg", "filler"}));
+#endif
+}
+
+}  // namespace
+}  // namespace quiltera

@@ -1,0 +1,156 @@
+#include "initext/string_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "initext/error.h"
+#include "temp_dir.h"
+
+namespace quiltera {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(StringList, FromTextSplitsAtEveryLineEnd) {
+    struct Case {
+        std::string text;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"\r\n", {""}},
+        {"\n\n", {"", ""}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"  x = 1 \t\r\n", {"  x = 1 \t"}},
+        {std::string("a\0b\nc", 5), {std::string("a\0b", 3), "c"}},
+        {"\xE9\xA0\xFF\x81\n\x80", {"\xE9\xA0\xFF\x81", "\x80"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(StringList::FromText(c.text).Lines(), c.lines);
+    }
+}
+
+TEST(StringList, ToTextEndsEveryLineWithCrLf) {
+    struct Case {
+        Lines lines;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{""}, "\r\n"},
+        {{"a", "", "b"}, "a\r\n\r\nb\r\n"},
+        {{std::string("\0\xFF", 2)}, std::string("\0\xFF\r\n", 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(StringList(c.lines).ToText(), c.text);
+    }
+}
+
+TEST(StringList, FileRoundTripNormalisesLineEndsOnly) {
+    testing::TempDir dir;
+    const auto file = dir / "map.ini";
+    struct Case {
+        std::string before, after;
+    };
+    const Case cases[] = {
+        {"[VERSION]\nv=1\n", "[VERSION]\r\nv=1\r\n"},           // LF alone
+        {"[VERSION]\r\nv=1", "[VERSION]\r\nv=1\r\n"},           // no end after the last line
+        {"a\rb\r\nc\n", "a\r\nb\r\nc\r\n"},                     // mixed
+        {" x = \xE9 \t\r\n", " x = \xE9 \t\r\n"},               // blanks and high bytes kept
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        testing::WriteBytes(file, c.before);
+        StringList list;
+        list.Add("stale");
+        list.LoadFromFile(file);
+        list.SaveToFile(file);
+        EXPECT_EQ(testing::ReadBytes(file), c.after);
+    }
+}
+
+TEST(StringList, LoadFailureNamesTheFileAndKeepsTheList) {
+    testing::TempDir dir;
+    StringList list({"kept"});
+    const auto missing = dir / "export.cfg";
+    try {
+        list.LoadFromFile(missing);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find(missing.string()), std::string::npos) << message;
+        EXPECT_NE(message.find("No such file"), std::string::npos) << message;
+    }
+    EXPECT_EQ(list.Lines(), Lines{"kept"});
+}
+
+TEST(StringList, EditingOperations) {
+    StringList list({"a", "b", "c"});
+    list.Put(1, "B");
+    list.Insert(0, "first");
+    list.Insert(list.Count(), "last");
+    list.Delete(2);
+    EXPECT_EQ(list.Lines(), (Lines{"first", "a", "c", "last"}));
+    list.InsertLines(1, {"x", "y"});
+    EXPECT_EQ(list.Lines(), (Lines{"first", "x", "y", "a", "c", "last"}));
+    list.DeleteLines(4, 10);
+    EXPECT_EQ(list.Lines(), (Lines{"first", "x", "y", "a"}));
+    list.DeleteLines(0, 2);
+    EXPECT_EQ(list.Get(0), "y");
+    list.Add("z");
+    EXPECT_EQ(list.Count(), 3);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(StringList, IndexOutOfRangeThrows) {
+    StringList list({"a", "b"});
+    EXPECT_THROW(list.Get(2), Error);
+    EXPECT_THROW(list.Get(-1), Error);
+    EXPECT_THROW(list.Put(2, "x"), Error);
+    EXPECT_THROW(list.Insert(3, "x"), Error);
+    EXPECT_THROW(list.Insert(-1, "x"), Error);
+    EXPECT_THROW(list.InsertLines(3, {"x"}), Error);
+    EXPECT_THROW(list.Delete(2), Error);
+    EXPECT_THROW(list.DeleteLines(3, 1), Error);
+    EXPECT_THROW(list.DeleteLines(0, -1), Error);
+    EXPECT_EQ(list.Lines(), (Lines{"a", "b"}));
+}
+
+TEST(StringList, IndexOfFindsTheFirstWholeLineIgnoringCase) {
+    const StringList list({"[VERSION]", "x", "[layers] ", "[layers]", "[LAYERS]", "[\xC9TAT]"});
+    struct Case {
+        std::string text;
+        int index;
+    };
+    const Case cases[] = {
+        {"[LAYERS]", 3},    // the one with a trailing blank doesn't count
+        {"[Layers] ", 2},
+        {"[version]", 0},
+        {"[\xE9tat]", 5},   // É / é
+        {"[GROUPS]", -1},
+        {"", -1},
+        {"[LAYERS", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(list.IndexOf(c.text), c.index);
+    }
+    EXPECT_EQ(StringList().IndexOf(""), -1);
+    EXPECT_EQ(StringList({"a", ""}).IndexOf(""), 1);
+}
+
+}  // namespace
+}  // namespace quiltera
