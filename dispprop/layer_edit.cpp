@@ -1,0 +1,48 @@
+#include "dispprop/layer_edit.h"
+
+#include <new>
+
+#include "initext/section_toolkit.h"
+
+namespace quiltera {
+namespace {
+
+constexpr std::string_view kHeader = "[LAYERS]";
+constexpr std::string_view kCountKey = "NUMBER";
+constexpr int kCountOffset = 1;
+
+}  // namespace
+
+std::filesystem::path ExportCfgPath(const std::string& mapDir) {
+    return std::filesystem::path(mapDir) / "export.cfg";
+}
+
+bool LoadLayerFile(const std::string& mapDir, LayerEditHost& host, FileAccess& files,
+                   LayerFile& file) {
+    file.path = ExportCfgPath(mapDir);
+    if (!files.FileExists(file.path)) {
+        host.ShowMessage(std::string(kNoExportCfgMessage) + file.path.string());
+        return false;
+    }
+    try {
+        file.lines = files.ReadText(file.path);
+    } catch (const std::bad_alloc&) {
+        host.ShowMessage(std::string(kNoMemoryMessage));
+        return false;
+    }
+    file.count = 0;
+    ReadNumberedBlock(kHeader, kCountKey, kCountOffset, file.layers, file.lines, file.count);
+    return true;
+}
+
+bool EditLayerProperties(const std::string& mapDir, LayerEditHost& host, FileAccess& files) {
+    LayerFile file;
+    if (!LoadLayerFile(mapDir, host, files, file)) return false;
+    if (!host.EditLayers(file.layers)) return false;
+    WriteNumberedBlock(kHeader, kCountKey, kCountOffset, file.layers, file.lines, file.count);
+    if (!host.ConfirmSave(kSaveQuestion)) return false;
+    files.WriteText(file.path, file.lines);
+    return true;
+}
+
+}  // namespace quiltera

@@ -1,0 +1,60 @@
+// Editing the layer properties of one map: export.cfg is loaded whole, the entry lines of its
+// "[LAYERS]" section (count key "NUMBER", offset 1) are handed to an editor (the display-
+// properties window or the command line), written back over the lines they came from, and the
+// file is saved when the user confirms. Standard library only; every file access goes through
+// FileAccess.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "initext/string_list.h"
+#include "join/file_access.h"
+
+namespace quiltera {
+
+inline constexpr std::string_view kNoExportCfgMessage =
+    "Edit Map Layer Properties: export.cfg doesn't exist for map ";
+inline constexpr std::string_view kNoMemoryMessage =
+    "Edit Map Layer Properties: error allocating memory";
+inline constexpr std::string_view kSaveQuestion = "Save changes?";
+
+// What the edit needs of whoever runs it.
+class LayerEditHost {
+public:
+    virtual ~LayerEditHost() = default;
+    // An expected failure ("Edit Map Layer Properties: ..."): shown once, then the edit stops.
+    virtual void ShowMessage(const std::string& text) = 0;
+    // Edits the layer list in place (each item "i=value"). False abandons the edit: nothing is
+    // written and no question is asked.
+    virtual bool EditLayers(StringList& layers) = 0;
+    // "Save changes?": true only for Yes.
+    virtual bool ConfirmSave(std::string_view question) = 0;
+};
+
+// The map's export.cfg in memory with its layer list.
+struct LayerFile {
+    std::filesystem::path path;
+    StringList lines;   // the whole file
+    StringList layers;  // the "[LAYERS]" entries, "i=value" numbered by position from 0
+    int count = 0;      // the count line's value, -1 when it isn't a count line
+};
+
+// The configuration path of a map directory text (platform encoding).
+std::filesystem::path ExportCfgPath(const std::string& mapDir);
+
+// Loads mapDir's export.cfg and reads its layer list. False, after host.ShowMessage with
+// kNoExportCfgMessage + the file's full path (or kNoMemoryMessage), when there is no file or
+// no memory for it. Throws quiltera::Error when the file can't be read or the count value isn't
+// an integer.
+bool LoadLayerFile(const std::string& mapDir, LayerEditHost& host, FileAccess& files,
+                   LayerFile& file);
+
+// The whole edit: LoadLayerFile, host.EditLayers, the layer list written back over the lines it
+// came from (a block line without "=" keeps its place), host.ConfirmSave, and on Yes the file
+// saved whole with CR LF line ends. Nothing is written otherwise. True when the file was saved.
+// Throws quiltera::Error as LoadLayerFile does, and when the file can't be written.
+bool EditLayerProperties(const std::string& mapDir, LayerEditHost& host, FileAccess& files);
+
+}  // namespace quiltera
