@@ -1,0 +1,139 @@
+// The display-properties window (unit Dispprop): the layer lines of one map, one layer at a
+// time with its two names, colour, style, style kind and, for the detail setting shown, the
+// three ranges of zoom levels. Every change of a control is written into the layer's line in
+// ListBox1 at once, through the layer line record. The window never touches files.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <QDialog>
+
+#include "dispprop/layer_line.h"
+#include "initext/string_list.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace quiltera {
+
+inline constexpr const char* kNoDetailInfoMessage = "no detail info found";
+inline constexpr const char* kNoFieldMemoryMessage = "error allocating memory for vals:1";
+
+class TForm2 : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+
+    // The layer list: the items of ListBox1 as Windows-1252 lines, byte for byte. Setting it
+    // replaces every item and leaves none selected.
+    void SetLayerLines(const StringList& lines);
+    StringList LayerLines() const;
+
+    // Shows layer i at detail setting index p (clamped to the layer's detail blocks; p receives
+    // the clamped value). Nothing for an i outside the list; "no detail info found" for a line
+    // without detail block. Throws ConversionError for a level field that isn't an integer,
+    // leaving Updating true.
+    void ShowLayer(int i, int& p);
+    // Writes the texts of Edit1, Edit2, ComboBox1 and ComboBox2 into layer i; a text that isn't
+    // one Windows-1252 word keeps the field's old value and marks its box.
+    void StoreTexts(int i, int& p);
+    // Writes zoom level v into level field j (0..5, stored order) of detail block p of layer i.
+    void StoreLevel(int i, int& p, int j, int v);
+    // Selects the radio button of the table that holds `style`; nothing for another name.
+    void SelectStyleKind(const std::string& style);
+    // True when `table` holds `name` exactly, letter case included.
+    static bool FindName(std::span<const std::string_view> table, std::string_view name);
+
+    // Event handlers, each run by its control's signal; every one is guarded so that an error
+    // is shown by the standard error display and the window stays open.
+    void FormCreate(QObject* sender);
+    void ListBox1Click(QObject* sender);
+    void Button1Click(QObject* sender);
+    void Button2Click(QObject* sender);
+    void NameEditsChanged(QObject* sender);
+    void LevelComboBoxChange(QObject* sender);
+    void RadioButton1Click(QObject* sender);
+    void RadioButton2Click(QObject* sender);
+    void RadioButton3Click(QObject* sender);
+
+    // Index in ListBox1 of the layer shown and edited; -1 until one is shown.
+    int CurrentLayer = -1;
+    // True while the window changes its own controls: the change handlers then do nothing.
+    bool Updating = true;
+
+    QListWidget* ListBox1;
+    QFrame* Panel1;
+    QFrame* Panel2;
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QLabel* Label2;
+    QLineEdit* Edit2;
+    QLabel* Label3;
+    QComboBox* ComboBox1;
+    QLabel* Label4;
+    QComboBox* ComboBox2;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QRadioButton* RadioButton3;
+    QLabel* Label11;
+    QLabel* Label14;
+    QPushButton* Button1;
+    QLabel* Label13;
+    QPushButton* Button2;
+    QLabel* Label12;
+    QLabel* Label5;
+    QComboBox* ComboBox3;
+    QLabel* Label6;
+    QComboBox* ComboBox4;
+    QLabel* Label7;
+    QComboBox* ComboBox5;
+    QLabel* Label8;
+    QComboBox* ComboBox6;
+    QLabel* Label9;
+    QComboBox* ComboBox7;
+    QLabel* Label10;
+    QComboBox* ComboBox8;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void ConnectHandlers();
+    // Runs `handler` on this window with the standard error display around it.
+    void Guarded(void (TForm2::*handler)(QObject*), QObject* sender);
+    // The level lists in the stored order of the level fields.
+    std::array<QComboBox*, 6> LevelLists() const;
+    int ShownDetailIndex() const;
+    std::string LineAt(int i) const;
+    void PutLine(int i, const std::string& line);
+    // The first steps of showing or changing layer i: the range check, CurrentLayer, the
+    // messages, Updating := true and the clamp of p. nullopt when the caller must stop.
+    std::optional<quiltera::LayerLine> OpenLayer(int i, int& p);
+    // The box's text when it can stand in the line, else nullopt; marks the box either way.
+    std::optional<std::string> AcceptedText(QWidget* box, const QString& text,
+                                            const QString& what);
+    void MarkText(QWidget* box, bool accepted, const QString& what);
+    std::array<QWidget*, 4> TextBoxes() const;
+    void FillStyleList(std::span<const std::string_view> names);
+
+    int pressedSelectedRow_ = -1;
+};
+
+// The one display-properties window, created at start-up.
+extern TForm2* Form2;
+
+}  // namespace quiltera
+
+using quiltera::Form2;
+using quiltera::TForm2;

@@ -1,0 +1,55 @@
+#include "dispprop/EditLayerProperties.h"
+
+#include "app/text_codec.h"
+#include "dispprop/layer_edit.h"
+
+namespace quiltera {
+namespace {
+
+// The edit's needs met by the display-properties window and the platform's boxes.
+class WindowEditHost : public LayerEditHost {
+public:
+    WindowEditHost(QWidget* parent, TForm2& form2, Dialogs& dialogs)
+        : parent_(parent), form2_(form2), dialogs_(dialogs) {}
+
+    void ShowMessage(const std::string& text) override {
+        dialogs_.Message(parent_, FromMessageText(text));
+    }
+
+    bool EditLayers(StringList& layers) override {
+        form2_.SetLayerLines(layers);
+        int p = 0;
+        form2_.ShowLayer(0, p);
+        form2_.exec();
+        layers = form2_.LayerLines();
+        return true;
+    }
+
+    bool ConfirmSave(std::string_view question) override {
+        return dialogs_.Confirm(parent_, QString::fromLatin1(question.data(),
+                                                             static_cast<qsizetype>(question.size())));
+    }
+
+private:
+    QWidget* parent_;
+    TForm2& form2_;
+    Dialogs& dialogs_;
+};
+
+}  // namespace
+
+void EditMapLayerProperties(QWidget* parent, const QString& startDir, TForm2& form2,
+                            Dialogs& dialogs) {
+    DiskFileAccess disk;
+    EditMapLayerProperties(parent, startDir, form2, dialogs, disk);
+}
+
+void EditMapLayerProperties(QWidget* parent, const QString& startDir, TForm2& form2,
+                            Dialogs& dialogs, FileAccess& files) {
+    QString dir = startDir;
+    if (!dialogs.ChooseDirectory(parent, dir)) return;
+    WindowEditHost host(parent, form2, dialogs);
+    EditLayerProperties(dir.toStdString(), host, files);
+}
+
+}  // namespace quiltera
