@@ -1,14 +1,21 @@
-// Whole-file reading and atomic whole-file replacement.
+// Whole-file reading and atomic whole-file replacement: every file the program writes goes
+// through WriteFileAtomic, so that no failure can leave a half-written map file behind.
 //
-// Replacing a file: the new bytes are written to a temporary file created exclusively in the
-// target's own folder, flushed to disk, and renamed over the target. Readers never see a
-// half-written file. On any failure (disk full, no permission, read-only target) the target is
-// left exactly as it was, the temporary file is removed, and quiltera::Error is thrown naming
-// the file and the reason.
-//   - An existing target that is read-only (Windows: the read-only attribute; POSIX: no write
-//     permission bit at all, so it holds for root too) is not replaced: an error.
-//   - The replacement keeps the target's permission bits.
-//   - A symbolic link is followed: the file it points to is replaced, the link stays.
+// The protocol of a replacement:
+//   1. Symbolic links are followed to the file they name (that file is replaced, the links
+//      stay; a link to a file not there yet creates it).
+//   2. An existing target that is read-only is not replaced (Windows: the read-only attribute;
+//      POSIX: no write permission bit at all, so it holds for root too). A directory is not
+//      replaced either.
+//   3. A temporary file ".<name>.<digits>.tmp" is created exclusively in the target's folder,
+//      the new bytes are written to it and flushed to disk (fsync / _commit), it is closed and
+//      given the old target's permission bits.
+//   4. It is renamed over the target in one step; then the folder is synced where the platform
+//      allows.
+// On a failure at any step (disk full, no permission, read-only target, missing folder) the
+// target keeps its old bytes, the temporary file is removed, and quiltera::Error is thrown with
+// the message `Cannot write "<file>": <reason>` (the file as the caller named it, in UTF-8).
+// Readers see either the whole old or the whole new file.
 #pragma once
 
 #include <filesystem>
@@ -17,16 +24,19 @@
 
 namespace quiltera {
 
-// The whole content of a file, byte for byte. Throws quiltera::Error when it can't be read.
+// The whole content of `file`, byte for byte (links followed). Throws quiltera::Error with the
+// message `Cannot read "<file>": <reason>` when it doesn't exist or can't be read.
 std::string ReadFileBytes(const std::filesystem::path& file);
 
-// Replaces (or creates) `file` with `bytes`, atomically as described above.
+// Replaces (or creates) `file` with exactly `bytes`, by the protocol above.
 void WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes);
 
-// Copies `from` over `to` byte for byte with the same atomic replacement.
+// Replaces (or creates) `to` with the bytes of `from`, by the same protocol. A source that
+// can't be read throws `Cannot read ...` and leaves `to` untouched.
 void CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// True when `file` exists and is read-only in the sense above.
+// True when `file` (links followed) exists and is read-only in the sense of step 2; false when
+// it is absent or can't be examined.
 bool IsReadOnlyFile(const std::filesystem::path& file);
 
 }  // namespace quiltera

@@ -1,9 +1,12 @@
 // Line-level operations on INI-style texts held as a StringList: numbered entries, the key/value
-// split, count lines, and reading and writing the entry block of a numbered section.
+// split, count lines, and reading and writing the entry block of a numbered section. No state;
+// each operation works only on what it is given.
 //
-// A numbered section: line s is the header (found with IndexOf), line s+offset the count line
-// (key beginning with the count key, value n), lines s+offset+1 .. s+offset+n the entries.
-// Nothing here reads or writes past the end of the list.
+// A numbered section: line s is the header (the first line equal to the header text, letter
+// case ignored: StringList::IndexOf), line s+offset the count line (key beginning with the count
+// key, value n), lines s+offset+1 .. s+offset+n the entry lines. A count line that would lie
+// past the last line counts as no count line. Nothing here reads or writes past the end of the
+// list, and no operation inserts or removes a line.
 #pragma once
 
 #include <string>
@@ -16,29 +19,45 @@ namespace quiltera {
 // Space, TAB, LF, VT, FF, CR. No byte of 0x80 or above is a blank.
 bool IsBlank(unsigned char c);
 
-// Optional blanks, one or more digits, optional blanks, then "=".
+// True when the line is: optional blanks, one or more digits 0-9, optional blanks, "=" (then
+// anything). "-1=x", "1 2=x" and "12" are not.
 bool IsNumberedEntry(std::string_view line);
 
-// Splits at the first "="; key and value with surrounding blanks removed (any length).
-// False, with both empty, when the line has no "=".
+// Cuts the line at its first "=": `key` gets the text before it and `value` the text after it,
+// each without leading and trailing blanks (blanks inside stay; any length, nothing is cut).
+// Returns true when the line has "="; false, with both set empty, when it hasn't.
 bool SplitKeyValue(std::string_view line, std::string& key, std::string& value);
 
-// The value of a line whose key begins with `name` (A-Z folded only), or -1 when the line has no
-// "=" or its key doesn't begin with the name. A value that isn't a 32-bit decimal integer with
-// optional sign throws ConversionError quoting the text.
+// The integer value of a count line: -1 when the line has no "=" or its key doesn't begin with
+// `name` (the first name.size() bytes compared with A-Z folded to a-z only; an empty name
+// matches every key). Otherwise the value converted by StrToInt, which throws ConversionError
+// (`"<value>" is not a valid integer value`) when it isn't a decimal 32-bit integer. A stored
+// -1 can't be told from no match.
 int ReadCountValue(std::string_view name, std::string_view line);
 
-// The count line value at header+offset, or -1 when the header is absent (then `count` is left
-// as it was), the line lies past the end, or it isn't a count line.
-// Entries come back as "%i=" + value, numbered by position in the block; lines without "=" add
-// nothing but use up their number. Entry lines past the end of the list are absent.
+// Clears `entries`, then:
+//   - header absent: returns, `count` left as the caller set it;
+//   - no count line (no match, or past the end): count = -1;
+//   - otherwise count = the count line's value n, and for each i in 0..n-1 whose line
+//     s+offset+1+i exists and holds "=", entries gets "<i>=<value>" (the file's own key is not
+//     kept, the value is trimmed). A line without "=" adds nothing but uses up its number i, so
+//     each entry's number still names its line in the block. Lines past the end are absent.
+// `lines` is not changed. Throws ConversionError from ReadCountValue.
 void ReadNumberedBlock(std::string_view header, std::string_view countKey, int offset,
                        StringList& entries, const StringList& lines, int& count);
 
-// Puts each entry on the block line that its own number (the decimal number before its first
-// "=") names; entries numbered outside the block or past the end of the list are not written;
-// the count line and the block's length never change. `count` gets the number of lines the
-// block may take (min of the count and the entries' count), or -1.
+// Writes `entries` back over the entry lines of the section:
+//   - header absent: nothing changes, `count` left as the caller set it;
+//   - no count line (no match, or past the end): nothing changes, count = -1;
+//   - otherwise each entry is put, byte for byte, on the block line that its own number names
+//     (the digits of an entry shaped as IsNumberedEntry says: entry "k=..." goes to line
+//     s+offset+1+k). An entry without such a number, numbered n or above, or naming a line past
+//     the end of the list is not written; when two entries name the same line, the first one
+//     wins. Lines no entry names keep their text (a block line without "=" keeps its place).
+//     count = the number of lines written.
+// For the entries of ReadNumberedBlock on a block whose lines all hold "=", this is line i :=
+// entry i for i below min(n, entries.Count()). The count line is never rewritten.
+// Throws ConversionError from ReadCountValue.
 void WriteNumberedBlock(std::string_view header, std::string_view countKey, int offset,
                         const StringList& entries, StringList& lines, int& count);
 
