@@ -14,6 +14,8 @@
 
 namespace quiltera {
 
+// Any write (WriteText, CopyOver, WriteLayerId) may also throw quiltera::Error, as a recording
+// or backup layer does when it can't go on; the join or unjoin stops there.
 class FileAccess {
 public:
     virtual ~FileAccess() = default;
@@ -27,7 +29,8 @@ public:
     // Copies `from` over `to` byte for byte; false when the copy failed (nothing changed then).
     virtual bool CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     // The layer files of a directory: regular files (or links to one) whose name ends in ".lay",
-    // any letter case, hidden ones included. Empty when the directory can't be listed.
+    // any letter case, hidden ones included, in sorted order. Empty when the directory can't be
+    // listed.
     virtual std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) = 0;
     // The identifier in bytes 8 and 9 (low byte first), or -1 when the file can't be opened for
     // reading or is shorter than 10 bytes.

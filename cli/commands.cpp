@@ -1,0 +1,35 @@
+#include "cli/commands.h"
+
+#include <algorithm>
+
+namespace quiltera::cli {
+namespace {
+
+const Command kCommands[] = {
+    {"join", RunJoin, "join [--show] MAIN SOURCE..."},
+    {"unjoin", RunUnjoin, "unjoin [--show] MAIN SOURCE..."},
+    {"rebase", RunRebase, "rebase DIR BASE"},
+};
+
+}  // namespace
+
+std::span<const Command> Commands() { return kCommands; }
+
+ParsedArgs ParseArgs(const std::vector<std::string>& args,
+                     std::initializer_list<std::string_view> allowed) {
+    ParsedArgs parsed;
+    std::size_t i = 0;
+    for (; i < args.size() && args[i].starts_with("--"); ++i) {
+        if (args[i] == "--") {
+            ++i;
+            break;
+        }
+        if (std::find(allowed.begin(), allowed.end(), args[i]) == allowed.end())
+            throw UsageError("unknown option " + args[i]);
+        parsed.options.insert(args[i]);
+    }
+    parsed.positional.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+    return parsed;
+}
+
+}  // namespace quiltera::cli

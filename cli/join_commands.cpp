@@ -1,0 +1,80 @@
+// The join, the unjoin and the rebase of layer identifiers from the command line.
+#include <charconv>
+#include <iostream>
+
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "join/join.h"
+#include "join/layer_ids.h"
+#include "join/map_files.h"
+
+namespace quiltera::cli {
+namespace {
+
+// The command line is the confirmation and there is no settings store; failures go to stderr
+// and, with --show, the new texts to stdout as the window's two tabs would show them.
+class ConsoleHost : public JoinHost {
+public:
+    explicit ConsoleHost(bool show) : show_(show) {}
+
+    void ShowMessage(const std::string& text) override { std::cerr << MessageText(text) << '\n'; }
+    void SaveAndReloadSettings() override {}
+    void ShowMapIni(const StringList& lines) override { Show("New Main Ini", lines); }
+    void ShowExportCfg(const StringList& lines) override { Show("Main ex cfg", lines); }
+
+private:
+    void Show(const char* caption, const StringList& lines) {
+        if (!show_) return;
+        std::cout << "== " << caption << " ==\n";
+        for (const auto& line : lines.Lines()) std::cout << ConsoleText(line) << '\n';
+    }
+
+    bool show_;
+};
+
+using Operation = bool (*)(const std::string&, StringList&, JoinHost&, FileAccess&);
+
+// `join` leaves out the sources equal to MAIN, as the window's Join button does; `unjoin`
+// takes every source.
+int RunJoinOrUnjoin(const std::vector<std::string>& args, Operation operation, bool leaveOutMain) {
+    const auto parsed = ParseArgs(args, {"--show"});
+    if (parsed.positional.empty()) throw UsageError("MAIN is missing");
+    const std::string mainDir = ArgumentText(parsed.positional[0]);
+    std::vector<std::string> sources;
+    for (auto it = parsed.positional.begin() + 1; it != parsed.positional.end(); ++it)
+        sources.push_back(ArgumentText(*it));
+    StringList working = leaveOutMain ? JoinWorkingList(mainDir, sources) : StringList(sources);
+    ConsoleHost host(parsed.options.count("--show") != 0);
+    DiskFileAccess disk;
+    return operation(mainDir, working, host, disk) ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+int RunJoin(const std::vector<std::string>& args) {
+    return RunJoinOrUnjoin(args, JoinSourceMaps, true);
+}
+
+int RunUnjoin(const std::vector<std::string>& args) {
+    return RunJoinOrUnjoin(args, UnjoinSourceMaps, false);
+}
+
+int RunRebase(const std::vector<std::string>& args) {
+    const auto parsed = ParseArgs(args, {});
+    if (parsed.positional.size() != 2) throw UsageError("DIR and BASE are needed");
+    const std::string dir = ArgumentText(parsed.positional[0]);
+    const std::string& text = parsed.positional[1];
+    int base = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), base);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || base < 0 ||
+        base > 65535)
+        throw UsageError("BASE must be a number from 0 to 65535, not \"" + text + "\"");
+    DiskFileAccess disk;
+    if (!RebaseLayerIds(disk, MapDirPath(dir), base)) {
+        std::cerr << MessageText("REBASE FAIL: layer identifiers out of range for map " + dir) << '\n';
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+}  // namespace quiltera::cli

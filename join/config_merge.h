@@ -1,0 +1,49 @@
+// Merging one source map's export.cfg into the merged configuration: the numbered sections
+// "[LAYERS]", "[GROUPS]" and "[POI]", and the "[ICS_FILE]" pair. (The colour line: lay_color.h.)
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "initext/string_list.h"
+
+namespace quiltera {
+
+// What a numbered section looks like: its header, the count line's key and offset below the
+// header, and where an entry's name stands in its value (field number and separator, nullopt
+// for runs of blanks; see fields.h).
+struct SectionShape {
+    std::string_view header;
+    std::string_view countKey;
+    int countOffset;
+    int nameField;
+    std::optional<char> separator;
+};
+
+inline constexpr SectionShape kLayersSection{"[LAYERS]", "NUMBER", 1, 2, std::nullopt};
+inline constexpr SectionShape kGroupsSection{"[GROUPS]", "NUMBER", 1, 1, std::nullopt};
+inline constexpr SectionShape kPoiSection{"[POI]", "CAT_NUMBER", 3, 1, ','};
+
+struct MergeCounts {
+    int targetCount;  // entries the target section held before (the join's layer offset)
+    int sourceCount;  // entries appended
+};
+
+// Appends the source section's entries below the target's last entry, numbered on from the
+// target's count, and rewrites the target's count line as countKey "=" total. A source entry
+// whose name the target's entries (or earlier renamed ones) already use, letter case ignored,
+// gets MakeUniqueName's name in its name field; the source entry's key is dropped.
+// Nullopt, with nothing changed, when either list lacks the header or its count line (also
+// when that line would lie past the end), a count is negative or announces more entry lines
+// than follow the count line, or one of the source's entry lines has no "=".
+// A count value that isn't a number throws ConversionError (both count lines are read before
+// either is judged).
+std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, StringList& target,
+                                                const StringList& source);
+
+// When the merged configuration has no "[ICS_FILE]" and the source has one: appends an empty
+// line, the source's header and the line below it (the header alone when it is the source's
+// last line).
+void CarryIconFileSection(StringList& merged, const StringList& source);
+
+}  // namespace quiltera

@@ -1,0 +1,75 @@
+#include "join/join.h"
+
+#include <vector>
+
+#include "join/config_merge.h"
+#include "join/join_start.h"
+#include "join/lay_color.h"
+#include "join/layer_ids.h"
+#include "join/map_files.h"
+
+namespace quiltera {
+namespace {
+
+// The smallest layer identifier of map k becomes this plus the layers merged before it.
+constexpr int kFirstLayerId = 1000;
+
+bool Fail(JoinHost& host, const std::string& text) {
+    host.ShowMessage("JOIN FAIL: " + text);
+    return false;
+}
+
+// The configuration merge: every map's export.cfg into the main one, the layer files of maps
+// 1 .. n-1 renumbered on the way.
+bool MergeConfigurations(const std::string& mainDir, const StringList& maps, JoinHost& host,
+                         FileAccess& files) {
+    for (const auto& dir : maps.Lines()) {
+        if (!files.FileExists(MapFilePath(dir, "export.cfg")))
+            return Fail(host, "export.cfg doesn't exist for map " + dir);
+    }
+    StringList merged = files.ReadText(MapFilePath(maps.Get(0), "export.cfg"));
+    for (int k = 1; k < maps.Count(); ++k) {
+        const std::string& dir = maps.Get(k);
+        const StringList source = files.ReadText(MapFilePath(dir, "export.cfg"));
+        const auto layers = MergeNumberedSection(kLayersSection, merged, source);
+        if (!layers) return Fail(host, "error combining layers");
+        const int layerOffset = layers->targetCount;
+        if (!RebaseLayerIds(files, MapDirPath(dir), kFirstLayerId + layerOffset))
+            return Fail(host, "layer identifiers out of range for map " + dir);
+        if (!MergeNumberedSection(kGroupsSection, merged, source)) return Fail(host, "error combining groups");
+        if (!MergeNumberedSection(kPoiSection, merged, source)) return Fail(host, "error combining poi");
+        MergeColourSection(merged, source, layerOffset);
+        CarryIconFileSection(merged, source);
+    }
+    host.ShowExportCfg(merged);
+    files.WriteText(MapFilePath(mainDir, "export.cfg"), merged);
+    return true;
+}
+
+}  // namespace
+
+bool JoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinHost& host,
+                    FileAccess& files) {
+    auto ini = StartJoinRun("JOIN FAIL: ", mainDir, workingList, host, files);
+    if (!ini) return false;
+
+    std::vector<std::string> references;
+    for (int i = 0; i < workingList.Count(); ++i) {
+        auto reference = MapReference(workingList.Get(i), i);
+        // One text whatever the map.
+        if (!reference) return Fail(host, "error creating ini name for map 1");
+        references.push_back(std::move(*reference));
+    }
+    ini->lines.InsertLines(ini->referencesAt, std::move(references));
+    host.ShowMapIni(ini->lines);
+    const auto mainIni = MapFilePath(mainDir, "map.ini");
+    files.WriteText(mainIni, ini->lines);
+
+    for (const auto& dir : workingList.Lines()) {
+        if (!files.CopyOver(mainIni, MapFilePath(dir, "basemap.ini")))
+            return Fail(host, "error copying basemap.ini name for map " + dir);
+    }
+    return MergeConfigurations(mainDir, workingList, host, files);
+}
+
+}  // namespace quiltera

@@ -1,0 +1,24 @@
+#include "join/join_start.h"
+
+#include "join/map_files.h"
+
+namespace quiltera {
+
+std::optional<MainMapIni> StartJoinRun(std::string_view failPrefix, const std::string& mainDir,
+                                       StringList& workingList, JoinHost& host, FileAccess& files) {
+    const auto fail = [&](std::string_view text) {
+        host.ShowMessage(std::string(failPrefix) + std::string(text));
+        return std::nullopt;
+    };
+    const auto mainIni = MapFilePath(mainDir, "map.ini");
+    if (!files.FileExists(mainIni)) return fail("map.ini doesn't exist in mmo map directory");
+    DropMapsWithoutIni(workingList, files);
+    host.SaveAndReloadSettings();
+    if (workingList.Count() < 2) return fail("less than 2 valid maps selected");
+
+    MainMapIni ini{files.ReadText(mainIni), 0};
+    ini.referencesAt = ClearMapReferences(ini.lines);
+    return ini;
+}
+
+}  // namespace quiltera

@@ -1,0 +1,28 @@
+// The first steps that the join and the unjoin share, up to the main map.ini with its old map
+// references removed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "initext/string_list.h"
+#include "join/file_access.h"
+#include "join/join_host.h"
+
+namespace quiltera {
+
+struct MainMapIni {
+    StringList lines;  // the main map.ini without old references
+    int referencesAt;  // the line below "[ADD_MAPS_REF]"
+};
+
+// Checks the main map.ini, drops the maps without map.ini from workingList, runs the settings
+// round trip, needs two maps left, then loads the main map.ini and clears its references
+// (ClearMapReferences). An expected failure is shown as failPrefix ("JOIN FAIL: ",
+// "SPLIT FAIL: ") + its text, and the result is nullopt. Throws quiltera::Error when the main
+// map.ini can't be read.
+std::optional<MainMapIni> StartJoinRun(std::string_view failPrefix, const std::string& mainDir,
+                                       StringList& workingList, JoinHost& host, FileAccess& files);
+
+}  // namespace quiltera

@@ -1,0 +1,48 @@
+// The files of a map directory as the join and the unjoin name them, and the map references
+// of the main map.ini's "[ADD_MAPS_REF]" section, built and cleared by one function each for
+// both operations.
+//
+// A directory text is a map directory as the user gave it, UTF-8 (the window and the command
+// line convert to it); it is kept as it is for messages and turned into a path only here.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "initext/string_list.h"
+#include "join/file_access.h"
+
+namespace quiltera {
+
+// The directory named by a directory text.
+std::filesystem::path MapDirPath(const std::string& dirText);
+
+// The file `fileName` ("map.ini", "export.cfg" ...) inside the directory named by `dirText`,
+// joined with the platform's separator.
+std::filesystem::path MapFilePath(const std::string& dirText, std::string_view fileName);
+
+// The map reference of the directory as entry `number`: "<number>=\<name>\map.ini", where
+// <name> is the directory's last name component ('\' and '/' both separate, trailing
+// separators are ignored) in Windows-1252. Nullopt when the text has no component before its
+// last one ("Coast", "\Coast", "/Coast", "C:\"), or the name isn't UTF-8 with a Windows-1252
+// form.
+std::optional<std::string> MapReference(const std::string& dirText, int number);
+
+// Readies the reference list of a main map.ini: adds an empty line and "[ADD_MAPS_REF]" when
+// the header is missing (two lines below "[VERSION]", at the end when "[VERSION]" is the last
+// line, at the top when there is no "[VERSION]"), then deletes the run of entry lines directly
+// below the header. Returns the index of the line below the header, where references go.
+int ClearMapReferences(StringList& mapIni);
+
+// Deletes every entry whose directory holds no map.ini; the others keep their order.
+void DropMapsWithoutIni(StringList& list, FileAccess& files);
+
+// The join's working list: the sources in order, duplicates kept, without those equal to
+// mainDir with letter case ignored (compared as Windows-1252 when both texts have that form,
+// byte for byte otherwise).
+StringList JoinWorkingList(const std::string& mainDir, const std::vector<std::string>& sources);
+
+}  // namespace quiltera

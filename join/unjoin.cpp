@@ -1,0 +1,48 @@
+#include "join/join.h"
+
+#include "join/join_start.h"
+#include "join/layer_ids.h"
+#include "join/map_files.h"
+
+namespace quiltera {
+namespace {
+
+// Every map's layer identifiers start here again after the unjoin.
+constexpr int kFirstLayerId = 1000;
+
+bool Fail(JoinHost& host, const std::string& text) {
+    host.ShowMessage("SPLIT FAIL: " + text);
+    return false;
+}
+
+}  // namespace
+
+bool UnjoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinHost& host,
+                      FileAccess& files) {
+    auto ini = StartJoinRun("SPLIT FAIL: ", mainDir, workingList, host, files);
+    if (!ini) return false;
+    StringList& text = ini->lines;
+    const int at = ini->referencesAt;
+
+    // Last map first, so that map 0's reference is the one left in the main text.
+    for (int i = workingList.Count() - 1; i >= 0; --i) {
+        const std::string& dir = workingList.Get(i);
+        if (!RebaseLayerIds(files, MapDirPath(dir), kFirstLayerId))
+            return Fail(host, "layer identifiers out of range for map " + dir);
+        auto reference = MapReference(dir, 0);
+        if (!reference) return Fail(host, "error creating ini entry for map " + dir);
+        text.Insert(at, std::move(*reference));
+        files.WriteText(MapFilePath(dir, "basemap.ini"), text);
+        if (i != 0) text.Delete(at);
+    }
+    host.ShowMapIni(text);
+    files.WriteText(MapFilePath(mainDir, "map.ini"), text);
+
+    const auto source = MapFilePath(workingList.Get(0), "export.cfg");
+    if (!files.FileExists(source)) return Fail(host, "export.cfg doesn't exist for map 1");
+    if (!files.CopyOver(source, MapFilePath(mainDir, "export.cfg")))
+        return Fail(host, "error copying export.cfg from map 1 to main");
+    return true;
+}
+
+}  // namespace quiltera
