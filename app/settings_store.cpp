@@ -68,6 +68,13 @@ void SettingsStore::WriteString(const QString& section, const QString& name,
     settings_->setValue(Key(section, name), value);
 }
 
+QStringList SettingsStore::ValueNames(const QString& section) {
+    settings_->beginGroup(section);
+    const QStringList names = settings_->childKeys();
+    settings_->endGroup();
+    return names;
+}
+
 void SettingsStore::Close() {
     if (!settings_) return;
     settings_->sync();

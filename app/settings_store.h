@@ -11,6 +11,7 @@
 #include <memory>
 
 #include <QString>
+#include <QStringList>
 
 class QSettings;
 
@@ -33,6 +34,8 @@ public:
     // Store a value, replacing any earlier one; section and value are created as needed.
     void WriteInteger(const QString& section, const QString& name, int value);
     void WriteString(const QString& section, const QString& name, const QString& value);
+    // The names of the values stored in `section`, in no particular order.
+    QStringList ValueNames(const QString& section);
 
     // Writes what was stored through to the registry or the file and releases the store.
     // Throws quiltera::Error naming the store when it can't be written.

@@ -3,7 +3,6 @@
 #include <QStringDecoder>
 
 #include "initext/cp1252.h"
-#include "initext/text_case.h"
 
 namespace quiltera {
 
@@ -27,13 +26,6 @@ QStringList FromFileLines(const StringList& lines) {
     result.reserve(lines.Count());
     for (const std::string& line : lines.Lines()) result.append(FromFileText(line));
     return result;
-}
-
-bool SameTextIgnoreCase(const QString& a, const QString& b) {
-    const std::optional<std::string> a8 = ToFileText(a);
-    const std::optional<std::string> b8 = ToFileText(b);
-    if (a8 && b8) return EqualsIgnoreCase(*a8, *b8);
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace quiltera

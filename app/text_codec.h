@@ -28,9 +28,4 @@ QString FromMessageText(const std::string& bytes);
 // The lines of a file as text-box lines, each decoded with FromFileText.
 QStringList FromFileLines(const StringList& lines);
 
-// True when both texts are equal with letter case ignored, by the one comparison the map files
-// use (text_case.h) when both are Windows-1252 texts; texts outside Windows-1252 fall back to
-// Qt's case-insensitive comparison.
-bool SameTextIgnoreCase(const QString& a, const QString& b);
-
 }  // namespace quiltera

@@ -1,0 +1,397 @@
+#include "app/Join.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/dialogs.h"
+#include "app/error_display.h"
+#include "app/memo_lines.h"
+#include "app/settings_store.h"
+#include "app/text_codec.h"
+#include "join/file_access.h"
+#include "join/join.h"
+#include "join/join_host.h"
+
+#include "dispprop/Dispprop.h"
+#include "dispprop/EditLayerProperties.h"
+
+namespace quiltera {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const QString kSection = QStringLiteral("join");
+const QString kNumMaps = QStringLiteral("NumMaps");
+const QString kMainDirValue = QStringLiteral("MMOMapDir");
+
+QString MapDirValue(int i) {
+    return QStringLiteral("Map%1Dir").arg(i);
+}
+
+// The highest i with a stored "Map%iDir" value (letter case ignored, as in the registry), or 0.
+// Slots above it read as the default and are skipped anyway, so LoadSettings stops there
+// instead of looping up to a "NumMaps" of, say, two thousand million.
+int LastStoredMapSlot(SettingsStore& store) {
+    static const QRegularExpression slot(QStringLiteral("^Map([1-9][0-9]{0,9})Dir$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    long long last = 0;
+    for (const QString& name : store.ValueNames(kSection)) {
+        const QRegularExpressionMatch match = slot.match(name);
+        if (match.hasMatch()) last = std::max(last, match.captured(1).toLongLong());
+    }
+    return static_cast<int>(std::min<long long>(last, std::numeric_limits<int>::max()));
+}
+
+// The 14 lines Memo2 starts with; several end in a space that belongs to them.
+const QStringList kMemo2Lines = {
+    QStringLiteral("paste lines into here "),
+    QStringLiteral("from mapedit etc"),
+    QString(),
+    QStringLiteral("press reverse order "),
+    QStringLiteral("to swap the order of "),
+    QStringLiteral("the lines"),
+    QString(),
+    QStringLiteral("then copy the lines "),
+    QStringLiteral("back from here to"),
+    QStringLiteral("mapedit"),
+    QString(),
+    QStringLiteral("useful for changing"),
+    QStringLiteral("the order of points"),
+    QStringLiteral("in objects"),
+};
+
+// The window as the core's host during a join or an unjoin.
+class WindowJoinHost : public JoinHost {
+public:
+    explicit WindowJoinHost(TForm1& form) : form_(form) {}
+
+    void ShowMessage(const std::string& text) override {
+        AppDialogs().Message(&form_, FromMessageText(text));
+    }
+    void SaveAndReloadSettings() override {
+        form_.SaveSettings();
+        form_.LoadSettings();
+    }
+    void ShowMapIni(const StringList& lines) override {
+        SetMemoLines(*form_.Memo1, FromFileLines(lines));
+    }
+    void ShowExportCfg(const StringList& lines) override {
+        SetMemoLines(*form_.Memo4, FromFileLines(lines));
+    }
+
+private:
+    TForm1& form_;
+};
+
+template <typename W>
+W* Named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QPlainTextEdit* NewMemo(QWidget* page, const char* name, const QString& accessibleName) {
+    auto* memo = Named(new QPlainTextEdit(page), name);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setAccessibleName(accessibleName);
+    return memo;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent), disk_(std::make_unique<DiskFileAccess>()) {
+    BuildForm();
+    WireHandlers();
+    LoadSettings();
+}
+
+TForm1::~TForm1() {
+    RunGuarded(this, [this] { SaveSettings(); });
+}
+
+void TForm1::BuildForm() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Quiltera utilities V3r0"));
+    if (QFontDatabase::families().contains(QStringLiteral("MS Sans Serif")))
+        setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    resize(870, 870);
+
+    PageControl1 = Named(new QTabWidget(this), "PageControl1");
+    TabSheet1 = Named(new QWidget, "TabSheet1");
+    TabSheet2 = Named(new QWidget, "TabSheet2");
+    TabSheet4 = Named(new QWidget, "TabSheet4");
+    TabSheet5 = Named(new QWidget, "TabSheet5");
+    PageControl1->addTab(TabSheet1, QStringLiteral("Copy"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Join"));
+    PageControl1->addTab(TabSheet4, QStringLiteral("Display Properties"));
+    PageControl1->addTab(TabSheet5, QStringLiteral("Utilities"));
+    auto* windowLayout = new QVBoxLayout(this);
+    windowLayout->addWidget(PageControl1);
+
+    // "Join": the two buttons and the hints, the main map directory, the source map list with
+    // its buttons, and the inner tabs filling the rest.
+    QWidget* join = TabSheet2;
+    Button6 = Named(new QPushButton(QStringLiteral("Join"), join), "Button6");
+    Button4 = Named(new QPushButton(QStringLiteral("Unjoin"), join), "Button4");
+    Label3 = Named(new QLabel(
+        QStringLiteral("Top of list is top on gps display but bottom on mmo software display"),
+        join), "Label3");
+    Label4 = Named(new QLabel(
+        QStringLiteral("In mmo create maps, top of list is also top of gps display"), join),
+        "Label4");
+    Label1 = Named(new QLabel(QStringLiteral("MMO\\Map path"), join), "Label1");
+    Edit1 = Named(new QLineEdit(join), "Edit1");
+    Button1 = Named(new QPushButton(QStringLiteral("[..]"), join), "Button1");
+    Label2 = Named(new QLabel(QStringLiteral("Source Files"), join), "Label2");
+    ListBox1 = Named(new QListWidget(join), "ListBox1");
+    Button2 = Named(new QPushButton(QStringLiteral("Add"), join), "Button2");
+    Button3 = Named(new QPushButton(QStringLiteral("Delete"), join), "Button3");
+    Button8 = Named(new QPushButton(QStringLiteral("Move up"), join), "Button8");
+    Button9 = Named(new QPushButton(QStringLiteral("Move down"), join), "Button9");
+    PageControl2 = Named(new QTabWidget(join), "PageControl2");
+    TabSheet3 = Named(new QWidget, "TabSheet3");
+    TabSheet6 = Named(new QWidget, "TabSheet6");
+    PageControl2->addTab(TabSheet3, QStringLiteral("New Main Ini"));
+    PageControl2->addTab(TabSheet6, QStringLiteral("Main ex cfg"));
+    Memo1 = NewMemo(TabSheet3, "Memo1", QStringLiteral("New Main Ini"));
+    Memo4 = NewMemo(TabSheet6, "Memo4", QStringLiteral("Main ex cfg"));
+    for (auto [page, memo] : {std::pair{TabSheet3, Memo1}, std::pair{TabSheet6, Memo4}}) {
+        auto* fill = new QVBoxLayout(page);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(memo);
+    }
+
+    Label1->setBuddy(Edit1);
+    Label2->setBuddy(ListBox1);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // About eleven items high.
+    const int itemHeight = ListBox1->fontMetrics().height() + 2;
+    ListBox1->setFixedHeight(11 * itemHeight + 2 * ListBox1->frameWidth());
+    Button1->setFixedSize(Button1->fontMetrics().horizontalAdvance(QStringLiteral("[..]")) + 12,
+                          Edit1->sizeHint().height());
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Button6);
+    top->addWidget(Button4);
+    auto* hints = new QVBoxLayout;
+    hints->addWidget(Label3);
+    hints->addWidget(Label4);
+    top->addSpacing(12);
+    top->addLayout(hints);
+    top->addStretch(1);
+
+    auto* path = new QHBoxLayout;
+    path->setSpacing(0);
+    path->addWidget(Edit1, 1);
+    path->addWidget(Button1);
+
+    auto* lists = new QGridLayout;
+    lists->addWidget(Label1, 0, 0);
+    lists->addLayout(path, 0, 1);
+    lists->addWidget(Label2, 1, 0, Qt::AlignTop);
+    lists->addWidget(ListBox1, 1, 1, 6, 1);
+    int row = 2;
+    for (QPushButton* button : {Button2, Button3, Button8, Button9})
+        lists->addWidget(button, row++, 0, Qt::AlignTop);
+    lists->setRowStretch(row, 1);
+    lists->setColumnStretch(1, 1);
+
+    auto* joinLayout = new QVBoxLayout(join);
+    joinLayout->addLayout(top);
+    joinLayout->addLayout(lists);
+    joinLayout->addWidget(PageControl2, 1);
+
+    // "Display Properties": one button at the top left.
+    Button5 = Named(new QPushButton(QStringLiteral("Edit map layers display properties"),
+                                    TabSheet4), "Button5");
+    auto* display = new QVBoxLayout(TabSheet4);
+    display->addWidget(Button5, 0, Qt::AlignLeft | Qt::AlignTop);
+    display->addStretch(1);
+
+    // "Utilities": a tall, narrow box at the left edge and the button beside it at the top.
+    Memo2 = NewMemo(TabSheet5, "Memo2", QStringLiteral("Utilities"));
+    Memo2->setFixedWidth(260);
+    SetMemoLines(*Memo2, kMemo2Lines);
+    Button7 = Named(new QPushButton(QStringLiteral("Reverse order"), TabSheet5), "Button7");
+    auto* utilities = new QHBoxLayout(TabSheet5);
+    utilities->addWidget(Memo2);
+    utilities->addWidget(Button7, 0, Qt::AlignTop);
+    utilities->addStretch(1);
+
+    setTabOrder(Button6, Button4);
+    setTabOrder(Button4, Edit1);
+    setTabOrder(Edit1, Button1);
+    setTabOrder(Button1, ListBox1);
+    setTabOrder(ListBox1, Button2);
+    setTabOrder(Button2, Button3);
+    setTabOrder(Button3, Button8);
+    setTabOrder(Button8, Button9);
+    setTabOrder(Button9, PageControl2);
+    setTabOrder(Memo2, Button7);
+
+    PageControl1->setCurrentWidget(TabSheet2);
+    PageControl2->setCurrentWidget(TabSheet3);
+}
+
+void TForm1::WireHandlers() {
+    const std::pair<QPushButton*, void (TForm1::*)(QObject*)> handlers[] = {
+        {Button6, &TForm1::Button6Click}, {Button1, &TForm1::Button1Click},
+        {Button2, &TForm1::Button2Click}, {Button4, &TForm1::Button4Click},
+        {Button3, &TForm1::Button3Click}, {Button5, &TForm1::Button5Click},
+        {Button7, &TForm1::Button7Click}, {Button8, &TForm1::Button8Click},
+        {Button9, &TForm1::Button9Click},
+    };
+    for (auto [button, handler] : handlers) {
+        connect(button, &QPushButton::clicked, this, [this, button, handler] {
+            RunGuarded(this, [&] { (this->*handler)(button); });
+        });
+    }
+}
+
+QString TForm1::ChooserStartDir() const {
+    const QString text = Edit1->text();
+    return text.isEmpty() ? kDefaultMapDir : text;
+}
+
+QStringList TForm1::SourceMapItems() const {
+    QStringList items;
+    for (int i = 0; i < ListBox1->count(); ++i) items.append(ListBox1->item(i)->text());
+    return items;
+}
+
+int TForm1::SelectedSourceMap() const {
+    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
+}
+
+FileAccess& TForm1::Files() {
+    return files_ ? *files_ : *disk_;
+}
+
+void TForm1::SetFileAccess(FileAccess* files) {
+    files_ = files;
+}
+
+void TForm1::LoadSettings() {
+    SettingsStore store;
+    MapCount = store.ReadInteger(kSection, kNumMaps, 2);
+    Edit1->setText(store.ReadString(kSection, kMainDirValue, kDefaultMapDir));
+    ListBox1->clear();
+    const int last = std::min(MapCount, LastStoredMapSlot(store));
+    for (int i = 1; i <= last; ++i) {
+        const QString value = store.ReadString(kSection, MapDirValue(i), kDefaultMapDir);
+        if (value != kDefaultMapDir) ListBox1->addItem(value);
+    }
+    store.Close();
+}
+
+void TForm1::SaveSettings() {
+    MapCount = ListBox1->count();
+    SettingsStore store;
+    store.WriteInteger(kSection, kNumMaps, MapCount);
+    store.WriteString(kSection, kMainDirValue, Edit1->text());
+    for (int i = 1; i <= MapCount; ++i)
+        store.WriteString(kSection, MapDirValue(i), ListBox1->item(i - 1)->text());
+    store.Close();
+}
+
+void TForm1::RunOnSourceMaps(WorkingListRule rule,
+                             void (TForm1::*operation)(const std::string&, StringList&)) {
+    if (!AppDialogs().Confirm(this, kCloseMmoPrompt)) return;
+    SaveSettings();
+    const QString mainDir = Edit1->text();
+    StringList workingList = BuildWorkingList(mainDir, SourceMapItems(), rule);
+    (this->*operation)(mainDir.toStdString(), workingList);
+}
+
+void TForm1::Button6Click(QObject*) {
+    RunOnSourceMaps(WorkingListRule::LeaveOutMainDir, &TForm1::JoinSourceMaps);
+}
+
+void TForm1::Button4Click(QObject*) {
+    RunOnSourceMaps(WorkingListRule::AllItems, &TForm1::UnjoinSourceMaps);
+}
+
+void TForm1::JoinSourceMaps(const std::string& mainDir, StringList& workingList) {
+    WindowJoinHost host(*this);
+    quiltera::JoinSourceMaps(mainDir, workingList, host, Files());
+}
+
+void TForm1::UnjoinSourceMaps(const std::string& mainDir, StringList& workingList) {
+    WindowJoinHost host(*this);
+    quiltera::UnjoinSourceMaps(mainDir, workingList, host, Files());
+}
+
+void TForm1::Button1Click(QObject*) {
+    QString path = ChooserStartDir();
+    if (AppDialogs().ChooseDirectory(this, path)) Edit1->setText(path);
+}
+
+void TForm1::Button2Click(QObject*) {
+    QString path = ChooserStartDir();
+    if (AppDialogs().ChooseDirectory(this, path)) ListBox1->addItem(path);
+    MapCount = ListBox1->count();
+}
+
+void TForm1::Button3Click(QObject*) {
+    const int i = SelectedSourceMap();
+    if (i < 0) return;
+    std::unique_ptr<QListWidgetItem>(ListBox1->takeItem(i));
+    SaveSettings();
+    ListBox1->clearSelection();
+    ListBox1->setCurrentRow(-1);
+}
+
+void TForm1::SwapSourceMaps(int i, int j) {
+    QListWidgetItem* first = ListBox1->item(i);
+    QListWidgetItem* second = ListBox1->item(j);
+    const QString text = first->text();
+    first->setText(second->text());
+    second->setText(text);
+    SaveSettings();
+    ListBox1->setCurrentRow(j);
+}
+
+void TForm1::Button8Click(QObject*) {
+    const int i = SelectedSourceMap();
+    if (i <= 0) return;
+    SwapSourceMaps(i, i - 1);
+}
+
+void TForm1::Button9Click(QObject*) {
+    const int i = SelectedSourceMap();
+    if (i < 0 || i >= ListBox1->count() - 1) return;
+    SwapSourceMaps(i, i + 1);
+}
+
+void TForm1::Button7Click(QObject*) {
+    const QStringList lines = MemoLines(*Memo2);
+    QStringList reversed;
+    reversed.reserve(lines.size());
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) reversed.append(lines[i]);
+    SetMemoLines(*Memo2, reversed);
+}
+
+void TForm1::Button5Click(QObject*) {
+    EditLayerProperties();
+}
+
+void TForm1::EditLayerProperties() {
+    EditMapLayerProperties(this, ChooserStartDir(), *Form2, AppDialogs(), Files());
+}
+
+}  // namespace quiltera

@@ -1,0 +1,28 @@
+// The program: the main window Form1 and the display-properties window Form2, both living until
+// the message loop ends. An exception that escapes start-up is shown and the program still
+// ends normally.
+#include <memory>
+
+#include <QApplication>
+
+#include "app/Join.h"
+#include "app/error_display.h"
+
+#include "dispprop/Dispprop.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quiltera"));
+
+    std::unique_ptr<quiltera::TForm1> form1;
+    std::unique_ptr<quiltera::TForm2> form2;
+    quiltera::RunGuarded(nullptr, [&] {
+        form1 = std::make_unique<quiltera::TForm1>();
+        quiltera::Form1 = form1.get();
+        form2 = std::make_unique<quiltera::TForm2>();
+        quiltera::Form2 = form2.get();
+        form1->show();
+        QApplication::exec();
+    });
+    return 0;
+}

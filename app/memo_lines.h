@@ -1,0 +1,17 @@
+// A multi-line text box seen as a list of lines, as the window's operations use it: one line a
+// text block, so an empty box has one empty line and a trailing line break makes one more.
+#pragma once
+
+#include <QStringList>
+
+class QPlainTextEdit;
+
+namespace quiltera {
+
+// The lines of `memo`, top first, each exactly as the box holds it (no line break in a line).
+QStringList MemoLines(const QPlainTextEdit& memo);
+
+// Replaces the whole content of `memo` with `lines`, in their order.
+void SetMemoLines(QPlainTextEdit& memo, const QStringList& lines);
+
+}  // namespace quiltera

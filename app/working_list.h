@@ -1,0 +1,26 @@
+// The working list that the Join and Unjoin buttons hand to the core: the source map list as
+// directory texts in the core's encoding (UTF-8, the platform's own form of a path).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "initext/string_list.h"
+
+namespace quiltera {
+
+enum class WorkingListRule {
+    // The join: an item equal to the main map directory, letter case ignored, is left out
+    // (JoinWorkingList).
+    LeaveOutMainDir,
+    // The unjoin: every item goes in.
+    AllItems,
+};
+
+// The items of the source map list in their order, top first, duplicates kept, filtered by
+// `rule`. The comparison is of the whole texts with no path normalisation, so "E:\MAPS\MAIN\"
+// differs from "E:\MAPS\MAIN".
+StringList BuildWorkingList(const QString& mainDir, const QStringList& items,
+                            WorkingListRule rule);
+
+}  // namespace quiltera
