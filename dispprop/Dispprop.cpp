@@ -58,6 +58,9 @@ QComboBox* TextList(const char* name) {
     // Completion would change what the user typed; the text is taken as typed.
     box->setCompleter(nullptr);
     box->setEditText(QString::fromLatin1(name));
+    // Sized to the panel, not to the longest style name, so the window keeps its size.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(10);
     return box;
 }
 
@@ -65,6 +68,8 @@ QComboBox* LevelList(const char* name) {
     auto* box = Named(new QComboBox, name);
     box->addItems(ToQStrings(ZoomSteps));
     box->setCurrentIndex(-1);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(7);
     return box;
 }
 
@@ -126,6 +131,8 @@ void TForm2::BuildControls() {
     Button2->setAccessibleName(QStringLiteral("Detail setting toward lowest"));
     Label13->setAccessibleName(QStringLiteral("Detail setting"));
     Label13->setAlignment(Qt::AlignCenter);
+    for (QPushButton* button : {Button1, Button2})
+        button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 20);
 
     Label5 = Named(new QLabel(QStringLiteral("Background invisible")), "Label5");
     ComboBox3 = LevelList("ComboBox3");
@@ -174,6 +181,13 @@ void TForm2::BuildControls() {
     auto* window = new QVBoxLayout(this);
     window->addWidget(ListBox1, 1);
     window->addLayout(below);
+    // Tight spacing: the panels have to fit side by side in the window's 582 pixels.
+    for (QLayout* layout : std::initializer_list<QLayout*>{names, ranges, counter, below, window}) {
+        layout->setContentsMargins(4, 4, 4, 4);
+        layout->setSpacing(4);
+    }
+    counter->setContentsMargins(0, 0, 0, 0);
+    below->setContentsMargins(0, 0, 0, 0);
 }
 
 void TForm2::ConnectHandlers() {

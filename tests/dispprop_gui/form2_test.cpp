@@ -1,0 +1,433 @@
+// TForm2 driven as a user drives it: clicks on the layer list and the buttons, typing, picks in
+// the lists, the style kind buttons.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "dispprop/Dispprop.h"
+#include "dispprop/layer_names.h"
+#include "tests/dispprop_gui/scripted_dialogs.h"
+
+namespace quiltera {
+namespace {
+
+const std::string kRoads = "0=Roads\tR1  2 5 0 0 2 9 BLACK  US_STREET_LINE";
+const std::string kTowns = "1=Towns T 0 1 2 3 4 5 6 7 8 9 10 11 RED SMALL_CITIES";
+const std::string kShort = "2=Short S 1 2 3 4 5 RED X";
+const std::string kLake = "3=Lake L 0 18 2 3 4 5 BLUE SOLID_FILL";
+const std::string kOdd = "4=Odd O 0 1 2 3 4 5 WEIRD NOT_A_STYLE";
+const std::string kBad = "5=Bad B 0 x 2 3 4 5 RED DOT_LINE";
+const std::string kRiver = "6=River W 1 1 1 1 1 1 BLUE RIVER_LINE";
+
+QStringList Items(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
+}
+
+QStringList Names(std::span<const std::string_view> table) {
+    QStringList names;
+    for (std::string_view name : table) names << QString::fromLatin1(name.data(), name.size());
+    return names;
+}
+
+class Form2Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetAppDialogs(&dialogs);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+    void TearDown() override { SetAppDialogs(nullptr); }
+
+    // As the layer edit does it: fill the list, show layer 0 at detail setting 1.
+    void Load(const std::vector<std::string>& lines) {
+        form.SetLayerLines(StringList(lines));
+        int p = 0;
+        form.ShowLayer(0, p);
+    }
+    std::string Line(int i) const { return form.LayerLines().Get(i); }
+
+    void ClickLayer(int row) {
+        QListWidgetItem* item = form.ListBox1->item(row);
+        form.ListBox1->scrollToItem(item);
+        QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {},
+                          form.ListBox1->visualItemRect(item).center());
+    }
+    void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // Opens the drop-down list and clicks its item `index`.
+    void Pick(QComboBox* box, int index) {
+        box->showPopup();
+        QAbstractItemView* view = box->view();
+        const QModelIndex item = view->model()->index(index, 0);
+        view->scrollTo(item);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+    }
+    // Replaces the text of an edit box (or of a list's edit box) by typing.
+    void Retype(QWidget* box, const QString& text) {
+        auto* edit = qobject_cast<QLineEdit*>(box);
+        if (!edit) edit = qobject_cast<QComboBox*>(box)->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        Type(edit, text);
+    }
+    // Key presses carrying each character, also those QTest has no key code for.
+    static void Type(QWidget* edit, const QString& text) {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+            QApplication::sendEvent(edit, &release);
+        }
+    }
+    int Level(QComboBox* box) const { return box->currentIndex(); }
+
+    ScriptedDialogs dialogs;
+    TForm2 form;
+};
+
+TEST_F(Form2Test, StartsWithItsControlsAndPlaceholders) {
+    EXPECT_EQ(form.windowTitle(), "disprop");
+    EXPECT_EQ(form.size(), QSize(582, 366));
+    EXPECT_EQ(form.CurrentLayer, -1);
+    EXPECT_TRUE(form.Updating);
+    struct Case {
+        const char* name;
+        QString text;        // caption or initial text
+        QString accessible;  // empty: not checked
+    };
+    const Case cases[] = {
+        {"Label1", "Name 1", ""},       {"Edit1", "Edit1", "Name 1"},
+        {"Label2", "Name 2", ""},       {"Edit2", "Edit2", "Name 2"},
+        {"Label3", "Colour", ""},       {"ComboBox1", "ComboBox1", "Colour"},
+        {"Label4", "Style", ""},        {"ComboBox2", "ComboBox2", "Style"},
+        {"RadioButton1", "Line", ""},   {"RadioButton2", "POI", ""},
+        {"RadioButton3", "Surface", ""}, {"Label11", "Detail setting", ""},
+        {"Label14", "(highest)", ""},   {"Button1", "<<", ""},
+        {"Label13", "1", ""},           {"Button2", ">>", ""},
+        {"Label12", "(lowest)", ""},    {"Label5", "Background invisible", ""},
+        {"ComboBox3", "", "Background invisible from"},
+        {"Label6", "to", ""},           {"ComboBox4", "", "Background invisible to"},
+        {"Label7", "Layer visible", ""}, {"ComboBox5", "", "Layer visible from"},
+        {"Label8", "to", ""},           {"ComboBox6", "", "Layer visible to"},
+        {"Label9", "Names visible", ""}, {"ComboBox7", "", "Names visible from"},
+        {"Label10", "to", ""},          {"ComboBox8", "", "Names visible to"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = form.findChild<QWidget*>(c.name);
+        ASSERT_NE(w, nullptr);
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) text = edit->text();
+        if (auto* box = qobject_cast<QComboBox*>(w)) text = box->currentText();
+        EXPECT_EQ(text, c.text);
+        if (!c.accessible.isEmpty()) {
+            EXPECT_EQ(w->accessibleName(), c.accessible);
+        }
+    }
+    EXPECT_NE(form.findChild<QWidget*>("ListBox1"), nullptr);
+    EXPECT_NE(form.findChild<QWidget*>("Panel1"), nullptr);
+    EXPECT_NE(form.findChild<QWidget*>("Panel2"), nullptr);
+    EXPECT_EQ(Items(form.ComboBox1), Names(ColourNames));
+    EXPECT_EQ(form.ComboBox2->count(), 0);
+    for (QComboBox* box : {form.ComboBox3, form.ComboBox4, form.ComboBox5, form.ComboBox6,
+                           form.ComboBox7, form.ComboBox8}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_FALSE(box->isEditable());
+        EXPECT_EQ(Items(box), Names(ZoomSteps));
+    }
+    for (QRadioButton* radio : {form.RadioButton1, form.RadioButton2, form.RadioButton3})
+        EXPECT_FALSE(radio->isChecked());
+}
+
+TEST_F(Form2Test, ShowsTheFirstLayerWithoutSelectingIt) {
+    Load({kRoads, kTowns});
+    EXPECT_EQ(form.CurrentLayer, 0);
+    EXPECT_FALSE(form.Updating);
+    EXPECT_TRUE(form.ListBox1->selectedItems().isEmpty());
+    EXPECT_EQ(form.Edit1->text(), "Roads");
+    EXPECT_EQ(form.Edit2->text(), "R1");
+    EXPECT_EQ(form.ComboBox1->currentText(), "BLACK");
+    EXPECT_EQ(form.ComboBox2->currentText(), "US_STREET_LINE");
+    EXPECT_TRUE(form.RadioButton1->isChecked());
+    EXPECT_EQ(Items(form.ComboBox2), Names(LineStyleNames));
+    // Stored order: layer from/to, background from/to, names from/to.
+    EXPECT_EQ(Level(form.ComboBox5), 2);
+    EXPECT_EQ(Level(form.ComboBox6), 5);
+    EXPECT_EQ(Level(form.ComboBox3), 0);
+    EXPECT_EQ(Level(form.ComboBox4), 0);
+    EXPECT_EQ(Level(form.ComboBox7), 2);
+    EXPECT_EQ(Level(form.ComboBox8), 9);
+    EXPECT_EQ(form.ComboBox8->currentText(), "10 km");
+    // Only shown: the lines keep their text.
+    EXPECT_EQ(form.LayerLines(), StringList({kRoads, kTowns}));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(Form2Test, DetailSettingCounterStopsAtBothEnds) {
+    Load({kRoads, kTowns});
+    ClickLayer(1);
+    EXPECT_EQ(form.Edit1->text(), "Towns");
+    struct Step {
+        QPushButton* button;
+        QString shown;
+        int layerFrom;  // ComboBox5
+    };
+    const Step steps[] = {
+        {form.Button1, "1", 0},  // "<<" at the highest setting shows it again
+        {form.Button2, "2", 6},  {form.Button2, "2", 6},  // ">>" at the last one too
+        {form.Button1, "1", 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.button->text().toStdString() + " to " + s.shown.toStdString());
+        Click(s.button);
+        EXPECT_EQ(form.Label13->text(), s.shown);
+        EXPECT_EQ(Level(form.ComboBox5), s.layerFrom);
+    }
+    EXPECT_EQ(form.LayerLines(), StringList({kRoads, kTowns}));
+}
+
+TEST_F(Form2Test, ANewLayerIsShownAtTheSettingShownBeforeClamped) {
+    Load({kRoads, kTowns});
+    ClickLayer(1);
+    Click(form.Button2);
+    ASSERT_EQ(form.Label13->text(), "2");
+    ClickLayer(0);
+    EXPECT_EQ(form.CurrentLayer, 0);
+    EXPECT_EQ(form.Label13->text(), "1");
+    EXPECT_EQ(form.Edit1->text(), "Roads");
+    // Keyboard moves choose layers too.
+    form.ListBox1->setFocus();
+    QTest::keyClick(form.ListBox1, Qt::Key_Down);
+    EXPECT_EQ(form.CurrentLayer, 1);
+    EXPECT_EQ(form.Edit1->text(), "Towns");
+}
+
+TEST_F(Form2Test, PickedLevelGoesIntoItsFieldOfTheShownBlock) {
+    Load({kRoads, kTowns});
+    ClickLayer(1);
+    Click(form.Button2);
+    Pick(form.ComboBox8, 4);  // "350 m" in the to-list of "Names visible", setting 2
+    EXPECT_EQ(Line(1), "1=Towns  T  0 1 2 3 4 5 6 7 8 9 10 4  RED  SMALL_CITIES");
+    struct Case {
+        QComboBox* box;
+        int level;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {form.ComboBox5, 17, "1=Towns  T  0 1 2 3 4 5 17 7 8 9 10 4  RED  SMALL_CITIES"},
+        {form.ComboBox6, 16, "1=Towns  T  0 1 2 3 4 5 17 16 8 9 10 4  RED  SMALL_CITIES"},
+        {form.ComboBox3, 0, "1=Towns  T  0 1 2 3 4 5 17 16 0 9 10 4  RED  SMALL_CITIES"},
+        {form.ComboBox4, 1, "1=Towns  T  0 1 2 3 4 5 17 16 0 1 10 4  RED  SMALL_CITIES"},
+        {form.ComboBox7, 12, "1=Towns  T  0 1 2 3 4 5 17 16 0 1 12 4  RED  SMALL_CITIES"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        Pick(c.box, c.level);
+        EXPECT_EQ(Line(1), c.expected);
+    }
+    EXPECT_EQ(Line(0), kRoads);
+}
+
+TEST_F(Form2Test, TypingRewritesTheLineWithAllFourTexts) {
+    Load({kRoads, kTowns});
+    Retype(form.Edit1, "Ro");
+    // Each keystroke: the line rebuilt from the four boxes.
+    EXPECT_EQ(Line(0), "0=Ro  R1  2 5 0 0 2 9  BLACK  US_STREET_LINE");
+    QTest::keyClicks(form.Edit1, "ute");
+    EXPECT_EQ(Line(0), "0=Route  R1  2 5 0 0 2 9  BLACK  US_STREET_LINE");
+    Retype(form.Edit2, QString::fromUtf8("R\u00E9"));
+    Retype(form.ComboBox1, "ORANGE");
+    Pick(form.ComboBox2, 0);
+    EXPECT_EQ(Line(0), "0=Route  R\xE9  2 5 0 0 2 9  ORANGE  MSOLID_LINE");
+    Pick(form.ComboBox1, 8);
+    EXPECT_EQ(Line(0), "0=Route  R\xE9  2 5 0 0 2 9  RED  MSOLID_LINE");
+    EXPECT_EQ(form.ListBox1->item(0)->text(),
+              QString::fromUtf8("0=Route  R\u00E9  2 5 0 0 2 9  RED  MSOLID_LINE"));
+    EXPECT_EQ(Line(1), kTowns);
+}
+
+TEST_F(Form2Test, TextsThatAreNotOneWordKeepTheOldField) {
+    Load({kRoads});
+    struct Case {
+        QWidget* box;
+        QString text;
+        bool taken;
+        std::string expected;
+    };
+    // Typed key by key: every keystroke that leaves a valid text writes it.
+    const Case cases[] = {
+        {form.Edit1, "", false, "0=Roads  R1  2 5 0 0 2 9  BLACK  US_STREET_LINE"},
+        {form.Edit2, "R2", true, "0=Roads  R2  2 5 0 0 2 9  BLACK  US_STREET_LINE"},
+        {form.Edit1, "Main road", false, "0=Main  R2  2 5 0 0 2 9  BLACK  US_STREET_LINE"},
+        {form.Edit1, QString::fromUtf8("\u03A9mega"), false,
+         "0=Main  R2  2 5 0 0 2 9  BLACK  US_STREET_LINE"},
+        // While Edit1 is refused, the other boxes still write their texts.
+        {form.ComboBox1, "GREEN", true, "0=Main  R2  2 5 0 0 2 9  GREEN  US_STREET_LINE"},
+        {form.ComboBox2, "A\tB", false, "0=Main  R2  2 5 0 0 2 9  GREEN  US_STREET_LINE"},
+        {form.Edit1, "Way", true, "0=Way  R2  2 5 0 0 2 9  GREEN  US_STREET_LINE"},
+        {form.ComboBox1, " ", false, "0=Way  R2  2 5 0 0 2 9  GREEN  US_STREET_LINE"},
+        {form.Edit2, QString::fromUtf8("\u00A0"), true,
+         "0=Way  \xA0  2 5 0 0 2 9  GREEN  US_STREET_LINE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + " '" + c.text.toStdString() + "'");
+        if (c.text.contains('\t'))
+            qobject_cast<QComboBox*>(c.box)->setEditText(c.text);  // a tab can't be typed in
+        else
+            Retype(c.box, c.text);
+        EXPECT_EQ(Line(0), c.expected);
+        EXPECT_EQ(c.box->property("textAccepted").toBool(), c.taken);
+        EXPECT_EQ(c.box->toolTip().isEmpty(), c.taken);
+    }
+    // A layer shown afresh clears the marks.
+    Click(form.Button1);
+    for (QWidget* box : {static_cast<QWidget*>(form.ComboBox1), static_cast<QWidget*>(form.ComboBox2)})
+        EXPECT_TRUE(box->property("textAccepted").toBool());
+    EXPECT_EQ(form.ComboBox2->currentText(), "US_STREET_LINE");
+}
+
+TEST_F(Form2Test, StyleKindFollowsTheShownStyle) {
+    Load({kRoads, kTowns, kShort, kLake, kOdd, kBad, kRiver});
+    ClickLayer(1);
+    EXPECT_TRUE(form.RadioButton2->isChecked());
+    EXPECT_EQ(Items(form.ComboBox2), Names(PoiSymbolNames));
+    ClickLayer(3);
+    EXPECT_TRUE(form.RadioButton3->isChecked());
+    EXPECT_EQ(Items(form.ComboBox2), Names(FillNames));
+    ClickLayer(0);
+    EXPECT_TRUE(form.RadioButton1->isChecked());
+    // A style of the same table leaves the list as it was: a marker item survives.
+    form.ComboBox2->addItem("MARKER");
+    ClickLayer(6);
+    EXPECT_EQ(form.ComboBox2->currentText(), "RIVER_LINE");
+    EXPECT_EQ(form.ComboBox2->itemText(form.ComboBox2->count() - 1), "MARKER");
+    // A colour and style no table holds are shown and kept; the kind stays.
+    ClickLayer(4);
+    EXPECT_TRUE(form.RadioButton1->isChecked());
+    EXPECT_EQ(form.ComboBox1->currentText(), "WEIRD");
+    EXPECT_EQ(form.ComboBox2->currentText(), "NOT_A_STYLE");
+    Retype(form.Edit2, "P");
+    EXPECT_EQ(Line(4), "4=Odd  P  0 1 2 3 4 5  WEIRD  NOT_A_STYLE");
+}
+
+TEST_F(Form2Test, ChoosingAStyleKindRefillsTheListOnly) {
+    Load({kRoads});
+    Click(form.RadioButton2);
+    EXPECT_EQ(Items(form.ComboBox2), Names(PoiSymbolNames));
+    EXPECT_EQ(form.ComboBox2->currentText(), "US_STREET_LINE");
+    EXPECT_EQ(Line(0), kRoads);
+    // Clicking the selected kind again changes nothing.
+    form.ComboBox2->addItem("MARKER");
+    Click(form.RadioButton2);
+    EXPECT_EQ(form.ComboBox2->itemText(form.ComboBox2->count() - 1), "MARKER");
+    Pick(form.ComboBox2, 4);
+    EXPECT_EQ(Line(0), "0=Roads  R1  2 5 0 0 2 9  BLACK  AIRPORTS");
+    Click(form.RadioButton3);
+    EXPECT_EQ(Items(form.ComboBox2), Names(FillNames));
+    EXPECT_EQ(form.ComboBox2->currentText(), "AIRPORTS");
+}
+
+TEST_F(Form2Test, LineWithoutDetailBlockIsReportedAndNeverChanged) {
+    Load({kRoads, kShort});
+    ClickLayer(1);
+    EXPECT_EQ(dialogs.messages, std::vector<QString>{"no detail info found"});
+    EXPECT_EQ(form.CurrentLayer, 1);
+    EXPECT_EQ(form.Edit1->text(), "Roads");  // still the layer shown before
+    // Changes now aim at that layer and meet the same message.
+    QTest::keyClicks(form.Edit1, "x");
+    EXPECT_EQ(dialogs.messages.size(), 2u);
+    Pick(form.ComboBox5, 3);
+    EXPECT_EQ(dialogs.messages.size(), 3u);
+    // A click on the item already selected shows it again.
+    ClickLayer(1);
+    EXPECT_EQ(dialogs.messages.size(), 4u);
+    EXPECT_EQ(form.LayerLines(), StringList({kRoads, kShort}));
+    ClickLayer(0);
+    EXPECT_EQ(dialogs.messages.size(), 4u);
+    EXPECT_EQ(form.Edit1->text(), "Roads");
+}
+
+TEST_F(Form2Test, LevelOutsideTheScalePicksNoStepAndStays) {
+    Load({kLake});
+    EXPECT_EQ(Level(form.ComboBox6), -1);
+    EXPECT_EQ(form.ComboBox6->currentText(), "");
+    Retype(form.Edit1, "Pond");
+    EXPECT_EQ(Line(0), "3=Pond  L  0 18 2 3 4 5  BLUE  SOLID_FILL");
+    Pick(form.ComboBox6, 6);
+    EXPECT_EQ(Line(0), "3=Pond  L  0 6 2 3 4 5  BLUE  SOLID_FILL");
+}
+
+TEST_F(Form2Test, LevelThatIsNoNumberStopsTheDisplayUntilALaterShow) {
+    Load({kRoads, kBad});
+    ClickLayer(1);
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_TRUE(dialogs.errors[0].contains("x")) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(form.Updating);
+    // The lists set before the bad one (background, then layer from) show the new layer.
+    EXPECT_EQ(form.Edit1->text(), "Bad");
+    EXPECT_EQ(Level(form.ComboBox3), 2);
+    EXPECT_EQ(Level(form.ComboBox5), 0);
+    EXPECT_EQ(Level(form.ComboBox7), 2);  // still Roads
+    QTest::keyClicks(form.Edit1, "x");
+    Pick(form.ComboBox8, 1);
+    EXPECT_EQ(form.LayerLines(), StringList({kRoads, kBad}));
+    ClickLayer(0);
+    EXPECT_FALSE(form.Updating);
+    Retype(form.Edit2, "Q");
+    EXPECT_EQ(Line(0), "0=Roads  Q  2 5 0 0 2 9  BLACK  US_STREET_LINE");
+}
+
+TEST_F(Form2Test, EmptyListIgnoresEveryControl) {
+    Load({});
+    for (int round = 0; round < 2; ++round) {
+        QTest::keyClicks(form.Edit1, "x");
+        Pick(form.ComboBox5, 3);
+        Click(form.Button1);
+        Click(form.Button2);
+        // A style kind ends the window's own updating; still nothing to write into.
+        Click(form.RadioButton1);
+    }
+    EXPECT_EQ(form.CurrentLayer, -1);
+    EXPECT_EQ(form.Label13->text(), "1");
+    EXPECT_EQ(form.ListBox1->count(), 0);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(Form2Test, LinesKeepEveryByte) {
+    const std::string odd = "0=\x81\xA0" "d\xE9j\xE0 \x9D 0 1 2 3 4 5 RED \xFF";
+    Load({odd});
+    EXPECT_EQ(form.Edit1->text(), QString::fromUtf8("\u0081\u00A0d\u00E9j\u00E0"));
+    EXPECT_EQ(Line(0), odd);
+    Pick(form.ComboBox6, 2);
+    EXPECT_EQ(Line(0), "0=\x81\xA0" "d\xE9j\xE0  \x9D  0 2 2 3 4 5  RED  \xFF");
+}
+
+TEST_F(Form2Test, ScreenshotShowsALayer) {
+    Load({kRoads, kTowns, kLake});
+    ClickLayer(1);
+    Click(form.Button2);
+    const QString dir = QStringLiteral(QUILTERA_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString file = dir + QStringLiteral("/dispprop_window.png");
+    ASSERT_TRUE(form.grab().save(file));
+    EXPECT_EQ(QImage(file).size(), form.size() * form.devicePixelRatio());
+}
+
+}  // namespace
+}  // namespace quiltera
