@@ -3,6 +3,7 @@
 #include <new>
 
 #include "initext/section_toolkit.h"
+#include "join/map_files.h"
 
 namespace quiltera {
 namespace {
@@ -14,14 +15,15 @@ constexpr int kCountOffset = 1;
 }  // namespace
 
 std::filesystem::path ExportCfgPath(const std::string& mapDir) {
-    return std::filesystem::path(mapDir) / "export.cfg";
+    return MapFilePath(mapDir, "export.cfg");
 }
 
 bool LoadLayerFile(const std::string& mapDir, LayerEditHost& host, FileAccess& files,
                    LayerFile& file) {
     file.path = ExportCfgPath(mapDir);
     if (!files.FileExists(file.path)) {
-        host.ShowMessage(std::string(kNoExportCfgMessage) + file.path.string());
+        const std::u8string path = file.path.u8string();
+        host.ShowMessage(std::string(kNoExportCfgMessage) + std::string(path.begin(), path.end()));
         return false;
     }
     try {

@@ -41,12 +41,12 @@ struct LayerFile {
     int count = 0;      // the count line's value, -1 when it isn't a count line
 };
 
-// The configuration path of a map directory text (platform encoding).
+// The configuration path of a map directory text (UTF-8, as map_files.h takes it).
 std::filesystem::path ExportCfgPath(const std::string& mapDir);
 
 // Loads mapDir's export.cfg and reads its layer list. False, after host.ShowMessage with
-// kNoExportCfgMessage + the file's full path (or kNoMemoryMessage), when there is no file or
-// no memory for it. Throws quiltera::Error when the file can't be read or the count value isn't
+// kNoExportCfgMessage + the file's full path in UTF-8 (or kNoMemoryMessage), when there is no
+// file or no memory for it. Throws quiltera::Error when the file can't be read or the count value isn't
 // an integer.
 bool LoadLayerFile(const std::string& mapDir, LayerEditHost& host, FileAccess& files,
                    LayerFile& file);

@@ -1,0 +1,146 @@
+#include "dispprop/layer_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "dispprop/layer_line.h"
+#include "initext/error.h"
+#include "tests/initext/temp_dir.h"
+
+namespace quiltera {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+// Stands in for the window: applies `edit` to the layer list, answers the question.
+class ScriptedHost : public LayerEditHost {
+public:
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    bool EditLayers(StringList& layers) override {
+        shown = layers;
+        if (edit) edit(layers);
+        return goOn;
+    }
+    bool ConfirmSave(std::string_view question) override {
+        questions.emplace_back(question);
+        return answer;
+    }
+
+    std::function<void(StringList&)> edit;
+    bool goOn = true;
+    bool answer = false;
+    std::optional<StringList> shown;
+    std::vector<std::string> messages, questions;
+};
+
+// Level field 1 of block 0 of layer 0 set to 7, as a pick in the window does it.
+void PickLevel(StringList& layers) {
+    LayerLine record = *LayerLine::Read(layers.Get(0));
+    record.SetLevel(0, 1, 7);
+    layers.Put(0, record.Rebuild());
+}
+
+const std::string kLayerA = "A B 0 1 2 3 4 5 RED MSOLID_LINE";
+const std::string kLayerC = "C D 0 1 2 3 4 5 BLUE DOT_LINE";
+
+TEST(EditLayerProperties, WritesTheLayersBackOnYesOnly) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::function<void(StringList&)> edit;
+        bool yes;
+        StringList shown;
+        std::optional<std::string> saved;  // nullopt: the file stays byte for byte
+    };
+    const std::string twoLayers =
+        "[HEAD]\nX=1\n[LAYERS]\nNUMBER = 2\n1 = " + kLayerA + "  \n2=\t" + kLayerC + "\n[GROUPS]\n";
+    const Case cases[] = {
+        {"no leaves the file", twoLayers, PickLevel, false,
+         StringList({"0=" + kLayerA, "1=" + kLayerC}), std::nullopt},
+        {"yes without change renumbers, trims and ends lines in CR LF", twoLayers, nullptr, true,
+         StringList({"0=" + kLayerA, "1=" + kLayerC}),
+         "[HEAD]\r\nX=1\r\n[LAYERS]\r\nNUMBER = 2\r\n0=" + kLayerA + "\r\n1=" + kLayerC +
+             "\r\n[GROUPS]\r\n"},
+        {"a changed layer comes back rebuilt", twoLayers, PickLevel, true,
+         StringList({"0=" + kLayerA, "1=" + kLayerC}),
+         "[HEAD]\r\nX=1\r\n[LAYERS]\r\nNUMBER = 2\r\n0=A  B  0 7 2 3 4 5  RED  MSOLID_LINE\r\n1=" +
+             kLayerC + "\r\n[GROUPS]\r\n"},
+        {"a count of 3 over four entry lines leaves the fourth",
+         "[LAYERS]\r\nNUMBER=3\r\n0=" + kLayerA + "\r\n1=x\r\n2=y\r\n3= fourth  \r\n", PickLevel,
+         true, StringList({"0=" + kLayerA, "1=x", "2=y"}),
+         "[LAYERS]\r\nNUMBER=3\r\n0=A  B  0 7 2 3 4 5  RED  MSOLID_LINE\r\n1=x\r\n2=y\r\n"
+         "3= fourth  \r\n"},
+        {"a block line without = keeps its place", 
+         "[LAYERS]\r\nNUMBER=3\r\n0=" + kLayerA + "\r\n\r\n2=" + kLayerC + "\r\n[POI]\r\n",
+         PickLevel, true, StringList({"0=" + kLayerA, "2=" + kLayerC}),
+         "[LAYERS]\r\nNUMBER=3\r\n0=A  B  0 7 2 3 4 5  RED  MSOLID_LINE\r\n\r\n2=" + kLayerC +
+             "\r\n[POI]\r\n"},
+        {"no layers section: an empty list, yes writes the lines back",
+         "[GROUPS]\nNUMBER=1\n0=G\r", nullptr, true, StringList(),
+         "[GROUPS]\r\nNUMBER=1\r\n0=G\r\n"},
+        {"a count line of another key: an empty list", "[LAYERS]\nCOUNT=1\n0=" + kLayerA,
+         nullptr, true, StringList(), "[LAYERS]\r\nCOUNT=1\r\n0=" + kLayerA + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteBytes(dir / "export.cfg", c.file);
+        ScriptedHost host;
+        host.edit = c.edit;
+        host.answer = c.yes;
+        DiskFileAccess disk;
+        EXPECT_EQ(EditLayerProperties(dir.path().string(), host, disk), c.yes);
+        EXPECT_EQ(host.shown, c.shown);
+        EXPECT_EQ(host.questions, std::vector<std::string>{"Save changes?"});
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_EQ(ReadBytes(dir / "export.cfg"), c.saved.value_or(c.file));
+    }
+}
+
+TEST(EditLayerProperties, StopsBeforeTheEditorWhenTheFileCantBeUsed) {
+    TempDir dir;
+    DiskFileAccess disk;
+    ScriptedHost host;
+    EXPECT_FALSE(EditLayerProperties(dir.path().string(), host, disk));
+    const std::string path = (dir / "export.cfg").string();
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{
+                  "Edit Map Layer Properties: export.cfg doesn't exist for map " + path});
+    EXPECT_FALSE(host.shown.has_value());
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "export.cfg"));
+
+    // A directory of that name is no file either.
+    std::filesystem::create_directory(dir / "export.cfg");
+    EXPECT_FALSE(EditLayerProperties(dir.path().string(), host, disk));
+    EXPECT_EQ(host.messages.size(), 2u);
+
+    TempDir bad;
+    const std::string text = "[LAYERS]\nNUMBER=x\n0=" + kLayerA + "\n";
+    WriteBytes(bad / "export.cfg", text);
+    EXPECT_THROW(EditLayerProperties(bad.path().string(), host, disk), ConversionError);
+    EXPECT_FALSE(host.shown.has_value());
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(ReadBytes(bad / "export.cfg"), text);
+}
+
+TEST(EditLayerProperties, AnAbandonedEditWritesNothingAndAsksNothing) {
+    TempDir dir;
+    const std::string text = "[LAYERS]\nNUMBER=1\n0=" + kLayerA + "\n";
+    WriteBytes(dir / "export.cfg", text);
+    ScriptedHost host;
+    host.edit = PickLevel;
+    host.goOn = false;
+    host.answer = true;
+    DiskFileAccess disk;
+    EXPECT_FALSE(EditLayerProperties(dir.path().string(), host, disk));
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(ReadBytes(dir / "export.cfg"), text);
+}
+
+}  // namespace
+}  // namespace quiltera

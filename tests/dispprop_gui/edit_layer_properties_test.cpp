@@ -1,0 +1,132 @@
+// The edit of a map's layers from the chooser to the saved file, with the window run modally
+// and driven while it is open.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/error_display.h"
+#include "dispprop/Dispprop.h"
+#include "dispprop/EditLayerProperties.h"
+#include "tests/dispprop_gui/scripted_dialogs.h"
+#include "tests/initext/temp_dir.h"
+
+namespace quiltera {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+const std::string kFile =
+    "[LAYERS]\nNUMBER=2\n1 = Roads R1 2 5 0 0 2 9 BLACK US_STREET_LINE\n"
+    "2=Towns T 0 1 2 3 4 5 6 7 8 9 10 11 RED SMALL_CITIES\n[GROUPS]\nNUMBER=0\n";
+
+class EditLayerPropertiesTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetAppDialogs(&dialogs); }
+    void TearDown() override { SetAppDialogs(nullptr); }
+
+    // Chooses `dir`, does `inWindow` once the window is open, closes it with Escape, answers
+    // the question with `yes`. The edit runs guarded, as the main window's button runs it.
+    void Run(const std::filesystem::path& dir, bool yes, std::function<void()> inWindow) {
+        dialogs.chosenDir = QString::fromStdString(dir.string());
+        dialogs.answers = {yes};
+        QTimer::singleShot(0, &form, [this, inWindow] {
+            if (!form.isVisible()) return;
+            ++windowRuns;
+            shownAtOpen = {form.Edit1->text(), form.Label13->text()};
+            selectedAtOpen = form.ListBox1->selectedItems().size();
+            if (inWindow) inWindow();
+            QTest::keyClick(&form, Qt::Key_Escape);
+        });
+        RunGuarded(nullptr, [&] {
+            EditMapLayerProperties(nullptr, QStringLiteral("/start"), form, dialogs);
+        });
+    }
+
+    ScriptedDialogs dialogs;
+    TForm2 form;
+    int windowRuns = 0;
+    std::pair<QString, QString> shownAtOpen;
+    qsizetype selectedAtOpen = -1;
+};
+
+TEST_F(EditLayerPropertiesTest, ChangesMadeInTheWindowAreSavedOnYes) {
+    TempDir dir;
+    WriteBytes(dir / "export.cfg", kFile);
+    Run(dir.path(), true, [this] {
+        QTest::keyClicks(form.Edit1, "X");
+        QTest::mouseClick(form.Button2, Qt::LeftButton);  // Roads has one setting only
+        form.ComboBox6->setFocus();
+        QTest::keyClick(form.ComboBox6, Qt::Key_Down);
+    });
+    EXPECT_EQ(windowRuns, 1);
+    EXPECT_EQ(dialogs.chooserStarts, std::vector<QString>{"/start"});
+    EXPECT_EQ(shownAtOpen, std::make_pair(QString("Roads"), QString("1")));
+    EXPECT_EQ(selectedAtOpen, 0);
+    EXPECT_EQ(dialogs.questions, std::vector<QString>{"Save changes?"});
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(ReadBytes(dir / "export.cfg"),
+              "[LAYERS]\r\nNUMBER=2\r\n0=RoadsX  R1  2 6 0 0 2 9  BLACK  US_STREET_LINE\r\n"
+              "1=Towns T 0 1 2 3 4 5 6 7 8 9 10 11 RED SMALL_CITIES\r\n[GROUPS]\r\nNUMBER=0\r\n");
+}
+
+TEST_F(EditLayerPropertiesTest, NoDropsEveryChange) {
+    TempDir dir;
+    WriteBytes(dir / "export.cfg", kFile);
+    Run(dir.path(), false, [this] { QTest::keyClicks(form.Edit2, "Y"); });
+    EXPECT_EQ(windowRuns, 1);
+    EXPECT_EQ(dialogs.questions, std::vector<QString>{"Save changes?"});
+    EXPECT_EQ(ReadBytes(dir / "export.cfg"), kFile);
+}
+
+TEST_F(EditLayerPropertiesTest, EachRunShowsTheFirstLayerAtTheFirstSetting) {
+    TempDir dir;
+    WriteBytes(dir / "export.cfg", kFile);
+    Run(dir.path(), false, [this] {
+        QListWidgetItem* item = form.ListBox1->item(1);
+        QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {},
+                          form.ListBox1->visualItemRect(item).center());
+        QTest::mouseClick(form.Button2, Qt::LeftButton);
+        ASSERT_EQ(form.Label13->text(), "2");
+    });
+    Run(dir.path(), false, nullptr);
+    EXPECT_EQ(windowRuns, 2);
+    EXPECT_EQ(shownAtOpen, std::make_pair(QString("Roads"), QString("1")));
+    EXPECT_EQ(selectedAtOpen, 0);
+}
+
+TEST_F(EditLayerPropertiesTest, StopsBeforeTheWindowWhenTheFileCantBeUsed) {
+    TempDir empty;
+    Run(empty.path(), true, nullptr);
+    EXPECT_EQ(dialogs.messages,
+              std::vector<QString>{
+                  "Edit Map Layer Properties: export.cfg doesn't exist for map " +
+                  QString::fromStdString((empty / "export.cfg").string())});
+
+    TempDir bad;
+    const std::string text = "[LAYERS]\nNUMBER=two\n0=Roads R1 2 5 0 0 2 9 BLACK X\n";
+    WriteBytes(bad / "export.cfg", text);
+    Run(bad.path(), true, nullptr);
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_TRUE(dialogs.errors[0].contains("two")) << dialogs.errors[0].toStdString();
+    EXPECT_EQ(ReadBytes(bad / "export.cfg"), text);
+
+    // A cancelled chooser: nothing at all.
+    dialogs.chosenDir.reset();
+    EditMapLayerProperties(nullptr, QStringLiteral("/start"), form, dialogs);
+    EXPECT_EQ(windowRuns, 0);
+    EXPECT_TRUE(dialogs.questions.empty());
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+}  // namespace
+}  // namespace quiltera
