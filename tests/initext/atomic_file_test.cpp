@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "initext/error.h"
+#include "initext/string_list.h"
 #include "temp_dir.h"
 
 #ifdef __linux__
@@ -63,15 +64,40 @@ TEST(WriteFileAtomic, CreatesOrReplacesAndLeavesNoTemporaryFile) {
     }
 }
 
-TEST(WriteFileAtomic, ReadOnlyTargetIsNotReplaced) {
-    testing::TempDir dir;
-    const auto file = dir / "map.ini";
-    testing::WriteBytes(file, "old\r\n");
-    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_TRUE(IsReadOnlyFile(file));
-    ExpectError([&] { WriteFileAtomic(file, "new\r\n"); }, {file.string(), "read-only"});
-    EXPECT_EQ(testing::ReadBytes(file), "old\r\n");
-    EXPECT_EQ(testing::Names(dir.path()), Names{"map.ini"});
+// The three ways the program replaces a file; each must keep the old file on a failure.
+struct Writer {
+    const char* name;
+    // Replaces `target` with `bytes`; `scratch` is a folder for a copy's source.
+    void (*write)(const fs::path& target, const std::string& bytes, const fs::path& scratch);
+};
+
+const Writer kWriters[] = {
+    {"WriteFileAtomic",
+     [](const fs::path& target, const std::string& bytes, const fs::path&) { WriteFileAtomic(target, bytes); }},
+    {"CopyFileAtomic",
+     [](const fs::path& target, const std::string& bytes, const fs::path& scratch) {
+         testing::WriteBytes(scratch / "source", bytes);
+         CopyFileAtomic(scratch / "source", target);
+     }},
+    {"StringList::SaveToFile",
+     [](const fs::path& target, const std::string& bytes, const fs::path&) {
+         StringList::FromText(bytes).SaveToFile(target);
+     }},
+};
+
+TEST(AtomicReplacement, ReadOnlyTargetIsNotReplaced) {
+    for (const auto& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        testing::TempDir dir;
+        testing::TempDir scratch;
+        const auto file = dir / "map.ini";
+        testing::WriteBytes(file, "old\r\n");
+        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        EXPECT_TRUE(IsReadOnlyFile(file));
+        ExpectError([&] { writer.write(file, "new\r\n", scratch.path()); }, {file.string(), "read-only"});
+        EXPECT_EQ(testing::ReadBytes(file), "old\r\n");
+        EXPECT_EQ(testing::Names(dir.path()), Names{"map.ini"});
+    }
 }
 
 TEST(WriteFileAtomic, FailureLeavesNothingBehind) {
@@ -194,30 +220,44 @@ private:
 };
 #endif
 
-TEST(WriteFileAtomic, FullDiskLeavesTheOldFile) {
+TEST(AtomicReplacement, FullDiskLeavesTheOldFile) {
 #ifndef __linux__
     GTEST_SKIP() << "needs a tmpfs";
 #else
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
-    testing::TempDir dir;
-    const auto mountPoint = dir / "small";
-    SmallFileSystem small(mountPoint);
-    if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+    for (const auto& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        testing::TempDir dir;
+        testing::TempDir scratch;
+        const auto mountPoint = dir / "small";
+        SmallFileSystem small(mountPoint);
+        if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
 
-    const auto file = mountPoint / "export.cfg";
-    const std::string old(10000, 'o');
-    testing::WriteBytes(file, old);
-    // Fill what is left of the file system.
-    {
-        std::ofstream filler(mountPoint / "filler", std::ios::binary);
-        const std::string block(4096, 'f');
-        while (filler.write(block.data(), block.size())) filler.flush();
+        const auto file = mountPoint / "export.cfg";
+        const std::string old = "[LAYERS]\r\n" + std::string(10000, 'o') + "\r\n";
+        testing::WriteBytes(file, old);
+        // Fill what is left of the file system.
+        {
+            std::ofstream filler(mountPoint / "filler", std::ios::binary);
+            const std::string block(4096, 'f');
+            while (filler.write(block.data(), block.size())) filler.flush();
+        }
+        const std::string bigger = "[LAYERS]\r\n" + std::string(100000, 'n') + "\r\n";
+        ExpectError([&] { writer.write(file, bigger, scratch.path()); }, {file.string(), "No space left"});
+        EXPECT_EQ(testing::ReadBytes(file), old);
+        EXPECT_EQ(testing::Names(mountPoint), (Names{"export.cfg", "filler"}));
     }
-    ExpectError([&] { WriteFileAtomic(file, std::string(100000, 'n')); },
-                {file.string(), "No space left"});
-    EXPECT_EQ(testing::ReadBytes(file), old);
-    EXPECT_EQ(testing::Names(mountPoint), (Names{"export.cfg", "filler"}));
 #endif
+}
+
+TEST(WriteFileAtomic, RelativePathLandsInTheWorkingFolder) {
+    testing::TempDir dir;
+    const auto previous = fs::current_path();
+    fs::current_path(dir.path());
+    WriteFileAtomic("map.ini", "new");
+    fs::current_path(previous);
+    EXPECT_EQ(testing::ReadBytes(dir / "map.ini"), "new");
+    EXPECT_EQ(testing::Names(dir.path()), Names{"map.ini"});
 }
 
 }  // namespace
