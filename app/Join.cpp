@@ -175,8 +175,12 @@ void TForm1::BuildForm() {
         fill->addWidget(memo);
     }
 
-    Label1->setBuddy(Edit1);
-    Label2->setBuddy(ListBox1);
+    for (auto [label, field] : {std::pair{Label1, static_cast<QWidget*>(Edit1)},
+                                std::pair{Label2, static_cast<QWidget*>(ListBox1)}}) {
+        label->setBuddy(field);
+        // A list view doesn't look up its buddy for screen readers; name both alike.
+        field->setAccessibleName(label->text());
+    }
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     // About eleven items high.
     const int itemHeight = ListBox1->fontMetrics().height() + 2;

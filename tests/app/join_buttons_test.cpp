@@ -1,0 +1,195 @@
+// The Join and Unjoin buttons: the prompt, the working list, and a join and an unjoin run through
+// the window on map directories.
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "app/memo_lines.h"
+#include "app/working_list.h"
+#include "map_fixture.h"
+#include "window_fixture.h"
+
+namespace quiltera::testing {
+namespace {
+
+class JoinButtons : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        root = dir.filePath("maps");
+        mainDir = MakeMap(root, "MAIN", kMainMapIni);
+        coast = MakeMap(root, "Coast", "[VERSION]\r\nVERSION=3\r\n");
+        hills = MakeMap(root, "Hills", "[VERSION]\r\nVERSION=3\r\n");
+    }
+
+    // Every file below the map folder with its bytes.
+    std::map<QString, QByteArray> Snapshot() const {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            files[file] = ReadBytes(file);
+        }
+        return files;
+    }
+
+    TForm1& OpenOn(const QString& main, const QStringList& items) {
+        TForm1& w = Open();
+        w.Edit1->setText(main);
+        SetItems(items);
+        return w;
+    }
+
+    QString root, mainDir, coast, hills;
+};
+
+TEST_F(JoinButtons, NoAtThePromptTouchesNothing) {
+    for (QPushButton* TForm1::*button : {&TForm1::Button6, &TForm1::Button4}) {
+        const auto before = Snapshot();
+        TForm1& w = OpenOn(mainDir, {coast, hills});
+        dialogs.confirmTexts.clear();
+        dialogs.confirmAnswers = {false};
+        (w.*button)->click();
+        EXPECT_EQ(dialogs.confirmTexts,
+                  QStringList{"You must close mobile mapper\noffice before continuing.\n"
+                              "OK to continue?"});
+        EXPECT_FALSE(StoreWritten());
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+        EXPECT_TRUE(MemoLines(*w.Memo1).join("").isEmpty());
+        EXPECT_EQ(Items(), QStringList({coast, hills}));
+        form.reset();
+        QFile::remove(storeFile);
+    }
+}
+
+TEST_F(JoinButtons, WorkingListRules) {
+    struct Case {
+        const char* name;
+        WorkingListRule rule;
+        QStringList items;
+        std::vector<std::string> expected;
+    };
+    const QString main = "E:\\MAPS\\MAIN";
+    const Case cases[] = {
+        {"join leaves out the main directory in any letter case", WorkingListRule::LeaveOutMainDir,
+         {"D:\\A", "e:\\maps\\main", "E:\\MAPS\\MAIN", "D:\\B"}, {"D:\\A", "D:\\B"}},
+        {"join keeps another way of writing it", WorkingListRule::LeaveOutMainDir,
+         {"E:\\MAPS\\MAIN\\", "E:/MAPS/MAIN"}, {"E:\\MAPS\\MAIN\\", "E:/MAPS/MAIN"}},
+        {"join keeps duplicates and order", WorkingListRule::LeaveOutMainDir,
+         {"D:\\B", "D:\\A", "D:\\B"}, {"D:\\B", "D:\\A", "D:\\B"}},
+        {"unjoin passes every item on", WorkingListRule::AllItems,
+         {"E:\\MAPS\\MAIN", "D:\\A", "e:\\maps\\main"}, {"E:\\MAPS\\MAIN", "D:\\A", "e:\\maps\\main"}},
+        {"an empty list", WorkingListRule::LeaveOutMainDir, {}, {}},
+        {"names outside Windows-1252 go on as UTF-8", WorkingListRule::AllItems,
+         {"/maps/Карта"}, {"/maps/\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BuildWorkingList(main, c.items, c.rule).Lines(), c.expected);
+    }
+}
+
+TEST_F(JoinButtons, JoinThroughTheWindow) {
+    // The main directory in the list is left out: its basemap.ini is never written.
+    TForm1& w = OpenOn(mainDir, {coast, mainDir, hills});
+    dialogs.confirmAnswers = {true};
+    w.Button6->click();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("|").toStdString();
+
+    const QStringList mapIni = FileLines(mainDir + "/map.ini");
+    EXPECT_EQ(MemoLines(*w.Memo1), mapIni);
+    EXPECT_TRUE(mapIni.contains("0=\\Coast\\map.ini"));
+    EXPECT_TRUE(mapIni.contains("1=\\Hills\\map.ini"));
+    EXPECT_FALSE(mapIni.contains("0=\\Old\\map.ini"));
+    EXPECT_EQ(MemoLines(*w.Memo4), FileLines(mainDir + "/export.cfg"));
+    EXPECT_TRUE(MemoLines(*w.Memo4).contains("0=Coast.lay Coast 1 2"));
+    EXPECT_TRUE(MemoLines(*w.Memo4).contains("1=Hills.lay Hills 1 2"));
+    EXPECT_EQ(ReadBytes(coast + "/basemap.ini"), ReadBytes(mainDir + "/map.ini"));
+    EXPECT_FALSE(QFile::exists(mainDir + "/basemap.ini"));
+
+    // Saved before the join, and read back by it: the window still shows the same list.
+    EXPECT_EQ(Stored("NumMaps"), "3");
+    EXPECT_EQ(Stored("Map2Dir"), mainDir);
+    EXPECT_EQ(Items(), QStringList({coast, mainDir, hills}));
+    EXPECT_EQ(w.Edit1->text(), mainDir);
+}
+
+TEST_F(JoinButtons, UnjoinThroughTheWindowPassesTheMainDirectoryOn) {
+    TForm1& w = OpenOn(mainDir, {hills, mainDir});
+    w.Memo4->setPlainText("kept");
+    dialogs.confirmAnswers = {true};
+    w.Button4->click();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("|").toStdString();
+
+    const QStringList mapIni = FileLines(mainDir + "/map.ini");
+    EXPECT_EQ(MemoLines(*w.Memo1), mapIni);
+    EXPECT_TRUE(mapIni.contains("0=\\Hills\\map.ini"));
+    EXPECT_EQ(ReadBytes(mainDir + "/export.cfg"), ReadBytes(hills + "/export.cfg"));
+    EXPECT_EQ(MemoLines(*w.Memo4), QStringList{"kept"});
+    EXPECT_TRUE(QFile::exists(mainDir + "/basemap.ini"));
+    EXPECT_EQ(Stored("Map1Dir"), hills);
+}
+
+TEST_F(JoinButtons, FailuresAreShownOnceAsTheirMessage) {
+    struct Case {
+        const char* name;
+        QPushButton* TForm1::*button;
+        QStringList maps;  // directory names below the map folder
+        QString expected;
+    };
+    const Case cases[] = {
+        {"join, empty list", &TForm1::Button6, {}, "JOIN FAIL: less than 2 valid maps selected"},
+        {"unjoin, empty list", &TForm1::Button4, {},
+         "SPLIT FAIL: less than 2 valid maps selected"},
+        {"join, one map and one without map.ini", &TForm1::Button6, {"Coast", "Nowhere"},
+         "JOIN FAIL: less than 2 valid maps selected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = Snapshot();
+        QStringList items;
+        for (const QString& name : c.maps) items.append(root + u'/' + name);
+        TForm1& w = OpenOn(mainDir, items);
+        dialogs.messages.clear();
+        dialogs.confirmAnswers = {true};
+        (w.*c.button)->click();
+        EXPECT_EQ(dialogs.messages, QStringList{c.expected});
+        EXPECT_TRUE(dialogs.errors.isEmpty());
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(Stored("NumMaps"), QString::number(items.size()));  // saved after Yes
+        form.reset();
+        QFile::remove(storeFile);
+    }
+}
+
+TEST_F(JoinButtons, MissingMainMapIniIsTheMessage) {
+    QFile::remove(mainDir + "/map.ini");
+    TForm1& w = OpenOn(mainDir, {coast, hills});
+    dialogs.confirmAnswers = {true};
+    w.Button6->click();
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"JOIN FAIL: map.ini doesn't exist in mmo map directory"});
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+TEST_F(JoinButtons, AnUnexpectedFailureIsShownByTheErrorDisplay) {
+    WriteBytes(hills + "/export.cfg", "[LAYERS]\r\nNUMBER=one\r\n0=a b\r\n");
+    TForm1& w = OpenOn(mainDir, {coast, hills});
+    dialogs.confirmAnswers = {true};
+    w.Button6->click();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains("one")) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    // The handler ended; the window goes on working.
+    dialogs.confirmAnswers = {false};
+    w.Button6->click();
+    EXPECT_EQ(dialogs.confirmTexts.size(), 2);
+}
+
+}  // namespace
+}  // namespace quiltera::testing

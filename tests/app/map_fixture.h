@@ -1,0 +1,51 @@
+// Map directories for the Join and Unjoin tests, built in a temporary folder.
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace quiltera::testing {
+
+inline void WriteBytes(const QString& file, const QByteArray& bytes) {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << file.toStdString();
+    out.write(bytes);
+}
+
+// The whole file, or an empty array when it doesn't exist.
+inline QByteArray ReadBytes(const QString& file) {
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// The file's lines as a text box shows them (CR LF after every line).
+inline QStringList FileLines(const QString& file) {
+    QStringList lines = QString::fromLatin1(ReadBytes(file)).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+inline const QByteArray kMainMapIni =
+    "[VERSION]\r\nVERSION=3\r\n\r\n[ADD_MAPS_REF]\r\n0=\\Old\\map.ini\r\n\r\n[OTHER]\r\nX=1\r\n";
+
+// export.cfg of a map with one layer called `layer`.
+inline QByteArray ExportCfg(const QByteArray& layer) {
+    return "[LAYERS]\r\nNUMBER=1\r\n0=" + layer + ".lay " + layer +
+           " 1 2\r\n[GROUPS]\r\nNUMBER=0\r\n[POI]\r\nFILE=x\r\nICON=y\r\nCAT_NUMBER=0\r\n";
+}
+
+// A map directory `name` below `root` with map.ini and export.cfg; returns its path.
+inline QString MakeMap(const QString& root, const QString& name, const QByteArray& mapIni) {
+    const QString path = root + u'/' + name;
+    EXPECT_TRUE(QDir().mkpath(path));
+    WriteBytes(path + "/map.ini", mapIni);
+    WriteBytes(path + "/export.cfg", ExportCfg(name.toLatin1()));
+    return path;
+}
+
+}  // namespace quiltera::testing

@@ -1,0 +1,54 @@
+// Dialogs that answer from a script and record what they were asked, so no test blocks on a
+// modal box. An answer missing from the script fails the test and reads as No / cancel.
+#pragma once
+
+#include <deque>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include "app/dialogs.h"
+
+namespace quiltera::testing {
+
+class ScriptedDialogs : public Dialogs {
+public:
+    std::deque<bool> confirmAnswers;
+    // nullopt: the user cancels; otherwise the directory the user picks.
+    std::deque<std::optional<QString>> chooserAnswers;
+
+    QStringList confirmTexts;
+    QStringList messages;
+    QStringList chooserStarts;
+    QStringList errors;
+
+    bool Confirm(QWidget*, const QString& text) override {
+        confirmTexts.append(text);
+        if (confirmAnswers.empty()) {
+            ADD_FAILURE() << "unexpected confirmation: " << text.toStdString();
+            return false;
+        }
+        const bool answer = confirmAnswers.front();
+        confirmAnswers.pop_front();
+        return answer;
+    }
+    void Message(QWidget*, const QString& text) override { messages.append(text); }
+    bool ChooseDirectory(QWidget*, QString& path) override {
+        chooserStarts.append(path);
+        if (chooserAnswers.empty()) {
+            ADD_FAILURE() << "unexpected directory chooser at " << path.toStdString();
+            return false;
+        }
+        const std::optional<QString> answer = chooserAnswers.front();
+        chooserAnswers.pop_front();
+        if (!answer) return false;
+        path = *answer;
+        return true;
+    }
+    void ShowError(QWidget*, const QString& message) override { errors.append(message); }
+};
+
+}  // namespace quiltera::testing
