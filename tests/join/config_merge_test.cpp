@@ -1,0 +1,140 @@
+#include "join/config_merge.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "initext/error.h"
+
+namespace quiltera {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(MergeNumberedSection, AppendsRenumbersAndRenames) {
+    struct Case {
+        const char* what;
+        const SectionShape* shape;
+        Lines target, source, result;
+        int targetCount, sourceCount;
+    };
+    const Case cases[] = {
+        {"groups: a clash gets _0, the rest stays", &kGroupsSection,
+         {"[GROUPS]", "NUMBER=2", "0=Water", "1=Roads"},
+         {"[GROUPS]", "NUMBER=2", "0=Roads", "1=Rail"},
+         {"[GROUPS]", "NUMBER=4", "0=Water", "1=Roads", "2=Roads_0", "3=Rail"}, 2, 2},
+        {"layers: name field 2, letter case ignored; keys dropped, values trimmed; what follows "
+         "the entries stays below them", &kLayersSection,
+         {"[X]", "[LAYERS]", "NUMBER = 2", "0=4 Roads 12", "1=4 Rail 7", "", "[GROUPS]"},
+         {"[LAYERS]", "number=2", "5 =  4\tROADS  12 0  ", "9=1 Lake 3"},
+         {"[X]", "[LAYERS]", "NUMBER=4", "0=4 Roads 12", "1=4 Rail 7", "2=4\tROADS_0  12 0",
+          "3=1 Lake 3", "", "[GROUPS]"}, 2, 2},
+        {"poi: offset 3, names up to the comma with their blanks", &kPoiSection,
+         {"[POI]", "A=1", "B=2", "CAT_NUMBER=2", "0=Cities ,5", "1=Towns,1"},
+         {"[POI]", "a", "b", "CAT_NUMBER=3", "0=Cities ,12", "1=Cities,3", "2=Towns ,4"},
+         {"[POI]", "A=1", "B=2", "CAT_NUMBER=5", "0=Cities ,5", "1=Towns,1", "2=Cities _0,12",
+          "3=Cities,3", "4=Towns ,4"}, 2, 3},
+        {"equal source names that don't clash stay; clashing ones are numbered on",
+         &kGroupsSection,
+         {"[GROUPS]", "NUMBER=1", "0=Water"},
+         {"[GROUPS]", "NUMBER=4", "0=Rail", "1=Rail", "2=Water", "3=water"},
+         {"[GROUPS]", "NUMBER=5", "0=Water", "1=Rail", "2=Rail", "3=Water_0", "4=water_1"}, 1, 4},
+        {"a renamed name counts, an existing _0 is skipped", &kGroupsSection,
+         {"[GROUPS]", "NUMBER=2", "0=Water", "1=Water_0"},
+         {"[GROUPS]", "NUMBER=2", "0=Water", "1=Water_1"},
+         {"[GROUPS]", "NUMBER=4", "0=Water", "1=Water_0", "2=Water_1", "3=Water_1_0"}, 2, 2},
+        {"a count of 0 still rewrites the count line", &kLayersSection,
+         {"[LAYERS]", "number = 1", "0=1 A"},
+         {"[LAYERS]", "NUMBER=0", "[GROUPS]"},
+         {"[LAYERS]", "NUMBER=1", "0=1 A"}, 1, 0},
+        {"a target entry without '=' is no name but keeps its place", &kGroupsSection,
+         {"[GROUPS]", "NUMBER=2", "Water", "1=Roads"},
+         {"[GROUPS]", "NUMBER=2", "0=Water", "1=Roads"},
+         {"[GROUPS]", "NUMBER=4", "Water", "1=Roads", "2=Water", "3=Roads_0"}, 2, 2},
+        {"the target's entries run to the end of the list", &kGroupsSection,
+         {"[GROUPS]", "NUMBER=1", "0=A"},
+         {"[GROUPS]", "NUMBER=1", "0=B"},
+         {"[GROUPS]", "NUMBER=2", "0=A", "1=B"}, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StringList target(c.target);
+        const auto counts = MergeNumberedSection(*c.shape, target, StringList(c.source));
+        ASSERT_TRUE(counts);
+        EXPECT_EQ(counts->targetCount, c.targetCount);
+        EXPECT_EQ(counts->sourceCount, c.sourceCount);
+        EXPECT_EQ(target.Lines(), c.result);
+    }
+}
+
+TEST(MergeNumberedSection, FailsWithoutChangeOnSectionsThatDontHoldTheirCount) {
+    const Lines good{"[GROUPS]", "NUMBER=1", "0=A"};
+    struct Case {
+        const char* what;
+        Lines target, source;
+    };
+    const Case cases[] = {
+        {"no header in the target", {"[GROUP]", "NUMBER=1", "0=A"}, good},
+        {"no header in the source", good, {"[GROUPS] ", "NUMBER=1", "0=B"}},
+        {"no count line in the target", {"[GROUPS]", "NUM=1", "0=A"}, good},
+        {"no count line in the source", good, {"[GROUPS]", "", "NUMBER=1", "0=B"}},
+        {"the source's header is its last line", good, {"[GROUPS]"}},
+        {"the target's header is its last line", {"[GROUPS]"}, good},
+        {"a negative target count", {"[GROUPS]", "NUMBER=-2", "0=A"}, good},
+        {"a negative source count", good, {"[GROUPS]", "NUMBER=-3", "0=B"}},
+        {"the target announces more entries than follow", {"[GROUPS]", "NUMBER=2", "0=A"}, good},
+        {"the source announces more entries than follow", good, {"[GROUPS]", "NUMBER=3", "0=B", "1=C"}},
+        {"a source entry without '='", good, {"[GROUPS]", "NUMBER=2", "0=B", "C"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StringList target(c.target);
+        EXPECT_FALSE(MergeNumberedSection(kGroupsSection, target, StringList(c.source)));
+        EXPECT_EQ(target.Lines(), c.target);
+    }
+}
+
+TEST(MergeNumberedSection, ACountThatIsNoNumberIsAConversionError) {
+    struct Case {
+        const char* what;
+        Lines target, source;
+    };
+    const Case cases[] = {
+        {"in the target", {"[LAYERS]", "NUMBER=x"}, {"[LAYERS]", "NUMBER=0"}},
+        {"in the source", {"[LAYERS]", "NUMBER=0"}, {"[LAYERS]", "NUMBER=1a"}},
+        {"in the source, the target without a count line", {"[LAYERS]", "NUM=0"},
+         {"[LAYERS]", "NUMBER="}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StringList target(c.target);
+        EXPECT_THROW(MergeNumberedSection(kLayersSection, target, StringList(c.source)),
+                     ConversionError);
+        EXPECT_EQ(target.Lines(), c.target);
+    }
+}
+
+TEST(CarryIconFileSection, Cases) {
+    struct Case {
+        const char* what;
+        Lines merged, source, result;
+    };
+    const Case cases[] = {
+        {"carried with the line below it", {"[LAYERS]"}, {"[ICS_FILE]", "icons.ics", "[X]"},
+         {"[LAYERS]", "", "[ICS_FILE]", "icons.ics"}},
+        {"the source's header as its last line is carried alone", {"[LAYERS]"},
+         {"A=1", "[ics_file]"}, {"[LAYERS]", "", "[ics_file]"}},
+        {"the merged configuration has its own", {"[ICS_FILE]", "mine.ics"},
+         {"[ICS_FILE]", "other.ics"}, {"[ICS_FILE]", "mine.ics"}},
+        {"the source has none", {"[LAYERS]"}, {"[ICS_FILE] ", "x"}, {"[LAYERS]"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StringList merged(c.merged);
+        CarryIconFileSection(merged, StringList(c.source));
+        EXPECT_EQ(merged.Lines(), c.result);
+    }
+}
+
+}  // namespace
+}  // namespace quiltera

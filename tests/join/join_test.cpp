@@ -1,0 +1,188 @@
+#include "join/join.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "initext/error.h"
+#include "tests/join/map_fixture.h"
+#include "tests/join/test_doubles.h"
+
+namespace quiltera {
+namespace {
+
+using namespace testing;
+
+bool Join(const Workspace& ws, StringList& list, RecordingHost& host) {
+    DiskFileAccess disk;
+    return JoinSourceMaps(ws.Dir("Main"), list, host, disk);
+}
+
+void ExpectJoined(const Workspace& ws) {
+    EXPECT_EQ(ws.Read("Main/map.ini"), kJoinedMapIni);
+    for (const char* map : {"Coast", "Hills", "Lakes"})
+        EXPECT_EQ(ws.Read(std::string(map) + "/basemap.ini"), kJoinedMapIni) << map;
+    EXPECT_EQ(ws.Read("Main/export.cfg"), kJoinedCfg);
+    for (const auto& layer : kJoinedIds) EXPECT_EQ(ws.LayerId(layer.file), layer.id) << layer.file;
+}
+
+TEST(Join, ThreeMaps) {
+    Workspace ws;
+    WriteMaps(ws);
+    StringList list = SourceList(ws);
+    RecordingHost host;
+    EXPECT_TRUE(Join(ws, list, host));
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.settingsRoundTrips, 1);
+    ExpectJoined(ws);
+    ASSERT_TRUE(host.mapIni && host.exportCfg);
+    EXPECT_EQ(host.mapIni->Lines(), kJoinedMapIni);
+    EXPECT_EQ(host.exportCfg->Lines(), kJoinedCfg);
+    // The source maps' own export.cfg and map.ini are never written.
+    EXPECT_EQ(ws.Read("Hills/export.cfg"), kHillsCfg);
+    EXPECT_EQ(ws.Read("Hills/map.ini"), Lines{"[VERSION]"});
+
+    // Again: the same files.
+    const auto once = ws.Files();
+    StringList again = SourceList(ws);
+    EXPECT_TRUE(Join(ws, again, host));
+    EXPECT_EQ(ws.Files(), once);
+}
+
+TEST(Join, MapsWithoutMapIniAreDropped) {
+    Workspace ws;
+    WriteMaps(ws);
+    ws.Write("Empty/export.cfg", kHillsCfg);
+    StringList list(Lines{ws.Dir("Empty"), ws.Dir("Coast"), ws.Dir("Missing"), ws.Dir("Hills")});
+    RecordingHost host;
+    EXPECT_TRUE(Join(ws, list, host));
+    EXPECT_EQ(list.Lines(), (Lines{ws.Dir("Coast"), ws.Dir("Hills")}));
+    EXPECT_EQ(ws.Read("Main/map.ini"),
+              (Lines{"[VERSION]", "V=5", "", "[ADD_MAPS_REF]", "0=\\Coast\\map.ini",
+                     "1=\\Hills\\map.ini", "", "[OTHER]", "K=1"}));
+    EXPECT_FALSE(std::filesystem::exists(ws.Path("Empty/basemap.ini")));
+}
+
+TEST(Join, MapIniWithoutReferenceSection) {
+    struct Case {
+        const char* what;
+        Lines before, after;
+    };
+    const Case cases[] = {
+        {"no [ADD_MAPS_REF], no [VERSION]", {"A=1"},
+         {"", "[ADD_MAPS_REF]", "0=\\Coast\\map.ini", "1=\\Hills\\map.ini", "A=1"}},
+        {"[VERSION], a key line and a blank line", {"[VERSION]", "V=1", "", "[X]"},
+         {"[VERSION]", "V=1", "", "[ADD_MAPS_REF]", "0=\\Coast\\map.ini", "1=\\Hills\\map.ini", "", "[X]"}},
+        {"[VERSION] as the last line", {"A=1", "[VERSION]"},
+         {"A=1", "[VERSION]", "", "[ADD_MAPS_REF]", "0=\\Coast\\map.ini", "1=\\Hills\\map.ini"}},
+        {"a line that is no entry stops the removal",
+         {"[ADD_MAPS_REF]", "0=\\A\\map.ini", "[X]", "1=\\B\\map.ini"},
+         {"[ADD_MAPS_REF]", "0=\\Coast\\map.ini", "1=\\Hills\\map.ini", "[X]", "1=\\B\\map.ini"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workspace ws;
+        WriteMaps(ws);
+        ws.Write("Main/map.ini", c.before);
+        StringList list(Lines{ws.Dir("Coast"), ws.Dir("Hills")});
+        RecordingHost host;
+        EXPECT_TRUE(Join(ws, list, host));
+        EXPECT_EQ(ws.Read("Main/map.ini"), c.after);
+        EXPECT_EQ(ws.Read("Hills/basemap.ini"), c.after);
+    }
+}
+
+// Each expected failure: its message, and which files it leaves changed.
+TEST(Join, FailuresAndWhatTheyLeave) {
+    const std::set<std::string> kMapIniAndCopies{"Main/map.ini", "Coast/basemap.ini",
+                                                 "Hills/basemap.ini", "Lakes/basemap.ini"};
+    const auto with = [](std::set<std::string> files, std::initializer_list<const char*> more) {
+        files.insert(more.begin(), more.end());
+        return files;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const Workspace&, StringList&)> setUp;
+        std::function<std::string(const Workspace&)> message;
+        std::set<std::string> changed;
+    };
+    const Case cases[] = {
+        {"no main map.ini", [](const Workspace& ws, StringList&) { std::filesystem::remove(ws.Path("Main/map.ini")); },
+         [](const Workspace&) { return "JOIN FAIL: map.ini doesn't exist in mmo map directory"; },
+         {"Main/map.ini"}},
+        {"one map left", [](const Workspace& ws, StringList& list) {
+             std::filesystem::remove(ws.Path("Hills/map.ini"));
+             list = StringList(Lines{ws.Dir("Coast"), ws.Dir("Hills")});
+         },
+         [](const Workspace&) { return "JOIN FAIL: less than 2 valid maps selected"; },
+         {"Hills/map.ini"}},
+        {"a map that can't be referenced", [](const Workspace& ws, StringList& list) {
+             ws.Write("\xE6\x97\xA5/map.ini", {});
+             list.Add(ws.Dir("\xE6\x97\xA5"));
+         },
+         [](const Workspace&) { return "JOIN FAIL: error creating ini name for map 1"; },
+         {"\xE6\x97\xA5/map.ini"}},
+        {"a read-only basemap.ini", [](const Workspace& ws, StringList&) {
+             ws.Write("Hills/basemap.ini", {"old"});
+             ws.MakeReadOnly("Hills/basemap.ini");
+         },
+         [](const Workspace& ws) { return "JOIN FAIL: error copying basemap.ini name for map " + ws.Dir("Hills"); },
+         {"Main/map.ini", "Coast/basemap.ini", "Hills/basemap.ini"}},
+        {"a map without export.cfg", [](const Workspace& ws, StringList&) { std::filesystem::remove(ws.Path("Lakes/export.cfg")); },
+         [](const Workspace& ws) { return "JOIN FAIL: export.cfg doesn't exist for map " + ws.Dir("Lakes"); },
+         with(kMapIniAndCopies, {"Lakes/export.cfg"})},
+        {"layers of map 2", [](const Workspace& ws, StringList&) { ws.Write("Lakes/export.cfg", {"[GROUPS]", "NUMBER=0", "[POI]", "", "", "CAT_NUMBER=0"}); },
+         [](const Workspace&) { return "JOIN FAIL: error combining layers"; },
+         with(kMapIniAndCopies, {"Lakes/export.cfg", "Hills/h1.lay", "Hills/h2.LAY"})},
+        {"groups of map 2", [](const Workspace& ws, StringList&) { ws.Write("Lakes/export.cfg", {"[LAYERS]", "NUMBER=0", "[POI]", "", "", "CAT_NUMBER=0"}); },
+         [](const Workspace&) { return "JOIN FAIL: error combining groups"; },
+         with(kMapIniAndCopies, {"Lakes/export.cfg", "Hills/h1.lay", "Hills/h2.LAY", "Lakes/l1.lay", "Lakes/l2.lay"})},
+        {"poi of map 1", [](const Workspace& ws, StringList&) { ws.Write("Hills/export.cfg", {"[LAYERS]", "NUMBER=0", "[GROUPS]", "NUMBER=0", "[POI]", "", "", "CAT_NUMBER=1"}); },
+         [](const Workspace&) { return "JOIN FAIL: error combining poi"; },
+         with(kMapIniAndCopies, {"Hills/export.cfg", "Hills/h1.lay", "Hills/h2.LAY"})},
+        {"poi of map 0, header last", [](const Workspace& ws, StringList&) {
+             Lines cfg(kCoastCfg.begin(), kCoastCfg.begin() + 13);
+             ws.Write("Coast/export.cfg", cfg);
+         },
+         [](const Workspace&) { return "JOIN FAIL: error combining poi"; },
+         with(kMapIniAndCopies, {"Coast/export.cfg", "Hills/h1.lay", "Hills/h2.LAY"})},
+        {"identifiers of map 2 out of range", [](const Workspace& ws, StringList&) {
+             ws.Layer("Lakes/l0.lay", 0);
+             ws.Layer("Lakes/l3.lay", 64600);  // 1005 + 64600 doesn't fit 16 bits
+         },
+         [](const Workspace& ws) { return "JOIN FAIL: layer identifiers out of range for map " + ws.Dir("Lakes"); },
+         with(kMapIniAndCopies, {"Lakes/l0.lay", "Lakes/l3.lay", "Hills/h1.lay", "Hills/h2.LAY"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workspace ws;
+        WriteMaps(ws);
+        const auto fixture = ws.Files();
+        StringList list = SourceList(ws);
+        c.setUp(ws, list);
+        RecordingHost host;
+        EXPECT_FALSE(Join(ws, list, host));
+        EXPECT_EQ(host.messages, std::vector<std::string>{c.message(ws)});
+        EXPECT_FALSE(host.exportCfg);
+        EXPECT_EQ(ChangedFiles(fixture, ws.Files()), c.changed);
+    }
+}
+
+TEST(Join, ACountThatIsNoNumberStopsTheJoin) {
+    Workspace ws;
+    WriteMaps(ws);
+    Lines cfg = kHillsCfg;
+    cfg[10] = "CAT_NUMBER=one";
+    ws.Write("Hills/export.cfg", cfg);
+    const auto fixture = ws.Files();
+    StringList list = SourceList(ws);
+    RecordingHost host;
+    EXPECT_THROW(Join(ws, list, host), ConversionError);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(ChangedFiles(fixture, ws.Files()),
+              (std::set<std::string>{"Main/map.ini", "Coast/basemap.ini", "Hills/basemap.ini",
+                                     "Lakes/basemap.ini", "Hills/h1.lay", "Hills/h2.LAY"}));
+}
+
+}  // namespace
+}  // namespace quiltera

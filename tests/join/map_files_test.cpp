@@ -1,0 +1,111 @@
+#include "join/map_files.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/join/workspace.h"
+
+namespace quiltera {
+namespace {
+
+using testing::Lines;
+
+TEST(MapReference, Cases) {
+    struct Case {
+        std::string dir;
+        int number;
+        std::optional<std::string> reference;
+    };
+    const Case cases[] = {
+        {"D:\\Maps\\Coast", 2, "2=\\Coast\\map.ini"},
+        {"D:\\Maps\\Coast", 0, "0=\\Coast\\map.ini"},
+        {"/home/u/Maps/Coast", 2, "2=\\Coast\\map.ini"},
+        {"D:\\Maps\\Coast\\", 1, "1=\\Coast\\map.ini"},
+        {"/home/u/Maps/Coast//", 1, "1=\\Coast\\map.ini"},
+        {"D:/Maps\\Coast", 12, "12=\\Coast\\map.ini"},
+        {"Maps/Coast", 0, "0=\\Coast\\map.ini"},
+        {"D:\\Coast", 0, "0=\\Coast\\map.ini"},
+        {"/home/u/Caf\xC3\xA9 \xE2\x82\xAC", 3, "3=\\Caf\xE9 \x80\\map.ini"},  // UTF-8 in, 1252 out
+        {std::string(600, 'a') + "/" + std::string(600, 'b'), 0,
+         "0=\\" + std::string(600, 'b') + "\\map.ini"},
+        {"Coast", 0, std::nullopt},
+        {"\\Coast", 0, std::nullopt},
+        {"/Coast", 0, std::nullopt},
+        {"/Coast/", 0, std::nullopt},
+        {"C:\\", 0, std::nullopt},
+        {"/", 0, std::nullopt},
+        {"", 0, std::nullopt},
+        {"/home/u/\xE6\x97\xA5", 0, std::nullopt},  // no Windows-1252 form
+        {"/home/u/\xE9t\xE9", 0, std::nullopt},     // not UTF-8
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir);
+        EXPECT_EQ(MapReference(c.dir, c.number), c.reference);
+    }
+}
+
+TEST(ClearMapReferences, Cases) {
+    struct Case {
+        const char* what;
+        Lines before, after;
+        int at;
+    };
+    const Case cases[] = {
+        {"old references removed, the rest kept",
+         {"[VERSION]", "V=1", "[ADD_MAPS_REF]", "0=\\A\\map.ini", " 1 = x", "7=y", "", "[END]"},
+         {"[VERSION]", "V=1", "[ADD_MAPS_REF]", "", "[END]"}, 3},
+        {"a line that is no entry stops the removal",
+         {"[add_maps_ref]", "0=a", "x=1", "1=b"}, {"[add_maps_ref]", "x=1", "1=b"}, 1},
+        {"references to the end of the text", {"[ADD_MAPS_REF]", "0=a", "1=b"}, {"[ADD_MAPS_REF]"}, 1},
+        {"the first header counts", {"[ADD_MAPS_REF]", "[ADD_MAPS_REF]", "0=a"},
+         {"[ADD_MAPS_REF]", "[ADD_MAPS_REF]", "0=a"}, 1},
+        {"no header: two lines below [VERSION]",
+         {"[VERSION]", "V=1", "", "[X]"}, {"[VERSION]", "V=1", "", "[ADD_MAPS_REF]", "", "[X]"}, 4},
+        {"no header, [VERSION] next to last", {"[VERSION]", "V=1"},
+         {"[VERSION]", "V=1", "", "[ADD_MAPS_REF]"}, 4},
+        {"no header, [VERSION] last", {"A=1", "[Version]"}, {"A=1", "[Version]", "", "[ADD_MAPS_REF]"}, 4},
+        {"no header, no [VERSION]: at the top", {"A=1", "0=x"}, {"", "[ADD_MAPS_REF]", "A=1", "0=x"}, 2},
+        {"an empty text", {}, {"", "[ADD_MAPS_REF]"}, 2},
+        {"a header with a blank is not the header", {"[ADD_MAPS_REF] ", "0=a"},
+         {"", "[ADD_MAPS_REF]", "[ADD_MAPS_REF] ", "0=a"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StringList ini(c.before);
+        EXPECT_EQ(ClearMapReferences(ini), c.at);
+        EXPECT_EQ(ini.Lines(), c.after);
+    }
+}
+
+TEST(DropMapsWithoutIni, KeepsTheMapsWithMapIniInOrder) {
+    testing::Workspace ws;
+    ws.Write("a/map.ini", {});
+    ws.Write("b/basemap.ini", {});
+    ws.Write("c/map.ini", {});
+    std::filesystem::create_directories(ws.Path("d/map.ini"));  // a directory is no file
+    StringList list(Lines{ws.Dir("c"), ws.Dir("b"), ws.Dir("a"), ws.Dir("d"), ws.Dir("c"),
+                          ws.Dir("missing")});
+    DiskFileAccess disk;
+    DropMapsWithoutIni(list, disk);
+    EXPECT_EQ(list.Lines(), (Lines{ws.Dir("c"), ws.Dir("a"), ws.Dir("c")}));
+}
+
+TEST(JoinWorkingList, LeavesOutTheMainDirectoryLetterCaseIgnored) {
+    struct Case {
+        std::string mainDir;
+        Lines sources, working;
+    };
+    const Case cases[] = {
+        {"D:\\Maps\\Main", {"D:\\Maps\\A", "d:\\maps\\MAIN", "D:\\Maps\\A", "D:\\Maps\\Main\\"},
+         {"D:\\Maps\\A", "D:\\Maps\\A", "D:\\Maps\\Main\\"}},
+        {"/m/\xC3\x89t\xC3\xA9", {"/m/\xC3\xA9T\xC3\x89", "/m/ete"}, {"/m/ete"}},  // Été, éTÉ
+        {"/m/\xE6\x97\xA5", {"/m/\xE6\x97\xA5", "/m/x"}, {"/m/x"}},  // no 1252 form: bytes
+        {"/m", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mainDir);
+        EXPECT_EQ(JoinWorkingList(c.mainDir, c.sources).Lines(), c.working);
+    }
+}
+
+}  // namespace
+}  // namespace quiltera
