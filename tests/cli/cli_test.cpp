@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/join/map_fixture.h"
+
+namespace quiltera {
+namespace {
+
+using namespace testing;
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+Result Cli(const Workspace& ws, const std::vector<std::string>& args) {
+    std::string command = Quoted(QUILTERA_CLI);
+    for (const auto& arg : args) command += " " + Quoted(arg);
+    command += " >" + Quoted(ws.Path("stdout").string()) + " 2>" + Quoted(ws.Path("stderr").string());
+    const int raw = std::system(command.c_str());
+    Result result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ws.ReadBytes("stdout"), ws.ReadBytes("stderr")};
+    std::filesystem::remove(ws.Path("stdout"));
+    std::filesystem::remove(ws.Path("stderr"));
+    return result;
+}
+
+// A workspace with the fixture maps, and the command-line texts of its directories.
+struct Maps {
+    Maps() { WriteMaps(ws); }
+    Workspace ws;
+    std::string main = ws.Dir("Main"), coast = ws.Dir("Coast"), hills = ws.Dir("Hills"),
+                lakes = ws.Dir("Lakes");
+};
+
+TEST(Cli, JoinAndUnjoin) {
+    Maps m;
+    const auto join = Cli(m.ws, {"join", m.main, m.coast, m.main, m.hills, m.lakes});
+    EXPECT_EQ(join.status, 0);
+    EXPECT_EQ(join.out, "");
+    EXPECT_EQ(join.err, "");
+    EXPECT_EQ(m.ws.Read("Main/map.ini"), kJoinedMapIni);  // MAIN among the sources is left out
+    EXPECT_EQ(m.ws.Read("Lakes/basemap.ini"), kJoinedMapIni);
+    EXPECT_EQ(m.ws.Read("Main/export.cfg"), kJoinedCfg);
+    for (const auto& layer : kJoinedIds) EXPECT_EQ(m.ws.LayerId(layer.file), layer.id) << layer.file;
+
+    // The unjoin takes every source, MAIN too.
+    const auto unjoin = Cli(m.ws, {"unjoin", m.main, m.coast, m.main});
+    EXPECT_EQ(unjoin.status, 0);
+    EXPECT_EQ(unjoin.out + unjoin.err, "");
+    EXPECT_EQ(m.ws.Read("Main/map.ini"), UnjoinedMapIni("Coast"));
+    EXPECT_EQ(m.ws.Read("Main/basemap.ini"), UnjoinedMapIni("Main"));
+    EXPECT_EQ(m.ws.Read("Main/export.cfg"), kCoastCfg);
+}
+
+TEST(Cli, ShowPrintsTheNewTextsAsTheTabsShowThem) {
+    Maps m;
+    Lines ini = kMainMapIni;
+    ini[1] = "V=caf\xE9";  // Windows-1252 in the file, UTF-8 on the console
+    m.ws.Write("Main/map.ini", ini);
+    const auto join = Cli(m.ws, {"join", "--show", m.main, m.coast, m.hills});
+    EXPECT_EQ(join.status, 0);
+    EXPECT_EQ(join.err, "");
+    const std::string expected =
+        "== New Main Ini ==\n[VERSION]\nV=caf\xC3\xA9\n\n[ADD_MAPS_REF]\n0=\\Coast\\map.ini\n"
+        "1=\\Hills\\map.ini\n\n[OTHER]\nK=1\n"
+        "== Main ex cfg ==\n";
+    EXPECT_EQ(join.out.substr(0, expected.size()), expected);
+    std::string cfg;
+    for (const auto& line : m.ws.Read("Main/export.cfg")) cfg += line + "\n";
+    EXPECT_EQ(join.out.substr(expected.size()), cfg);
+
+    const auto unjoin = Cli(m.ws, {"unjoin", "--show", m.main, m.coast, m.hills});
+    EXPECT_EQ(unjoin.status, 0);
+    EXPECT_EQ(unjoin.out.rfind("== New Main Ini ==\n", 0), 0u);
+    EXPECT_EQ(unjoin.out.find("== Main ex cfg =="), std::string::npos);
+}
+
+TEST(Cli, NonAsciiDirectoryNamesAreReferencedInWindows1252) {
+    Maps m;
+    for (const char* name : {"Caf\xC3\xA9", "Hills"}) {
+        m.ws.Write(std::string(name) + "/map.ini", {});
+        m.ws.Write(std::string(name) + "/export.cfg", kHillsCfg);
+    }
+    const auto join = Cli(m.ws, {"join", m.main, m.ws.Dir("Caf\xC3\xA9"), m.hills});
+    EXPECT_EQ(join.status, 0) << join.err;
+    EXPECT_EQ(m.ws.Read("Main/map.ini")[4], "0=\\Caf\xE9\\map.ini");
+}
+
+TEST(Cli, ExitStatuses) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;  // "MAIN", "COAST", "HILLS", "RO" stand for directories
+        int status;
+        std::string err;  // the whole of stderr, or for status 2 and 3 a part of it
+    };
+    const Case cases[] = {
+        {"one source", {"join", "MAIN", "COAST"}, 1, "JOIN FAIL: less than 2 valid maps selected\n"},
+        {"no source", {"unjoin", "MAIN"}, 1, "SPLIT FAIL: less than 2 valid maps selected\n"},
+        {"no main map.ini", {"unjoin", "COAST/x", "COAST", "HILLS"}, 1,
+         "SPLIT FAIL: map.ini doesn't exist in mmo map directory\n"},
+        {"a map without export.cfg", {"join", "MAIN", "COAST", "RO"}, 1,
+         "JOIN FAIL: export.cfg doesn't exist for map RO\n"},
+        {"nothing", {}, 2, "Usage:"},
+        {"an unknown command", {"merge", "MAIN"}, 2, "Usage:"},
+        {"join without MAIN", {"join"}, 2, "Usage: quiltera-cli join"},
+        {"an unknown option", {"join", "--fast", "MAIN", "COAST", "HILLS"}, 2, "unknown option --fast"},
+        {"rebase without BASE", {"rebase", "COAST"}, 2, "Usage: quiltera-cli rebase DIR BASE"},
+        {"rebase with BASE too large", {"rebase", "COAST", "65536"}, 2, "BASE"},
+        {"rebase with BASE no number", {"rebase", "COAST", "12a"}, 2, "BASE"},
+        {"a count that isn't a number", {"join", "MAIN", "COAST", "BAD"}, 3, "\"one\""},
+        {"a map.ini that can't be written", {"join", "RO", "COAST", "HILLS"}, 3, "map.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Maps m;
+        m.ws.Write("Bad/map.ini", {});
+        Lines bad = kHillsCfg;
+        bad[1] = "NUMBER=one";
+        m.ws.Write("Bad/export.cfg", bad);
+        m.ws.Write("Ro/map.ini", kMainMapIni);
+        m.ws.MakeReadOnly("Ro/map.ini");
+        std::vector<std::string> args;
+        std::string err = c.err;
+        for (auto arg : c.args) {
+            for (const auto& [token, dir] : {std::pair{"MAIN", m.main}, {"COAST", m.coast},
+                                             {"HILLS", m.hills}, {"BAD", m.ws.Dir("Bad")},
+                                             {"RO", m.ws.Dir("Ro")}}) {
+                if (arg.rfind(token, 0) == 0) arg = dir + arg.substr(std::string(token).size());
+                if (const auto at = err.find(std::string(" ") + token + "\n"); at != std::string::npos)
+                    err.replace(at + 1, std::string(token).size(), dir);
+            }
+            args.push_back(arg);
+        }
+        const auto result = Cli(m.ws, args);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, "");
+        if (c.status == 1) {
+            EXPECT_EQ(result.err, err);
+        } else {
+            EXPECT_NE(result.err.find(err), std::string::npos) << result.err;
+        }
+        if (c.status == 3) {
+            EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line";
+        }
+    }
+}
+
+TEST(Cli, Rebase) {
+    Maps m;
+    const auto moved = Cli(m.ws, {"rebase", m.lakes, "7"});
+    EXPECT_EQ(moved.status, 0);
+    EXPECT_EQ(moved.out + moved.err, "");
+    EXPECT_EQ(m.ws.LayerId("Lakes/l1.lay"), 7);
+    EXPECT_EQ(m.ws.LayerId("Lakes/l2.lay"), 10);
+
+    const auto wide = Cli(m.ws, {"rebase", m.lakes, "65533"});
+    EXPECT_EQ(wide.status, 1);
+    EXPECT_EQ(wide.err, "REBASE FAIL: layer identifiers out of range for map " + m.lakes + "\n");
+    EXPECT_EQ(m.ws.LayerId("Lakes/l1.lay"), 7);
+}
+
+TEST(Cli, HelpAndVersion) {
+    Workspace ws;
+    const auto help = Cli(ws, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* usage : {"join [--show] MAIN SOURCE...", "unjoin [--show] MAIN SOURCE...",
+                              "rebase DIR BASE", "--help | --version"})
+        EXPECT_NE(help.out.find(usage), std::string::npos) << usage;
+    const auto version = Cli(ws, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("quiltera-cli ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace quiltera
