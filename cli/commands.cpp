@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/layer_commands.h"
+
 namespace quiltera::cli {
 namespace {
 
@@ -9,6 +11,9 @@ const Command kCommands[] = {
     {"join", RunJoin, "join [--show] MAIN SOURCE..."},
     {"unjoin", RunUnjoin, "unjoin [--show] MAIN SOURCE..."},
     {"rebase", RunRebase, "rebase DIR BASE"},
+    {"layers", RunLayers, "layers DIR"},
+    {"layer", RunLayer, "layer DIR INDEX [--name1 T] [--name2 T] [--colour T] [--style T]\n"
+                        "                     [--level SETTING FIELD LEVEL]..."},
 };
 
 }  // namespace

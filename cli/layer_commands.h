@@ -1,0 +1,21 @@
+// The editing of a map's layer properties from the command line, through the same core as the
+// display-properties window:
+//   layers DIR                 prints the layer list as the window holds it, one "i=value" a line
+//   layer DIR INDEX [--name1 T] [--name2 T] [--colour T] [--style T]
+//                   [--level SETTING FIELD LEVEL]...
+//                              changes layer INDEX through the window's rebuild and saves
+//                              export.cfg as a Yes would.
+// Exit statuses as for every command (commands.h): a text, index, setting, field or level that
+// the window wouldn't take is a UsageError (2) and nothing is written; the window's and the
+// edit's messages ("no detail info found", "Edit Map Layer Properties: ...") give 1.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quiltera::cli {
+
+int RunLayers(const std::vector<std::string>& args);
+int RunLayer(const std::vector<std::string>& args);
+
+}  // namespace quiltera::cli
