@@ -1,0 +1,184 @@
+#include "safety/manifest_json.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace quiltera::manifest {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr int kFormat = 1;
+
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3
+                           : (c >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        std::uint32_t code = length == 1 ? c : c & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next >> 6) != 0x2) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::string PathBytes(const fs::path& file) {
+#ifdef _WIN32
+    std::u8string utf8 = file.u8string();
+    return std::string(utf8.begin(), utf8.end());
+#else
+    return file.native();
+#endif
+}
+
+json StateToJson(const TextState& state) { return state.exists ? json(state.blob) : json(nullptr); }
+
+TextState StateFromJson(const json& value) {
+    if (value.is_null()) return {};
+    return {true, value.get<std::string>()};
+}
+
+json EntryToJson(const BackupEntry& entry) {
+    json item = {{"file", PathToJson(entry.file)}, {"kind", entry.layer ? "layer" : "text"}};
+    if (entry.layer) {
+        item["old"] = entry.oldId;
+        item["new"] = entry.writtenIds;
+    } else {
+        item["old"] = StateToJson(entry.oldText);
+        json written = json::array();
+        for (const TextState& state : entry.writtenTexts) written.push_back(StateToJson(state));
+        item["new"] = written;
+    }
+    return item;
+}
+
+BackupEntry EntryFromJson(const json& item) {
+    BackupEntry entry;
+    entry.file = PathFromJson(item.at("file"));
+    entry.layer = item.at("kind").get<std::string>() == "layer";
+    if (entry.layer) {
+        entry.oldId = item.at("old").get<int>();
+        entry.writtenIds = item.at("new").get<std::vector<int>>();
+    } else {
+        entry.oldText = StateFromJson(item.at("old"));
+        for (const json& state : item.at("new")) entry.writtenTexts.push_back(StateFromJson(state));
+    }
+    return entry;
+}
+
+}  // namespace
+
+json TextToJson(const std::string& bytes) {
+    if (IsUtf8(bytes)) return bytes;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 0xF];
+    }
+    return {{"hex", hex}};
+}
+
+std::string TextFromJson(const json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    const std::string hex = value.at("hex").get<std::string>();
+    auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes += static_cast<char>(digit(hex[i]) * 16 + digit(hex[i + 1]));
+    }
+    return bytes;
+}
+
+json PathToJson(const fs::path& file) { return TextToJson(PathBytes(file)); }
+
+fs::path PathFromJson(const json& value) {
+    std::string bytes = TextFromJson(value);
+#ifdef _WIN32
+    return fs::path(std::u8string(bytes.begin(), bytes.end()));
+#else
+    return fs::path(bytes);
+#endif
+}
+
+json ManifestToJson(const BackupSet& set, bool withEntries) {
+    json manifest = {
+        {"quiltera_backup", kFormat},  {"name", set.name},
+        {"operation", set.operation},  {"time", set.time},
+        {"created_ms", set.createdMs}, {"main_dir", TextToJson(set.mainDir)},
+        {"status", set.status},
+    };
+    if (withEntries) {
+        json entries = json::array();
+        for (const BackupEntry& entry : set.entries) entries.push_back(EntryToJson(entry));
+        manifest["entries"] = entries;
+    }
+    return manifest;
+}
+
+BackupSet ManifestFromJson(const json& manifest) {
+    if (manifest.at("quiltera_backup").get<int>() != kFormat) {
+        throw json::other_error::create(501, "unknown backup format", &manifest);
+    }
+    BackupSet set;
+    set.name = manifest.at("name").get<std::string>();
+    set.operation = manifest.at("operation").get<std::string>();
+    set.time = manifest.at("time").get<std::string>();
+    set.createdMs = manifest.at("created_ms").get<std::int64_t>();
+    set.mainDir = TextFromJson(manifest.at("main_dir"));
+    set.status = manifest.at("status").get<std::string>();
+    if (manifest.contains("entries")) {
+        for (const json& item : manifest.at("entries")) set.entries.push_back(EntryFromJson(item));
+    }
+    return set;
+}
+
+json RecordToJson(std::size_t index, const BackupEntry& entry) {
+    json record = {{"entry", index}, {"file", PathToJson(entry.file)},
+                   {"kind", entry.layer ? "layer" : "text"}};
+    if (entry.layer) {
+        record["old"] = entry.oldId;
+        record["new"] = entry.writtenIds.back();
+    } else {
+        record["old"] = StateToJson(entry.oldText);
+        record["new"] = StateToJson(entry.writtenTexts.back());
+    }
+    return record;
+}
+
+void ApplyRecord(const json& record, std::vector<BackupEntry>& entries) {
+    auto index = record.at("entry").get<std::size_t>();
+    if (index > entries.size()) {
+        throw json::other_error::create(502, "journal record out of order", &record);
+    }
+    if (index == entries.size()) {
+        BackupEntry entry;
+        entry.file = PathFromJson(record.at("file"));
+        entry.layer = record.at("kind").get<std::string>() == "layer";
+        if (entry.layer) {
+            entry.oldId = record.at("old").get<int>();
+        } else {
+            entry.oldText = StateFromJson(record.at("old"));
+        }
+        entries.push_back(std::move(entry));
+    }
+    BackupEntry& entry = entries[index];
+    if (entry.layer) {
+        entry.writtenIds.push_back(record.at("new").get<int>());
+    } else {
+        entry.writtenTexts.push_back(StateFromJson(record.at("new")));
+    }
+}
+
+}  // namespace quiltera::manifest

@@ -1,0 +1,113 @@
+#include "safety/recording_file_access.h"
+
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "initext/atomic_file.h"
+#include "initext/error.h"
+#include "safety/file_identity.h"
+
+namespace quiltera {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Why `file` can't be replaced by a new whole file, or nullopt when nothing foreseeable stands
+// in the way.
+std::optional<std::string> WhyNotReplaceable(const fs::path& file) {
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) return "it is a directory";
+    fs::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    if (!fs::is_directory(folder, ec)) return "its folder doesn't exist";
+    if (IsReadOnlyFile(file)) return "the file is read-only";
+    return std::nullopt;
+}
+
+}  // namespace
+
+RecordingFileAccess::RecordingFileAccess(FileAccess& disk) : disk_(disk) {}
+
+TextFileChange* RecordingFileAccess::WrittenText(const fs::path& file) {
+    auto it = written_.find(FileIdentity(file));
+    return it == written_.end() ? nullptr : std::get_if<TextFileChange>(&changes_[it->second]);
+}
+
+LayerIdChange* RecordingFileAccess::WrittenLayer(const fs::path& file) {
+    auto it = written_.find(FileIdentity(file));
+    return it == written_.end() ? nullptr : std::get_if<LayerIdChange>(&changes_[it->second]);
+}
+
+void RecordingFileAccess::RecordText(const fs::path& file, std::string bytes) {
+    if (TextFileChange* earlier = WrittenText(file)) {
+        earlier->newBytes = std::move(bytes);
+        return;
+    }
+    TextFileChange change{file, std::nullopt, std::move(bytes)};
+    if (disk_.FileExists(file)) change.oldBytes = ReadFileBytes(file);
+    written_.emplace(FileIdentity(file), changes_.size());
+    changes_.emplace_back(std::move(change));
+}
+
+bool RecordingFileAccess::FileExists(const fs::path& file) {
+    return WrittenText(file) != nullptr || disk_.FileExists(file);
+}
+
+StringList RecordingFileAccess::ReadText(const fs::path& file) {
+    if (const TextFileChange* written = WrittenText(file)) {
+        return StringList::FromText(written->newBytes);
+    }
+    return disk_.ReadText(file);
+}
+
+void RecordingFileAccess::WriteText(const fs::path& file, const StringList& lines) {
+    if (auto reason = WhyNotReplaceable(file)) {
+        throw Error("Cannot write " + file.string() + ": " + *reason);
+    }
+    RecordText(file, lines.ToText());
+}
+
+bool RecordingFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
+    std::string bytes;
+    if (const TextFileChange* written = WrittenText(from)) {
+        bytes = written->newBytes;
+    } else if (disk_.FileExists(from)) {
+        try {
+            bytes = ReadFileBytes(from);
+        } catch (const Error&) {
+            return false;
+        }
+    } else {
+        return false;
+    }
+    if (WhyNotReplaceable(to)) return false;
+    RecordText(to, std::move(bytes));
+    return true;
+}
+
+std::vector<fs::path> RecordingFileAccess::ListLayerFiles(const fs::path& dir) {
+    return disk_.ListLayerFiles(dir);
+}
+
+int RecordingFileAccess::ReadLayerId(const fs::path& file) {
+    if (const LayerIdChange* written = WrittenLayer(file)) return written->newId;
+    return disk_.ReadLayerId(file);
+}
+
+bool RecordingFileAccess::WriteLayerId(const fs::path& file, int value) {
+    if (value < 0 || value > 65535) return false;
+    if (LayerIdChange* earlier = WrittenLayer(file)) {
+        earlier->newId = value;
+        return true;
+    }
+    int oldId = disk_.ReadLayerId(file);
+    if (oldId < 0 || IsReadOnlyFile(file)) return false;
+    written_.emplace(FileIdentity(file), changes_.size());
+    changes_.emplace_back(LayerIdChange{file, oldId, value});
+    return true;
+}
+
+}  // namespace quiltera

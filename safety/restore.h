@@ -1,0 +1,38 @@
+// Restoring a backup set: every file goes back to its state before the run (text files whole
+// and atomically, layer identifiers in their two bytes), provided each still holds what the run
+// wrote. The restore is a run of its own with its own backup set, so it can be undone too.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "join/file_access.h"
+#include "safety/backup_file_access.h"
+#include "safety/backup_set.h"
+
+namespace quiltera {
+
+// The files of `set` that hold neither a state the run wrote nor their state before it: they
+// have changed since, and a restore would overwrite someone else's work. Files already back in
+// their old state count as unchanged. Throws quiltera::Error when a stored text can't be read.
+std::vector<std::filesystem::path> FilesChangedSince(const BackupSet& set, FileAccess& disk);
+
+// Puts every file of `set` back, the last written first, through `files` (whose recorder
+// makes the restore's own set). A file the run created is deleted. Files already in their old
+// state are left alone. Throws quiltera::Error when a file can't be put back; those restored
+// before stay restored (and backed up).
+void RestoreFiles(const BackupSet& set, BackupFileAccess& files);
+
+struct RestoreResult {
+    std::vector<std::filesystem::path> changedSince;  // as FilesChangedSince found them
+    bool restored = false;  // false: refused because of changedSince, nothing was written
+};
+
+// The whole restore: checks the files, and unless some changed since and `force` is false,
+// restores them all as a run "restore" with its backup set in `root`. Nothing is restored
+// partly on a refusal: a set's files belong together (the map.ini that names the maps, their
+// export.cfg and identifiers). Throws quiltera::Error as RestoreFiles does.
+RestoreResult RestoreBackupSet(const BackupSet& set, bool force, FileAccess& disk,
+                               const std::filesystem::path& root);
+
+}  // namespace quiltera

@@ -1,0 +1,268 @@
+// Backups of writing runs and their restore: a restore gives back every byte, refuses to
+// overwrite files changed since unless told to, can itself be undone, and works from the set a
+// run leaves when it is stopped after any of its writes. A backup that can't be written stops
+// the run before it writes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <exception>
+#include <variant>
+
+#include "initext/error.h"
+#include "join/join.h"
+#include "join/map_files.h"
+#include "safety/backup_run.h"
+#include "safety/backup_set.h"
+#include "safety/restore.h"
+#include "tests/safety/map_fixture.h"
+
+namespace quiltera {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::MapFixture;
+using testing::TempDir;
+using testing::Tree;
+
+class QuietHost : public JoinHost {
+public:
+    void ShowMessage(const std::string&) override {}
+    void SaveAndReloadSettings() override {}
+    void ShowMapIni(const StringList&) override {}
+    void ShowExportCfg(const StringList&) override {}
+};
+
+// What a kill does to a run: it ends right there, and nothing in the run catches it.
+struct Stopped {};
+
+// The disk, with the run stopped at its write number `stopAt` (from 1): just before the write
+// touches anything, or just after it is done.
+class StoppingDisk : public FileAccess {
+public:
+    StoppingDisk(int stopAt, bool afterWrite) : stopAt_(stopAt), after_(afterWrite) {}
+
+    bool FileExists(const fs::path& file) override { return disk_.FileExists(file); }
+    StringList ReadText(const fs::path& file) override { return disk_.ReadText(file); }
+    std::vector<fs::path> ListLayerFiles(const fs::path& dir) override {
+        return disk_.ListLayerFiles(dir);
+    }
+    int ReadLayerId(const fs::path& file) override { return disk_.ReadLayerId(file); }
+    void WriteText(const fs::path& file, const StringList& lines) override {
+        Write([&] { disk_.WriteText(file, lines); return true; });
+    }
+    bool CopyOver(const fs::path& from, const fs::path& to) override {
+        return Write([&] { return disk_.CopyOver(from, to); });
+    }
+    bool WriteLayerId(const fs::path& file, int value) override {
+        return Write([&] { return disk_.WriteLayerId(file, value); });
+    }
+
+    int writes = 0;
+
+private:
+    template <typename F>
+    bool Write(F write) {
+        bool stop = ++writes == stopAt_;
+        if (stop && !after_) throw Stopped{};
+        bool result = write();
+        if (stop) throw Stopped{};
+        return result;
+    }
+
+    DiskFileAccess disk_;
+    int stopAt_;
+    bool after_;
+};
+
+bool RunOperation(bool join, const MapFixture& maps, FileAccess& files) {
+    QuietHost host;
+    StringList list = join ? JoinWorkingList(maps.main, maps.Sources()) : StringList(maps.Sources());
+    return join ? JoinSourceMaps(maps.main, list, host, files)
+                : UnjoinSourceMaps(maps.main, list, host, files);
+}
+
+// The operation with its backup in `root`, as the window and the command line run it.
+void RunWithBackup(bool join, const MapFixture& maps, const fs::path& root, FileAccess& disk) {
+    BackupRun backup(disk, join ? "join" : "unjoin", maps.main, root);
+    bool ok = RunOperation(join, maps, backup.Files());
+    backup.Finish(ok ? RunOutcome::Kind::Success : RunOutcome::Kind::Failure);
+}
+
+BackupSet NewestSet(const fs::path& root) {
+    std::vector<BackupSet> sets = ListBackupSets(root);
+    if (sets.empty()) throw Error("no backup set in " + root.string());
+    return sets.front();
+}
+
+class BackupTest : public ::testing::TestWithParam<bool> {
+protected:
+    bool join() const { return GetParam(); }
+    MapFixture maps;
+    TempDir backups;
+    DiskFileAccess disk;
+};
+
+TEST_P(BackupTest, RestoreGivesBackEveryByteAndCanBeUndone) {
+    const Tree before = testing::TreeOf(maps.Root());
+    RunWithBackup(join(), maps, backups.Path(), disk);
+    const Tree after = testing::TreeOf(maps.Root());
+    ASSERT_NE(after, before);
+
+    BackupSet set = NewestSet(backups.Path());
+    EXPECT_EQ(set.operation, join() ? "join" : "unjoin");
+    EXPECT_EQ(set.mainDir, maps.main);
+    EXPECT_EQ(set.status, "success");
+    EXPECT_TRUE(FilesChangedSince(set, disk).empty());
+
+    RestoreResult result = RestoreBackupSet(set, false, disk, backups.Path());
+    EXPECT_TRUE(result.restored);
+    EXPECT_EQ(testing::TreeOf(maps.Root()), before);
+
+    BackupSet undo = NewestSet(backups.Path());
+    EXPECT_EQ(undo.operation, "restore");
+    EXPECT_EQ(undo.entries.size(), set.entries.size());
+    EXPECT_TRUE(RestoreBackupSet(undo, false, disk, backups.Path()).restored);
+    EXPECT_EQ(testing::TreeOf(maps.Root()), after);
+}
+
+TEST_P(BackupTest, FilesChangedSinceAreOverwrittenOnlyWithConsent) {
+    const Tree before = testing::TreeOf(maps.Root());
+    RunWithBackup(join(), maps, backups.Path(), disk);
+    BackupSet set = NewestSet(backups.Path());
+
+    const fs::path edited = maps.Root() / "main" / "map.ini";
+    const fs::path layer = maps.Root() / "b" / "roads.lay";
+    testing::WriteFile(edited, "edited by hand\r\n");
+    std::string bytes = testing::ReadFile(layer);
+    bytes[8] = 0x11;  // an identifier neither the run nor the old state had
+    testing::WriteFile(layer, bytes);
+    const Tree edits = testing::TreeOf(maps.Root());
+
+    RestoreResult refused = RestoreBackupSet(set, false, disk, backups.Path());
+    EXPECT_FALSE(refused.restored);
+    std::sort(refused.changedSince.begin(), refused.changedSince.end());
+    EXPECT_EQ(refused.changedSince, (std::vector<fs::path>{layer, edited}));
+    EXPECT_EQ(testing::TreeOf(maps.Root()), edits) << "a refused restore wrote";
+
+    RestoreResult forced = RestoreBackupSet(set, true, disk, backups.Path());
+    EXPECT_TRUE(forced.restored);
+    EXPECT_EQ(testing::TreeOf(maps.Root()), before);
+}
+
+TEST_P(BackupTest, RunStoppedAtAnyWriteLeavesASetThatRestoresTheOldState) {
+    const Tree before = testing::TreeOf(maps.Root());
+    MapFixture counted;
+    StoppingDisk counter(0, false);
+    RunOperation(join(), counted, counter);
+    const int total = counter.writes;
+    ASSERT_GT(total, 3);
+    for (bool afterWrite : {false, true}) {
+        for (int k = 1; k <= total; ++k) {
+            SCOPED_TRACE(std::string(afterWrite ? "after" : "before") + " write " + std::to_string(k));
+            testing::TempDir root;
+            StoppingDisk stopping(k, afterWrite);
+            EXPECT_THROW(RunWithBackup(join(), maps, root.Path(), stopping), Stopped);
+            if (afterWrite || k > 1) {
+                BackupSet set = NewestSet(root.Path());
+                EXPECT_EQ(set.status, "unfinished");
+                EXPECT_TRUE(FilesChangedSince(set, disk).empty());
+                EXPECT_TRUE(RestoreBackupSet(set, false, disk, root.Path()).restored);
+            }
+            EXPECT_EQ(testing::TreeOf(maps.Root()), before);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(JoinAndUnjoin, BackupTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Join" : "Unjoin"; });
+
+TEST(Backup, ThatCantBeWrittenStopsTheRunBeforeItWrites) {
+    MapFixture maps;
+    TempDir place;
+    const fs::path root = place / "backups";
+    testing::WriteFile(root, "a file where the backup folder should be");
+    const Tree before = testing::TreeOf(maps.Root());
+    DiskFileAccess disk;
+    try {
+        RunWithBackup(true, maps, root, disk);
+        ADD_FAILURE() << "the run went on without its backup";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("backup folder " + root.string()), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(testing::TreeOf(maps.Root()), before);
+}
+
+TEST(Backup, SuccessfulRunsKeepTheTwentyNewestSets) {
+    TempDir root, files;
+    const fs::path file = files / "note.txt";
+    auto run = [&](RunOutcome::Kind outcome) {
+        BackupRecorder recorder(root.Path(), "rebase", "dir");
+        recorder.BeforeText(file, std::string("new"));
+        recorder.Finish(outcome);
+        return recorder.Folder();
+    };
+    const fs::path oldest = run(RunOutcome::Kind::Success);
+    for (int i = 0; i < 20; ++i) run(RunOutcome::Kind::Failure);
+    EXPECT_EQ(ListBackupSets(root.Path()).size(), 21u) << "a failed run pruned";
+    const fs::path newest = run(RunOutcome::Kind::Success);
+
+    std::vector<BackupSet> sets = ListBackupSets(root.Path());
+    ASSERT_EQ(sets.size(), kKeptBackupSets);
+    EXPECT_EQ(sets.front().folder, newest);
+    EXPECT_FALSE(fs::exists(oldest));
+}
+
+TEST(Backup, RunThatWritesNothingLeavesNoSet) {
+    MapFixture maps;
+    TempDir root;
+    fs::remove(maps.Root() / "main" / "map.ini");  // the join stops at its first step
+    DiskFileAccess disk;
+    RunWithBackup(true, maps, root.Path(), disk);
+    EXPECT_TRUE(ListBackupSets(root.Path()).empty());
+}
+
+TEST(Backup, JournalCutShortByAStopKeepsTheRecordsBeforeIt) {
+    TempDir root, files;
+    const fs::path file = files / "map.ini";
+    testing::WriteFile(file, "old\n");
+    fs::path folder;
+    {
+        BackupRecorder recorder(root.Path(), "join", "main");
+        recorder.BeforeText(file, std::string("new\r\n"));
+        folder = recorder.Folder();
+    }  // never finished
+    std::string journal = testing::ReadFile(folder / "journal.jsonl");
+    testing::WriteFile(folder / "journal.jsonl", journal + "{\"entry\": 1, \"fi");
+    testing::WriteFile(file, "new\r\n");
+
+    BackupSet set = LoadBackupSet(folder);
+    ASSERT_EQ(set.entries.size(), 1u);
+    DiskFileAccess disk;
+    EXPECT_TRUE(RestoreBackupSet(set, false, disk, root.Path()).restored);
+    EXPECT_EQ(testing::ReadFile(file), "old\n");
+}
+
+#ifndef _WIN32
+TEST(Backup, KeepsFileNamesThatArentUtf8) {
+    TempDir root, files;
+    const fs::path file = files / "C\xF4te" / "map.ini";  // Latin-1 name, as old Linux disks hold
+    testing::WriteFile(file, "old\r\n");
+    {
+        BackupRecorder recorder(root.Path(), "layer", file.parent_path().string());
+        recorder.BeforeText(file, std::string("new\r\n"));
+        recorder.Finish(RunOutcome::Kind::Success);
+    }
+    testing::WriteFile(file, "new\r\n");
+    BackupSet set = NewestSet(root.Path());
+    ASSERT_EQ(set.entries.size(), 1u);
+    EXPECT_EQ(set.entries[0].file, file);
+    EXPECT_EQ(set.mainDir, file.parent_path().string());
+    DiskFileAccess disk;
+    EXPECT_TRUE(RestoreBackupSet(set, false, disk, root.Path()).restored);
+    EXPECT_EQ(testing::ReadFile(file), "old\r\n");
+}
+#endif
+
+}  // namespace
+}  // namespace quiltera

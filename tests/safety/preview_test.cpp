@@ -1,0 +1,136 @@
+// A preview of the join and the unjoin lists exactly what the real run then writes, and how it
+// ends, also when the run stops half-way; and it never touches the disk.
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <functional>
+#include <set>
+#include <variant>
+
+#include "join/join.h"
+#include "join/map_files.h"
+#include "safety/preview.h"
+#include "tests/safety/map_fixture.h"
+
+namespace quiltera {
+namespace {
+
+using testing::MapFixture;
+using testing::Tree;
+
+class QuietHost : public JoinHost {
+public:
+    void ShowMessage(const std::string& text) override { message = text; }
+    void SaveAndReloadSettings() override {}
+    void ShowMapIni(const StringList&) override {}
+    void ShowExportCfg(const StringList&) override {}
+    std::string message;
+};
+
+RunOutcome RunOnDisk(bool join, const std::string& mainDir, StringList list) {
+    DiskFileAccess disk;
+    QuietHost host;
+    try {
+        bool ok = join ? JoinSourceMaps(mainDir, list, host, disk)
+                       : UnjoinSourceMaps(mainDir, list, host, disk);
+        return ok ? RunOutcome::Succeeded() : RunOutcome::Failed(host.message);
+    } catch (const std::exception& e) {
+        return RunOutcome::Errored(e.what());
+    }
+}
+
+struct Case {
+    const char* name;
+    bool join;
+    std::function<void(const MapFixture&)> setup;
+    RunOutcome::Kind kind;
+    std::function<std::string(const MapFixture&)> message;  // checked for a failure only
+};
+
+void RemoveGroups(const MapFixture& maps) {
+    auto file = maps.Root() / "c" / "export.cfg";
+    std::string bytes = testing::ReadFile(file);
+    bytes.replace(bytes.find("[GROUPS]"), 8, "[OTHER]");
+    testing::WriteFile(file, bytes);
+}
+
+void BadGroupCount(const MapFixture& maps) {
+    auto file = maps.Root() / "c" / "export.cfg";
+    std::string bytes = testing::ReadFile(file);
+    bytes.replace(bytes.find("NUMBER=1"), 8, "NUMBER=x");
+    testing::WriteFile(file, bytes);
+}
+
+const Case kCases[] = {
+    {"join", true, [](const MapFixture&) {}, RunOutcome::Kind::Success, nullptr},
+    {"join stops at the groups of the last map", true, RemoveGroups, RunOutcome::Kind::Failure,
+     [](const MapFixture&) { return std::string("JOIN FAIL: error combining groups"); }},
+    {"join stops at a read-only basemap.ini", true,
+     [](const MapFixture& m) { testing::MakeReadOnly(m.Root() / "b" / "basemap.ini"); },
+     RunOutcome::Kind::Failure,
+     [](const MapFixture& m) { return "JOIN FAIL: error copying basemap.ini name for map " + m.Dir("b"); }},
+    {"join ends at a count that isn't a number", true, BadGroupCount, RunOutcome::Kind::Error,
+     nullptr},
+    {"unjoin", false, [](const MapFixture&) {}, RunOutcome::Kind::Success, nullptr},
+    {"unjoin stops without the first map's export.cfg", false,
+     [](const MapFixture& m) { std::filesystem::remove(m.Root() / "a" / "export.cfg"); },
+     RunOutcome::Kind::Failure,
+     [](const MapFixture&) { return std::string("SPLIT FAIL: export.cfg doesn't exist for map 1"); }},
+    {"unjoin ends at a read-only main map.ini", false,
+     [](const MapFixture& m) { testing::MakeReadOnly(m.Root() / "main" / "map.ini"); },
+     RunOutcome::Kind::Error, nullptr},
+};
+
+TEST(Preview, ListsExactlyWhatTheRealRunWritesAndTouchesNothing) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        MapFixture maps;
+        c.setup(maps);
+        StringList list = c.join ? JoinWorkingList(maps.main, maps.Sources())
+                                 : StringList(maps.Sources());
+        const Tree before = testing::TreeOf(maps.Root());
+
+        DiskFileAccess disk;
+        Preview preview = c.join ? PreviewJoin(maps.main, list, disk)
+                                 : PreviewUnjoin(maps.main, list, disk);
+        ASSERT_EQ(testing::TreeOf(maps.Root()), before) << "the preview wrote to the disk";
+
+        RunOutcome real = RunOnDisk(c.join, maps.main, list);
+        const Tree after = testing::TreeOf(maps.Root());
+        EXPECT_EQ(preview.outcome.kind, c.kind) << preview.outcome.message;
+        EXPECT_EQ(real.kind, c.kind) << real.message;
+        if (c.message) {
+            EXPECT_EQ(preview.outcome.message, c.message(maps));
+            EXPECT_EQ(real.message, c.message(maps));
+        }
+
+        std::set<std::string> previewed;
+        for (const FileChange& change : preview.changes) {
+            const std::string key = testing::RelativeKey(ChangedFile(change), maps.Root());
+            SCOPED_TRACE(key);
+            if (const auto* text = std::get_if<TextFileChange>(&change)) {
+                ASSERT_EQ(text->oldBytes.has_value(), before.count(key) == 1);
+                if (text->oldBytes) {
+                    EXPECT_EQ(*text->oldBytes, before.at(key));
+                }
+                ASSERT_EQ(after.count(key), 1u);
+                EXPECT_EQ(text->newBytes, after.at(key));
+                if (text->Changed()) previewed.insert(key);
+            } else {
+                const auto& layer = std::get<LayerIdChange>(change);
+                EXPECT_EQ(layer.oldId, testing::LayerIdOf(before.at(key)));
+                EXPECT_EQ(layer.newId, testing::LayerIdOf(after.at(key)));
+                if (layer.Changed()) previewed.insert(key);
+            }
+        }
+        std::set<std::string> written;
+        for (const auto& [key, bytes] : after) {
+            if (!before.count(key) || before.at(key) != bytes) written.insert(key);
+        }
+        EXPECT_EQ(previewed, written);
+        EXPECT_FALSE(written.empty()) << "every case writes something before it ends";
+    }
+}
+
+}  // namespace
+}  // namespace quiltera
