@@ -2,10 +2,44 @@
 
 #include "initext/cp1252.h"
 
+#ifdef _WIN32
+#include <memory>
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "initext/error.h"
+#endif
+
 namespace quiltera::cli {
 
+std::string ArgumentText(std::string_view argument) { return std::string(argument); }
+
 #ifdef _WIN32
-std::string ArgumentText(std::string_view argument) { return Cp1252ToUtf8(argument); }
+namespace {
+
+std::string Utf8(const wchar_t* text) {
+    const int size =
+        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) throw Error("Cannot read the command line: it isn't valid UTF-16");
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, utf8.data(), size,
+                        nullptr, nullptr);
+    utf8.pop_back();  // the terminating NUL
+    return utf8;
+}
+
+}  // namespace
+
+std::vector<std::string> CommandLineArguments(int, char**) {
+    int count = 0;
+    const std::unique_ptr<wchar_t*, decltype(&LocalFree)> wide(
+        CommandLineToArgvW(GetCommandLineW(), &count), &LocalFree);
+    if (!wide) throw Error("Cannot read the command line");
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) arguments.push_back(Utf8(wide.get()[i]));
+    return arguments;
+}
 
 std::string MessageText(std::string_view message) {
     return Utf8ToCp1252(message).value_or(std::string(message));
@@ -13,7 +47,9 @@ std::string MessageText(std::string_view message) {
 
 std::string ConsoleText(std::string_view cp1252) { return std::string(cp1252); }
 #else
-std::string ArgumentText(std::string_view argument) { return std::string(argument); }
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+    return {argv + 1, argv + argc};
+}
 
 std::string MessageText(std::string_view message) { return std::string(message); }
 

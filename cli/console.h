@@ -5,10 +5,17 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quiltera::cli {
 
-// A command-line argument as the core's UTF-8 directory text.
+// The arguments after the program's name, as the core's UTF-8 texts. On Windows they are read
+// from the wide command line (argc and argv are not used): the narrow argv is in the ANSI code
+// page, which loses every letter outside it. Throws quiltera::Error when that can't be read.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// An argument from CommandLineArguments as the core's UTF-8 directory text: the same text on
+// every platform.
 std::string ArgumentText(std::string_view argument);
 
 // A message of the core (UTF-8 with, at most, quoted file text) as the console shows it.

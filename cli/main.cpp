@@ -61,7 +61,7 @@ int Run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     try {
-        return quiltera::cli::Run({argv + 1, argv + argc});
+        return quiltera::cli::Run(quiltera::cli::CommandLineArguments(argc, argv));
     } catch (const std::exception& e) {
         std::cerr << "quiltera-cli: " << quiltera::cli::OneLine(quiltera::cli::MessageText(e.what()))
                   << '\n';

@@ -2,7 +2,7 @@
 # Cross-builds the core, quiltera-cli and the core tests for 64-bit Windows and runs the tests
 # under Wine, in a Wine prefix of the build folder's own. Then runs the native and the Windows
 # quiltera-cli on the same map fixtures and requires byte-identical results. Any failure fails
-# the run. Called by scripts/test.sh after the native run (it needs build/native/cli).
+# the run. Called by scripts/test.sh after the native run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -43,9 +43,11 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUILTERA_GUI=OFF \
 cmake --build "$build" -j"$jobs"
 CTEST_OUTPUT_ON_FAILURE=1 ctest --test-dir "$build" -j"$jobs" --timeout 300
 
-if [ -f tests/windows/compare_cli.sh ]; then
-  echo "-- native and Windows quiltera-cli on the same fixtures"
-  bash tests/windows/compare_cli.sh "$root/build/native/cli/quiltera-cli" \
-    "$build/cli/quiltera-cli.exe" "$wine" "$build/compare"
-fi
+echo "-- native and Windows quiltera-cli on the same fixtures"
+native=$root/build/native
+# Already built by scripts/test.sh; built here when this script runs on its own.
+[ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Debug
+cmake --build "$native" -j"$jobs" --target quiltera-cli
+bash tests/windows/compare_cli.sh "$native/cli/quiltera-cli" "$build/cli/quiltera-cli.exe" \
+  "$wine" "$build/compare"
 echo "Windows tests passed"
