@@ -20,6 +20,7 @@
 #include "app/memo_lines.h"
 #include "app/settings_store.h"
 #include "app/text_codec.h"
+#include "initext/error.h"
 #include "join/file_access.h"
 #include "join/join.h"
 #include "join/join_host.h"
@@ -395,6 +396,7 @@ void TForm1::Button5Click(QObject*) {
 }
 
 void TForm1::EditLayerProperties() {
+    if (!Form2) throw Error("The display-properties window has not been created");
     EditMapLayerProperties(this, ChooserStartDir(), *Form2, AppDialogs(), Files());
 }
 

@@ -1,10 +1,17 @@
 // The steps of the real directory chooser that run without a modal box.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include "app/dialogs.h"
 #include "app/directory_chooser.h"
 #include "initext/error.h"
 
@@ -70,6 +77,51 @@ TEST(DirectoryChooser, DirectoryThatCannotBeCreatedIsAnError) {
     file.close();
     EXPECT_THROW(CreateChosenDirectory(dir.filePath("file/Map"), [](const QString&) { return true; }),
                  Error);
+}
+
+// The real chooser, driven by a timer that plays the user: it types a directory that doesn't
+// exist, presses OK, and answers the question.
+TEST(DirectoryChooser, RealChooserCreatesATypedDirectoryOnlyOnYes) {
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes);
+        QTemporaryDir dir;
+        const QString typed = dir.filePath("new/Map");
+        QStringList questions;
+        bool pressedOk = false;
+        int ticks = 0;
+        QTimer user;
+        user.setInterval(5);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (++ticks > 1000 && modal) {  // a stuck chooser fails instead of hanging
+                ADD_FAILURE() << "the chooser did not close";
+                qobject_cast<QDialog*>(modal)->reject();
+                return;
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                questions.append(box->text());
+                box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+            } else if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+                if (pressedOk) {
+                    chooser->reject();  // after No the chooser stays open; the user gives up
+                    return;
+                }
+                pressedOk = true;
+                chooser->findChild<QLineEdit*>("fileNameEdit")->setText(typed);
+                // Queued: a timer does not fire again while its own handler runs.
+                QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+            }
+        });
+        user.start();
+        QString path = dir.path();
+        const bool chosen = AppDialogs().ChooseDirectory(nullptr, path);
+        user.stop();
+        EXPECT_EQ(chosen, yes);
+        EXPECT_EQ(QDir(typed).exists(), yes);
+        EXPECT_EQ(path, yes ? QDir::toNativeSeparators(typed) : dir.path());
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_TRUE(questions[0].contains(QDir::toNativeSeparators(typed)));
+    }
 }
 
 }  // namespace

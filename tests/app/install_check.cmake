@@ -1,0 +1,18 @@
+# Installs the build into a scratch prefix and checks that the program, the command-line tool
+# and the desktop entry land where a desktop looks for them.
+# Arguments: BUILD_DIR, PREFIX, FILES (the installed files expected, relative to PREFIX).
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+foreach(file IN LISTS FILES)
+  if(NOT EXISTS "${PREFIX}/${file}")
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+file(STRINGS "${PREFIX}/share/applications/quiltera.desktop" exec REGEX "^Exec=")
+if(NOT exec STREQUAL "Exec=quiltera")
+  message(FATAL_ERROR "the desktop entry doesn't start quiltera: ${exec}")
+endif()

@@ -1,0 +1,58 @@
+// The "Edit map layers display properties" button hands the main map directory to the layer
+// editing and the display-properties window.
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "dispprop/Dispprop.h"
+#include "window_fixture.h"
+
+namespace quiltera::testing {
+namespace {
+
+class LayerButton : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        form2 = std::make_unique<TForm2>();
+        Form2 = form2.get();
+    }
+    void TearDown() override {
+        Form2 = nullptr;
+        form2.reset();
+        WindowTest::TearDown();
+    }
+    std::unique_ptr<TForm2> form2;
+};
+
+TEST_F(LayerButton, ChooserStartsAtTheMainDirectoryAndTheChoiceIsEdited) {
+    TForm1& w = Open();
+    struct Case {
+        QString edit1;
+        QString expectedStart;
+    };
+    for (const Case& c : {Case{"", kDefaultMapDir}, Case{"/maps/Main", "/maps/Main"}}) {
+        SCOPED_TRACE(c.edit1.toStdString());
+        dialogs.chooserStarts.clear();
+        w.Edit1->setText(c.edit1);
+        dialogs.chooserAnswers = {std::nullopt};
+        w.Button5->click();
+        EXPECT_EQ(dialogs.chooserStarts, QStringList{c.expectedStart});
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+    }
+
+    const QString chosen = dir.filePath("Empty");
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    dialogs.chooserAnswers = {chosen};
+    w.Button5->click();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(
+        "Edit Map Layer Properties: export.cfg doesn't exist for map "));
+    EXPECT_TRUE(dialogs.messages[0].endsWith("export.cfg"));
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(w.Edit1->text(), "/maps/Main");
+    EXPECT_FALSE(StoreWritten());
+}
+
+}  // namespace
+}  // namespace quiltera::testing
