@@ -36,7 +36,11 @@ public:
         std::filesystem::remove_all(root_, ignored);
     }
 
-    std::filesystem::path Path(std::string_view relative) const { return root_ / relative; }
+    // `relative` is UTF-8, as the join's directory texts are; Windows doesn't read a plain
+    // narrow path as UTF-8.
+    std::filesystem::path Path(std::string_view relative) const {
+        return root_ / std::filesystem::path(std::u8string(relative.begin(), relative.end()));
+    }
     // The directory text the join takes for a directory of the workspace.
     std::string Dir(std::string_view relative) const {
         const auto text = Path(relative).u8string();
