@@ -8,14 +8,13 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/safety_commands.h"
 #include "dispprop/layer_edit.h"
 #include "dispprop/layer_line.h"
 #include "initext/cp1252.h"
 
 namespace quiltera::cli {
 namespace {
-
-constexpr const char* kNoDetailInfo = "no detail info found";
 
 // The changes of one `layer` command, checked as far as the command line alone allows.
 struct LayerChange {
@@ -98,7 +97,7 @@ public:
                              std::to_string(layers.Count()) + " layers");
         std::optional<LayerLine> record = LayerLine::Read(layers.Get(change_->index));
         if (!record) {
-            ShowMessage(kNoDetailInfo);
+            ShowMessage(std::string(kNoDetailInfoMessage));
             return false;
         }
         if (change_->name1) record->SetName1(*change_->name1);
@@ -137,11 +136,13 @@ int RunLayers(const std::vector<std::string>& args) {
 }
 
 int RunLayer(const std::vector<std::string>& args) {
+    std::vector<std::string> rest = args;
+    const bool dryRun = TakeFlag(rest, kDryRun);
     std::string dir;
-    const LayerChange change = ParseChange(args, dir);
+    const LayerChange change = ParseChange(rest, dir);
     ConsoleEditHost host(&change);
-    DiskFileAccess disk;
-    return EditLayerProperties(dir, host, disk) ? kExitSuccess : kExitFailure;
+    return RunSafely("layer", dir, dryRun,
+                     [&](FileAccess& files) { return EditLayerProperties(dir, host, files); });
 }
 
 }  // namespace quiltera::cli

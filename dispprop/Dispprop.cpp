@@ -32,10 +32,14 @@ constexpr int kLineRole = Qt::UserRole;
 
 const char* const kInvalidStyle = "QLineEdit, QComboBox { border: 2px solid red; }";
 
+// The program's own ASCII texts (names, messages).
+QString Latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QStringList ToQStrings(std::span<const std::string_view> names) {
     QStringList list;
-    for (std::string_view name : names)
-        list << QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    for (std::string_view name : names) list << Latin1(name);
     return list;
 }
 
@@ -279,11 +283,11 @@ std::optional<LayerLine> TForm2::OpenLayer(int i, int& p) {
     try {
         record = LayerLine::Read(LineAt(i));
     } catch (const std::bad_alloc&) {
-        AppDialogs().Message(this, QString::fromLatin1(kNoFieldMemoryMessage));
+        AppDialogs().Message(this, Latin1(kNoFieldMemoryMessage));
         return std::nullopt;
     }
     if (!record) {
-        AppDialogs().Message(this, QString::fromLatin1(kNoDetailInfoMessage));
+        AppDialogs().Message(this, Latin1(kNoDetailInfoMessage));
         return std::nullopt;
     }
     Updating = true;

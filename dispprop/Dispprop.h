@@ -25,9 +25,6 @@ class QRadioButton;
 
 namespace quiltera {
 
-inline constexpr const char* kNoDetailInfoMessage = "no detail info found";
-inline constexpr const char* kNoFieldMemoryMessage = "error allocating memory for vals:1";
-
 class TForm2 : public QDialog {
     Q_OBJECT
 
@@ -134,6 +131,3 @@ private:
 extern TForm2* Form2;
 
 }  // namespace quiltera
-
-using quiltera::Form2;
-using quiltera::TForm2;

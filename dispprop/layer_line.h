@@ -19,6 +19,11 @@ inline constexpr int kLevelFieldsPerBlock = 6;
 // Zoom levels are positions 0 .. kZoomStepCount-1 of the zoom scale.
 inline constexpr int kZoomStepCount = 18;
 
+// What the user is told when a layer line can't be shown or changed: it has no detail block,
+// or there is no memory for its fields.
+inline constexpr std::string_view kNoDetailInfoMessage = "no detail info found";
+inline constexpr std::string_view kNoFieldMemoryMessage = "error allocating memory for vals:1";
+
 // The number of whitespace-separated fields after the first `separator`; 0 when the text holds
 // no separator.
 int CountFields(std::string_view text, char separator);

@@ -15,7 +15,7 @@
 #include "app/error_display.h"
 #include "dispprop/Dispprop.h"
 #include "dispprop/EditLayerProperties.h"
-#include "tests/dispprop_gui/scripted_dialogs.h"
+#include "tests/app/scripted_dialogs.h"
 #include "tests/initext/temp_dir.h"
 
 namespace quiltera {
@@ -37,8 +37,8 @@ protected:
     // Chooses `dir`, does `inWindow` once the window is open, closes it with Escape, answers
     // the question with `yes`. The edit runs guarded, as the main window's button runs it.
     void Run(const std::filesystem::path& dir, bool yes, std::function<void()> inWindow) {
-        dialogs.chosenDir = QString::fromStdString(dir.string());
-        dialogs.answers = {yes};
+        dialogs.chooserAnswers = {QString::fromStdString(dir.string())};
+        dialogs.confirmAnswers = {yes};
         QTimer::singleShot(0, &form, [this, inWindow] {
             if (!form.isVisible()) return;
             ++windowRuns;
@@ -52,7 +52,7 @@ protected:
         });
     }
 
-    ScriptedDialogs dialogs;
+    testing::ScriptedDialogs dialogs;
     TForm2 form;
     int windowRuns = 0;
     std::pair<QString, QString> shownAtOpen;
@@ -69,10 +69,10 @@ TEST_F(EditLayerPropertiesTest, ChangesMadeInTheWindowAreSavedOnYes) {
         QTest::keyClick(form.ComboBox6, Qt::Key_Down);
     });
     EXPECT_EQ(windowRuns, 1);
-    EXPECT_EQ(dialogs.chooserStarts, std::vector<QString>{"/start"});
+    EXPECT_EQ(dialogs.chooserStarts, QStringList{"/start"});
     EXPECT_EQ(shownAtOpen, std::make_pair(QString("Roads"), QString("1")));
     EXPECT_EQ(selectedAtOpen, 0);
-    EXPECT_EQ(dialogs.questions, std::vector<QString>{"Save changes?"});
+    EXPECT_EQ(dialogs.confirmTexts, QStringList{"Save changes?"});
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(ReadBytes(dir / "export.cfg"),
               "[LAYERS]\r\nNUMBER=2\r\n0=RoadsX  R1  2 6 0 0 2 9  BLACK  US_STREET_LINE\r\n"
@@ -84,7 +84,7 @@ TEST_F(EditLayerPropertiesTest, NoDropsEveryChange) {
     WriteBytes(dir / "export.cfg", kFile);
     Run(dir.path(), false, [this] { QTest::keyClicks(form.Edit2, "Y"); });
     EXPECT_EQ(windowRuns, 1);
-    EXPECT_EQ(dialogs.questions, std::vector<QString>{"Save changes?"});
+    EXPECT_EQ(dialogs.confirmTexts, QStringList{"Save changes?"});
     EXPECT_EQ(ReadBytes(dir / "export.cfg"), kFile);
 }
 
@@ -108,7 +108,7 @@ TEST_F(EditLayerPropertiesTest, StopsBeforeTheWindowWhenTheFileCantBeUsed) {
     TempDir empty;
     Run(empty.path(), true, nullptr);
     EXPECT_EQ(dialogs.messages,
-              std::vector<QString>{
+              QStringList{
                   "Edit Map Layer Properties: export.cfg doesn't exist for map " +
                   QString::fromStdString((empty / "export.cfg").string())});
 
@@ -116,16 +116,16 @@ TEST_F(EditLayerPropertiesTest, StopsBeforeTheWindowWhenTheFileCantBeUsed) {
     const std::string text = "[LAYERS]\nNUMBER=two\n0=Roads R1 2 5 0 0 2 9 BLACK X\n";
     WriteBytes(bad / "export.cfg", text);
     Run(bad.path(), true, nullptr);
-    ASSERT_EQ(dialogs.errors.size(), 1u);
+    ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains("two")) << dialogs.errors[0].toStdString();
     EXPECT_EQ(ReadBytes(bad / "export.cfg"), text);
 
     // A cancelled chooser: nothing at all.
-    dialogs.chosenDir.reset();
+    dialogs.chooserAnswers = {std::nullopt};
     EditMapLayerProperties(nullptr, QStringLiteral("/start"), form, dialogs);
     EXPECT_EQ(windowRuns, 0);
-    EXPECT_TRUE(dialogs.questions.empty());
-    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.confirmTexts.empty());
+    EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
 }  // namespace

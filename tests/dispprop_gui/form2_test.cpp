@@ -17,7 +17,7 @@
 
 #include "dispprop/Dispprop.h"
 #include "dispprop/layer_names.h"
-#include "tests/dispprop_gui/scripted_dialogs.h"
+#include "tests/app/scripted_dialogs.h"
 
 namespace quiltera {
 namespace {
@@ -94,7 +94,7 @@ protected:
     }
     int Level(QComboBox* box) const { return box->currentIndex(); }
 
-    ScriptedDialogs dialogs;
+    testing::ScriptedDialogs dialogs;
     TForm2 form;
 };
 
@@ -345,20 +345,20 @@ TEST_F(Form2Test, ChoosingAStyleKindRefillsTheListOnly) {
 TEST_F(Form2Test, LineWithoutDetailBlockIsReportedAndNeverChanged) {
     Load({kRoads, kShort});
     ClickLayer(1);
-    EXPECT_EQ(dialogs.messages, std::vector<QString>{"no detail info found"});
+    EXPECT_EQ(dialogs.messages, QStringList{"no detail info found"});
     EXPECT_EQ(form.CurrentLayer, 1);
     EXPECT_EQ(form.Edit1->text(), "Roads");  // still the layer shown before
     // Changes now aim at that layer and meet the same message.
     QTest::keyClicks(form.Edit1, "x");
-    EXPECT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages.size(), 2);
     Pick(form.ComboBox5, 3);
-    EXPECT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_EQ(dialogs.messages.size(), 3);
     // A click on the item already selected shows it again.
     ClickLayer(1);
-    EXPECT_EQ(dialogs.messages.size(), 4u);
+    EXPECT_EQ(dialogs.messages.size(), 4);
     EXPECT_EQ(form.LayerLines(), StringList({kRoads, kShort}));
     ClickLayer(0);
-    EXPECT_EQ(dialogs.messages.size(), 4u);
+    EXPECT_EQ(dialogs.messages.size(), 4);
     EXPECT_EQ(form.Edit1->text(), "Roads");
 }
 
@@ -375,7 +375,7 @@ TEST_F(Form2Test, LevelOutsideTheScalePicksNoStepAndStays) {
 TEST_F(Form2Test, LevelThatIsNoNumberStopsTheDisplayUntilALaterShow) {
     Load({kRoads, kBad});
     ClickLayer(1);
-    ASSERT_EQ(dialogs.errors.size(), 1u);
+    ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains("x")) << dialogs.errors[0].toStdString();
     EXPECT_TRUE(form.Updating);
     // The lists set before the bad one (background, then layer from) show the new layer.
@@ -424,7 +424,7 @@ TEST_F(Form2Test, ScreenshotShowsALayer) {
     Click(form.Button2);
     const QString dir = QStringLiteral(QUILTERA_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(dir));
-    const QString file = dir + QStringLiteral("/dispprop_window.png");
+    const QString file = dir + QStringLiteral("/dispprop-window.png");
     ASSERT_TRUE(form.grab().save(file));
     EXPECT_EQ(QImage(file).size(), form.size() * form.devicePixelRatio());
 }
