@@ -43,6 +43,11 @@ QStringList ToQStrings(std::span<const std::string_view> names) {
     return list;
 }
 
+void SetItemLine(QListWidgetItem& item, const std::string& line) {
+    item.setText(FromFileText(line));
+    item.setData(kLineRole, QByteArray(line.data(), static_cast<qsizetype>(line.size())));
+}
+
 // Sets an editable list's text without picking an item of another text.
 void SetComboText(QComboBox* box, const QString& text) {
     box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
@@ -202,10 +207,13 @@ void TForm2::ConnectHandlers() {
         // A click on the item already selected shows it afresh, as a click on another does.
         if (index.row() == pressedSelectedRow_) Guarded(&TForm2::ListBox1Click, ListBox1);
     });
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded(&TForm2::Button1Click, Button1); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Guarded(&TForm2::Button2Click, Button2); });
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { Guarded(&TForm2::NameEditsChanged, Edit1); });
-    connect(Edit2, &QLineEdit::textChanged, this, [this] { Guarded(&TForm2::NameEditsChanged, Edit2); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { Guarded(&TForm2::Button1Click, Button1); });
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { Guarded(&TForm2::Button2Click, Button2); });
+    for (QLineEdit* edit : {Edit1, Edit2})
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, edit] { Guarded(&TForm2::NameEditsChanged, edit); });
     for (QComboBox* box : {ComboBox1, ComboBox2})
         connect(box, &QComboBox::editTextChanged, this,
                 [this, box] { Guarded(&TForm2::NameEditsChanged, box); });
@@ -246,8 +254,8 @@ std::array<QComboBox*, 6> TForm2::LevelLists() const {
 void TForm2::SetLayerLines(const StringList& lines) {
     ListBox1->clear();
     for (const std::string& line : lines.Lines()) {
-        auto* item = new QListWidgetItem(FromFileText(line));
-        item->setData(kLineRole, QByteArray(line.data(), static_cast<qsizetype>(line.size())));
+        auto* item = new QListWidgetItem;
+        SetItemLine(*item, line);
         ListBox1->addItem(item);
     }
 }
@@ -262,11 +270,7 @@ std::string TForm2::LineAt(int i) const {
     return ListBox1->item(i)->data(kLineRole).toByteArray().toStdString();
 }
 
-void TForm2::PutLine(int i, const std::string& line) {
-    QListWidgetItem* item = ListBox1->item(i);
-    item->setText(FromFileText(line));
-    item->setData(kLineRole, QByteArray(line.data(), static_cast<qsizetype>(line.size())));
-}
+void TForm2::PutLine(int i, const std::string& line) { SetItemLine(*ListBox1->item(i), line); }
 
 int TForm2::ShownDetailIndex() const { return Label13->text().toInt() - 1; }
 

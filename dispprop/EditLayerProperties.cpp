@@ -26,8 +26,8 @@ public:
     }
 
     bool ConfirmSave(std::string_view question) override {
-        return dialogs_.Confirm(parent_, QString::fromLatin1(question.data(),
-                                                             static_cast<qsizetype>(question.size())));
+        return dialogs_.Confirm(
+            parent_, QString::fromLatin1(question.data(), static_cast<qsizetype>(question.size())));
     }
 
 private:

@@ -46,8 +46,8 @@ std::filesystem::path ExportCfgPath(const std::string& mapDir);
 
 // Loads mapDir's export.cfg and reads its layer list. False, after host.ShowMessage with
 // kNoExportCfgMessage + the file's full path in UTF-8 (or kNoMemoryMessage), when there is no
-// file or no memory for it. Throws quiltera::Error when the file can't be read or the count value isn't
-// an integer.
+// file or no memory for it. Throws quiltera::Error when the file can't be read or the count
+// value isn't an integer.
 bool LoadLayerFile(const std::string& mapDir, LayerEditHost& host, FileAccess& files,
                    LayerFile& file);
 

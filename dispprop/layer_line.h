@@ -57,8 +57,8 @@ public:
     // (0 .. DetailBlocks()-1). Throws quiltera::Error when either is out of range.
     const std::string& LevelText(int block, int field) const;
     // The same field as a zoom level: a decimal integer with optional sign that fits 32 bits.
-    // Throws quiltera::ConversionError (StrToInt) quoting the text otherwise. The value is not range
-    // checked: a level outside the zoom scale is read without complaint.
+    // Throws quiltera::ConversionError (StrToInt) quoting the text otherwise. The value is not
+    // range checked: a level outside the zoom scale is read without complaint.
     int Level(int block, int field) const;
 
     // The four texts; each must be one field (IsSingleField), else quiltera::Error is thrown

@@ -296,7 +296,7 @@ TEST_F(Form2Test, TextsThatAreNotOneWordKeepTheOldField) {
     }
     // A layer shown afresh clears the marks.
     Click(form.Button1);
-    for (QWidget* box : {static_cast<QWidget*>(form.ComboBox1), static_cast<QWidget*>(form.ComboBox2)})
+    for (QComboBox* box : {form.ComboBox1, form.ComboBox2})
         EXPECT_TRUE(box->property("textAccepted").toBool());
     EXPECT_EQ(form.ComboBox2->currentText(), "US_STREET_LINE");
 }
