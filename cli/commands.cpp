@@ -3,17 +3,20 @@
 #include <algorithm>
 
 #include "cli/layer_commands.h"
+#include "cli/safety_commands.h"
 
 namespace quiltera::cli {
 namespace {
 
 const Command kCommands[] = {
-    {"join", RunJoin, "join [--show] MAIN SOURCE..."},
-    {"unjoin", RunUnjoin, "unjoin [--show] MAIN SOURCE..."},
-    {"rebase", RunRebase, "rebase DIR BASE"},
+    {"join", RunJoin, "join [--show] [--dry-run] MAIN SOURCE..."},
+    {"unjoin", RunUnjoin, "unjoin [--show] [--dry-run] MAIN SOURCE..."},
+    {"rebase", RunRebase, "rebase [--dry-run] DIR BASE"},
     {"layers", RunLayers, "layers DIR"},
     {"layer", RunLayer, "layer DIR INDEX [--name1 T] [--name2 T] [--colour T] [--style T]\n"
-                        "                     [--level SETTING FIELD LEVEL]..."},
+                        "                     [--level SETTING FIELD LEVEL]... [--dry-run]"},
+    {"backups", RunBackups, "backups [SET]"},
+    {"restore", RunRestore, "restore SET [--force]"},
 };
 
 }  // namespace

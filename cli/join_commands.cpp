@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/safety_commands.h"
 #include "join/join.h"
 #include "join/layer_ids.h"
 #include "join/map_files.h"
@@ -37,7 +38,7 @@ using Operation = bool (*)(const std::string&, StringList&, JoinHost&, FileAcces
 // `join` leaves out the sources equal to MAIN, as the window's Join button does; `unjoin`
 // takes every source.
 int RunJoinOrUnjoin(const std::vector<std::string>& args, Operation operation, bool leaveOutMain) {
-    const auto parsed = ParseArgs(args, {"--show"});
+    const auto parsed = ParseArgs(args, {"--show", kDryRun});
     if (parsed.positional.empty()) throw UsageError("MAIN is missing");
     const std::string mainDir = ArgumentText(parsed.positional[0]);
     std::vector<std::string> sources;
@@ -45,8 +46,8 @@ int RunJoinOrUnjoin(const std::vector<std::string>& args, Operation operation, b
         sources.push_back(ArgumentText(*it));
     StringList working = leaveOutMain ? JoinWorkingList(mainDir, sources) : StringList(sources);
     ConsoleHost host(parsed.options.count("--show") != 0);
-    DiskFileAccess disk;
-    return operation(mainDir, working, host, disk) ? kExitSuccess : kExitFailure;
+    return RunSafely(leaveOutMain ? "join" : "unjoin", mainDir, parsed.options.count(kDryRun) != 0,
+                     [&](FileAccess& files) { return operation(mainDir, working, host, files); });
 }
 
 }  // namespace
@@ -60,7 +61,7 @@ int RunUnjoin(const std::vector<std::string>& args) {
 }
 
 int RunRebase(const std::vector<std::string>& args) {
-    const auto parsed = ParseArgs(args, {});
+    const auto parsed = ParseArgs(args, {kDryRun});
     if (parsed.positional.size() != 2) throw UsageError("DIR and BASE are needed");
     const std::string dir = ArgumentText(parsed.positional[0]);
     const std::string& text = parsed.positional[1];
@@ -69,12 +70,11 @@ int RunRebase(const std::vector<std::string>& args) {
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || base < 0 ||
         base > 65535)
         throw UsageError("BASE must be a number from 0 to 65535, not \"" + text + "\"");
-    DiskFileAccess disk;
-    if (!RebaseLayerIds(disk, MapDirPath(dir), base)) {
+    return RunSafely("rebase", dir, parsed.options.count(kDryRun) != 0, [&](FileAccess& files) {
+        if (RebaseLayerIds(files, MapDirPath(dir), base)) return true;
         std::cerr << MessageText("REBASE FAIL: layer identifiers out of range for map " + dir) << '\n';
-        return kExitFailure;
-    }
-    return kExitSuccess;
+        return false;
+    });
 }
 
 }  // namespace quiltera::cli

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -40,9 +41,31 @@ private:
     BackupFileAccess files_;
 };
 
+// Runs `run` (true: success, false: an expected failure, already shown) through a BackupRun
+// on `disk` and ends the set with its outcome; an exception marks the set as ended by an error
+// and goes on up. Returns what `run` returned. Throws quiltera::Error as BackupRun does.
+bool RunWithBackup(FileAccess& disk, std::string operation, std::string mainDir,
+                   const std::function<bool(FileAccess&)>& run,
+                   std::filesystem::path root = BackupRoot());
+
 inline BackupRun::BackupRun(FileAccess& disk, std::string operation, std::string mainDir,
                             std::filesystem::path root)
     : recorder_(std::move(root), std::move(operation), std::move(mainDir)),
       files_(disk, recorder_) {}
+
+inline bool RunWithBackup(FileAccess& disk, std::string operation, std::string mainDir,
+                          const std::function<bool(FileAccess&)>& run,
+                          std::filesystem::path root) {
+    BackupRun backup(disk, std::move(operation), std::move(mainDir), std::move(root));
+    bool ok = false;
+    try {
+        ok = run(backup.Files());
+    } catch (...) {
+        backup.Finish(RunOutcome::Kind::Error);
+        throw;
+    }
+    backup.Finish(ok ? RunOutcome::Kind::Success : RunOutcome::Kind::Failure);
+    return ok;
+}
 
 }  // namespace quiltera

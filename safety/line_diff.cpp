@@ -84,7 +84,7 @@ std::optional<std::string> LineEndNote(std::string_view oldText, std::string_vie
 }
 
 std::string UnifiedDiff(const std::optional<std::string>& oldText, std::string_view newText,
-                        const std::string& name) {
+                        const std::string& name, const ShowLine& showLine) {
     if (oldText && *oldText == newText) return {};
     std::string out = "--- " + (oldText ? name : std::string("/dev/null")) + "\n+++ " + name + "\n";
     if (oldText) {
@@ -118,7 +118,7 @@ std::string UnifiedDiff(const std::optional<std::string>& oldText, std::string_v
         std::string body;
         for (int j = begin; j < stop; ++j) {
             body += Mark(lines[j].kind);
-            body += lines[j].text;
+            body += showLine ? showLine(lines[j].text) : lines[j].text;
             body += '\n';
         }
         out += "@@ -" + Range(oldBefore[begin] + 1, oldBefore[stop] - oldBefore[begin]) + " +" +

@@ -3,6 +3,7 @@
 // script.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,10 +28,13 @@ std::vector<DiffLine> DiffLines(std::string_view oldText, std::string_view newTe
 // equal, or either is empty. A line diff alone would show such a file as unchanged.
 std::optional<std::string> LineEndNote(std::string_view oldText, std::string_view newText);
 
+// Turns a line of a map file (Windows-1252) into the form it is shown in; none keeps the bytes.
+using ShowLine = std::function<std::string(std::string_view)>;
+
 // A unified diff (three lines of context) of `oldText` (nullopt: the file doesn't exist yet)
 // against `newText`, both labelled `name`; empty when the bytes are equal. A line-end change is
-// told on a "\ " line after the headers.
+// told on a "\ " line after the headers. Each line goes through `showLine` when one is given.
 std::string UnifiedDiff(const std::optional<std::string>& oldText, std::string_view newText,
-                        const std::string& name);
+                        const std::string& name, const ShowLine& showLine = nullptr);
 
 }  // namespace quiltera

@@ -6,13 +6,22 @@
 
 namespace quiltera {
 
-std::string FormatPreview(const Preview& preview) {
+std::string PathUtf8(const std::filesystem::path& file) {
+    const std::u8string text = file.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::string FormatPreview(const std::vector<FileChange>& changes, const ShowLine& showLine,
+                          const ShowLine& showName) {
+    auto name = [&](const std::filesystem::path& file) {
+        return showName ? showName(PathUtf8(file)) : PathUtf8(file);
+    };
     std::string diffs, layers;
-    for (const FileChange& change : preview.changes) {
+    for (const FileChange& change : changes) {
         if (const auto* text = std::get_if<TextFileChange>(&change)) {
-            diffs += UnifiedDiff(text->oldBytes, text->newBytes, text->file.string());
+            diffs += UnifiedDiff(text->oldBytes, text->newBytes, name(text->file), showLine);
         } else if (const auto& layer = std::get<LayerIdChange>(change); layer.Changed()) {
-            layers += layer.file.string() + ": layer identifier " + std::to_string(layer.oldId) +
+            layers += name(layer.file) + ": layer identifier " + std::to_string(layer.oldId) +
                       " -> " + std::to_string(layer.newId) + "\n";
         }
     }

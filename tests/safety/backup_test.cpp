@@ -82,10 +82,9 @@ bool RunOperation(bool join, const MapFixture& maps, FileAccess& files) {
 }
 
 // The operation with its backup in `root`, as the window and the command line run it.
-void RunWithBackup(bool join, const MapFixture& maps, const fs::path& root, FileAccess& disk) {
-    BackupRun backup(disk, join ? "join" : "unjoin", maps.main, root);
-    bool ok = RunOperation(join, maps, backup.Files());
-    backup.Finish(ok ? RunOutcome::Kind::Success : RunOutcome::Kind::Failure);
+void RunBackedUp(bool join, const MapFixture& maps, const fs::path& root, FileAccess& disk) {
+    RunWithBackup(disk, join ? "join" : "unjoin", maps.main,
+                  [&](FileAccess& files) { return RunOperation(join, maps, files); }, root);
 }
 
 BackupSet NewestSet(const fs::path& root) {
@@ -104,7 +103,7 @@ protected:
 
 TEST_P(BackupTest, RestoreGivesBackEveryByteAndCanBeUndone) {
     const Tree before = testing::TreeOf(maps.Root());
-    RunWithBackup(join(), maps, backups.Path(), disk);
+    RunBackedUp(join(), maps, backups.Path(), disk);
     const Tree after = testing::TreeOf(maps.Root());
     ASSERT_NE(after, before);
 
@@ -127,7 +126,7 @@ TEST_P(BackupTest, RestoreGivesBackEveryByteAndCanBeUndone) {
 
 TEST_P(BackupTest, FilesChangedSinceAreOverwrittenOnlyWithConsent) {
     const Tree before = testing::TreeOf(maps.Root());
-    RunWithBackup(join(), maps, backups.Path(), disk);
+    RunBackedUp(join(), maps, backups.Path(), disk);
     BackupSet set = NewestSet(backups.Path());
 
     const fs::path edited = maps.Root() / "main" / "map.ini";
@@ -161,7 +160,13 @@ TEST_P(BackupTest, RunStoppedAtAnyWriteLeavesASetThatRestoresTheOldState) {
             SCOPED_TRACE(std::string(afterWrite ? "after" : "before") + " write " + std::to_string(k));
             testing::TempDir root;
             StoppingDisk stopping(k, afterWrite);
-            EXPECT_THROW(RunWithBackup(join(), maps, root.Path(), stopping), Stopped);
+            EXPECT_THROW(
+                {
+                    // A kill: the run never gets to end its set.
+                    BackupRun backup(stopping, join() ? "join" : "unjoin", maps.main, root.Path());
+                    RunOperation(join(), maps, backup.Files());
+                },
+                Stopped);
             if (afterWrite || k > 1) {
                 BackupSet set = NewestSet(root.Path());
                 EXPECT_EQ(set.status, "unfinished");
@@ -184,7 +189,7 @@ TEST(Backup, ThatCantBeWrittenStopsTheRunBeforeItWrites) {
     const Tree before = testing::TreeOf(maps.Root());
     DiskFileAccess disk;
     try {
-        RunWithBackup(true, maps, root, disk);
+        RunBackedUp(true, maps, root, disk);
         ADD_FAILURE() << "the run went on without its backup";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("backup folder " + root.string()), std::string::npos)
@@ -218,7 +223,7 @@ TEST(Backup, RunThatWritesNothingLeavesNoSet) {
     TempDir root;
     fs::remove(maps.Root() / "main" / "map.ini");  // the join stops at its first step
     DiskFileAccess disk;
-    RunWithBackup(true, maps, root.Path(), disk);
+    RunBackedUp(true, maps, root.Path(), disk);
     EXPECT_TRUE(ListBackupSets(root.Path()).empty());
 }
 

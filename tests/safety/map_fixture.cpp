@@ -61,6 +61,13 @@ Tree TreeOf(const fs::path& root) {
     return tree;
 }
 
+void ResetTree(const fs::path& root, const Tree& tree) {
+    for (const auto& [key, bytes] : TreeOf(root)) {
+        if (!tree.count(key)) fs::remove(root / key);
+    }
+    for (const auto& [key, bytes] : tree) WriteFile(root / key, bytes);
+}
+
 std::string RelativeKey(const fs::path& file, const fs::path& root) {
     return fs::relative(file, root).generic_string();
 }

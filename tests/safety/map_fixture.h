@@ -36,6 +36,8 @@ int LayerIdOf(const std::string& bytes);
 void MakeReadOnly(const std::filesystem::path& file);
 
 Tree TreeOf(const std::filesystem::path& root);
+// Makes the folder hold exactly `tree`: the files it lists get their bytes back, others go.
+void ResetTree(const std::filesystem::path& root, const Tree& tree);
 // `file` as a key of TreeOf(root).
 std::string RelativeKey(const std::filesystem::path& file, const std::filesystem::path& root);
 

@@ -1,0 +1,33 @@
+// The command line's safety net: every writing command runs through RunSafely, which either
+// previews it (--dry-run) or runs it with a backup set; and the two commands on the sets:
+//   backups [SET]          lists the backup sets, newest first, or the files of one set
+//   restore SET [--force]  puts the files of a set back; without --force, files changed since
+//                          the run are refused (exit status 1) and listed
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "join/file_access.h"
+
+namespace quiltera::cli {
+
+inline constexpr const char* kDryRun = "--dry-run";
+
+// Runs `run` (true: success; false: its failure message was shown) for the command
+// `operation` on `mainDir`. With `dryRun` against a recording layer: nothing is written, and
+// stdout gets a unified diff of every text file and one line per changed layer identifier
+// (FormatPreview), also when the run stops with a failure or an error. Otherwise with a
+// backup set. Returns the exit status the run ended with; lets an error out, as commands do.
+int RunSafely(const std::string& operation, const std::string& mainDir, bool dryRun,
+              const std::function<bool(FileAccess&)>& run);
+
+// Removes every `flag` from `args`; true when there was one.
+bool TakeFlag(std::vector<std::string>& args, std::string_view flag);
+
+int RunBackups(const std::vector<std::string>& args);
+int RunRestore(const std::vector<std::string>& args);
+
+}  // namespace quiltera::cli
