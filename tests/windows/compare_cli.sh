@@ -76,7 +76,8 @@ step() {
       *) native_args+=("$arg") windows_args+=("$arg") ;;
     esac
   done
-  "$native_cli" "${native_args[@]}" >/dev/null 2>"$work/native.err" || native_status=$?
+  # Backup sets stay out of the user's home; the Windows tool keeps its own in the Wine prefix.
+  QUILTERA_BACKUP_DIR="$work/native-backups" "$native_cli" "${native_args[@]}" >/dev/null 2>"$work/native.err" || native_status=$?
   "$wine" "$windows_cli" "${windows_args[@]}" >/dev/null 2>"$work/windows.err" || windows_status=$?
   if [ "$native_status" != "$windows_status" ]; then
     echo "FAIL $name: exit status $native_status native, $windows_status Windows" >&2
