@@ -1,0 +1,122 @@
+// The join and the unjoin against the Windows file attributes: a read-only file is never
+// replaced and the failure names it; hidden and system layer files are renumbered like any
+// other and keep their attributes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "initext/error.h"
+#include "join/join.h"
+#include "join/layer_ids.h"
+#include "tests/join/map_fixture.h"
+#include "tests/join/test_doubles.h"
+#include "tests/windows/attributes.h"
+
+namespace quiltera {
+namespace {
+
+using namespace testing;
+
+using Operation = bool (*)(const std::string&, StringList&, JoinHost&, FileAccess&);
+
+// A workspace file as Windows writes its path ("C:\...\Main\export.cfg"), UTF-8.
+std::string WindowsPath(const Workspace& ws, const char* file) {
+    const auto text = ws.Path(file).make_preferred().u8string();
+    return std::string(text.begin(), text.end());
+}
+
+TEST(WindowsAttributes, ReadOnlyFilesAreNotReplaced) {
+    struct Case {
+        const char* what;
+        Operation operation;
+        const char* file;
+        // The expected message, or none when the write fails unexpectedly: then the error
+        // must name the file.
+        std::function<std::optional<std::string>(const Workspace&)> message;
+    };
+    const auto none = [](const Workspace&) { return std::optional<std::string>(); };
+    const Case cases[] = {
+        {"join, a source map's basemap.ini", JoinSourceMaps, "Hills/basemap.ini",
+         [](const Workspace& ws) {
+             return std::optional("JOIN FAIL: error copying basemap.ini name for map " + ws.Dir("Hills"));
+         }},
+        {"join, the main map.ini", JoinSourceMaps, "Main/map.ini", none},
+        {"join, the main export.cfg", JoinSourceMaps, "Main/export.cfg", none},
+        {"unjoin, a source map's basemap.ini", UnjoinSourceMaps, "Hills/basemap.ini", none},
+        {"unjoin, the main export.cfg", UnjoinSourceMaps, "Main/export.cfg",
+         [](const Workspace&) {
+             return std::optional<std::string>("SPLIT FAIL: error copying export.cfg from map 1 to main");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workspace ws;
+        WriteMaps(ws);
+        ws.Write("Hills/basemap.ini", {"old"});
+        AddAttributes(ws.Path(c.file), FILE_ATTRIBUTE_READONLY);
+        const auto before = ws.Files();
+        StringList list = SourceList(ws);
+        RecordingHost host;
+        DiskFileAccess disk;
+        const auto expected = c.message(ws);
+        if (expected) {
+            EXPECT_FALSE(c.operation(ws.Dir("Main"), list, host, disk));
+            EXPECT_EQ(host.messages, std::vector<std::string>{*expected});
+        } else {
+            const std::string shown = WindowsPath(ws, c.file);
+            try {
+                c.operation(ws.Dir("Main"), list, host, disk);
+                ADD_FAILURE() << "no error";
+            } catch (const Error& e) {
+                EXPECT_NE(std::string(e.what()).find(shown), std::string::npos) << e.what();
+            }
+            EXPECT_TRUE(host.messages.empty());
+        }
+        // Byte for byte as it was, still read-only, and no temporary file left behind: the
+        // only new files are the copies written before the failure.
+        const auto after = ws.Files();
+        EXPECT_EQ(after.at(c.file), before.at(c.file));
+        EXPECT_TRUE(HasAttributes(ws.Path(c.file), FILE_ATTRIBUTE_READONLY));
+        for (const auto& [file, bytes] : after)
+            EXPECT_TRUE(before.count(file) || ws.Path(file).filename() == "basemap.ini") << file;
+    }
+}
+
+TEST(WindowsAttributes, HiddenAndSystemLayerFilesAreRenumbered) {
+    struct File {
+        const char* name;
+        DWORD attributes;
+        int id, rebased;
+    };
+    const File files[] = {
+        {"ROADS.LAY", 0, 20, 1000},
+        {"hidden.lay", FILE_ATTRIBUTE_HIDDEN, 25, 1005},
+        {"system.Lay", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, 30, 1010},
+        {"readonly.lay", FILE_ATTRIBUTE_READONLY, 22, 22},  // counts for the smallest, kept
+        {"x.layer", 0, 5, 5},                               // no layer file, whatever 8.3 says
+        {"x.lay.bak", 0, 6, 6},
+    };
+    Workspace ws;
+    const std::string dir = "C\xC3\xB4te";
+    for (const auto& f : files) {
+        ws.Layer(dir + "/" + f.name, f.id);
+        if (f.attributes) AddAttributes(ws.Path(dir + "/" + f.name), f.attributes);
+    }
+    ws.Layer(dir + "/sub.lay/inner.lay", 1);
+    DiskFileAccess disk;
+    EXPECT_TRUE(RebaseLayerIds(disk, ws.Path(dir), 1000));
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string file = dir + "/" + f.name;
+        EXPECT_EQ(ws.LayerId(file), f.rebased);
+        EXPECT_EQ(ws.ReadBytes(file).size(), 16u);
+        if (f.attributes) {
+            EXPECT_TRUE(HasAttributes(ws.Path(file), f.attributes));
+        }
+    }
+    EXPECT_EQ(ws.LayerId(dir + "/sub.lay/inner.lay"), 1);
+}
+
+}  // namespace
+}  // namespace quiltera
