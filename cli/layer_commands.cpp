@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/safety_commands.h"
+#include "cli/safety_commands.h"
 #include "dispprop/layer_edit.h"
 #include "dispprop/layer_line.h"
 #include "initext/cp1252.h"

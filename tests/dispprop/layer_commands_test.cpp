@@ -24,9 +24,10 @@ struct Result {
     std::string out, err;
 };
 
-// Runs quiltera-cli with `args`, each quoted for the shell.
+// Runs quiltera-cli with `args`, each quoted for the shell, its backup sets kept in `work`.
 Result RunCli(const TempDir& work, const std::vector<std::string>& args) {
-    std::string command = "'" QUILTERA_CLI "'";
+    std::string command =
+        "QUILTERA_BACKUP_DIR='" + (work / "backups").string() + "' '" QUILTERA_CLI "'";
     for (const std::string& arg : args) {
         std::string quoted;
         for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -113,6 +114,7 @@ TEST_F(LayerCommandsTest, RefusalsWriteNothing) {
         }
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(ReadBytes(map / "export.cfg"), kExportCfg);
+        EXPECT_FALSE(std::filesystem::exists(work / "backups")) << "a refusal made a backup";
     }
 }
 
