@@ -20,10 +20,12 @@
 #include "app/memo_lines.h"
 #include "app/settings_store.h"
 #include "app/text_codec.h"
+#include "app/ToolsMenu.h"
 #include "initext/error.h"
 #include "join/file_access.h"
 #include "join/join.h"
 #include "join/join_host.h"
+#include "safety/backup_run.h"
 
 #include "dispprop/Dispprop.h"
 #include "dispprop/EditLayerProperties.h"
@@ -117,6 +119,7 @@ QPlainTextEdit* NewMemo(QWidget* page, const char* name, const QString& accessib
 TForm1::TForm1(QWidget* parent) : QWidget(parent), disk_(std::make_unique<DiskFileAccess>()) {
     BuildForm();
     WireHandlers();
+    AddToolsMenu(*this);
     LoadSettings();
 }
 
@@ -333,12 +336,16 @@ void TForm1::Button4Click(QObject*) {
 
 void TForm1::JoinSourceMaps(const std::string& mainDir, StringList& workingList) {
     WindowJoinHost host(*this);
-    quiltera::JoinSourceMaps(mainDir, workingList, host, Files());
+    RunWithBackup(Files(), "join", mainDir, [&](FileAccess& files) {
+        return quiltera::JoinSourceMaps(mainDir, workingList, host, files);
+    });
 }
 
 void TForm1::UnjoinSourceMaps(const std::string& mainDir, StringList& workingList) {
     WindowJoinHost host(*this);
-    quiltera::UnjoinSourceMaps(mainDir, workingList, host, Files());
+    RunWithBackup(Files(), "unjoin", mainDir, [&](FileAccess& files) {
+        return quiltera::UnjoinSourceMaps(mainDir, workingList, host, files);
+    });
 }
 
 void TForm1::Button1Click(QObject*) {

@@ -2,6 +2,7 @@
 
 #include "app/text_codec.h"
 #include "dispprop/layer_edit.h"
+#include "safety/backup_run.h"
 
 namespace quiltera {
 namespace {
@@ -49,7 +50,9 @@ void EditMapLayerProperties(QWidget* parent, const QString& startDir, TForm2& fo
     QString dir = startDir;
     if (!dialogs.ChooseDirectory(parent, dir)) return;
     WindowEditHost host(parent, form2, dialogs);
-    EditLayerProperties(dir.toStdString(), host, files);
+    const std::string mapDir = dir.toStdString();
+    RunWithBackup(files, "layer", mapDir,
+                  [&](FileAccess& backedUp) { return EditLayerProperties(mapDir, host, backedUp); });
 }
 
 }  // namespace quiltera

@@ -18,7 +18,8 @@ namespace quiltera {
 // edit of the chosen map runs with form2 as its window (modal) and dialogs for the messages
 // and the question. Expected failures are shown as messages; unexpected ones (a file that
 // can't be read or written, a count or level that isn't an integer) are thrown as
-// quiltera::Error for the caller's standard error display. All file access goes to the disk.
+// quiltera::Error for the caller's standard error display. All file access goes to the disk;
+// a save is backed up first (RunWithBackup, operation "layer").
 void EditMapLayerProperties(QWidget* parent, const QString& startDir, TForm2& form2,
                             Dialogs& dialogs);
 

@@ -1,0 +1,155 @@
+#include "app/PreviewDialog.h"
+
+#include <variant>
+
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/text_codec.h"
+#include "safety/line_diff.h"
+#include "safety/preview_report.h"
+
+namespace quiltera {
+namespace {
+
+QString FileName(const std::filesystem::path& file) {
+    return QString::fromStdString(PathUtf8(file));
+}
+
+QString OutcomeText(const RunOutcome& outcome) {
+    switch (outcome.kind) {
+        case RunOutcome::Kind::Success:
+            return QStringLiteral("The run would go to its end.");
+        case RunOutcome::Kind::Failure:
+            return QStringLiteral("The run would stop with: ") + FromMessageText(outcome.message);
+        case RunOutcome::Kind::Error:
+            return QStringLiteral("The run would stop with the error: ") +
+                   FromMessageText(outcome.message);
+    }
+    return {};
+}
+
+// One line of the diff as HTML: the mark first, so the change reads without colour too.
+QString DiffLineHtml(const DiffLine& line) {
+    static const char* const kStyles[] = {"", "background:#ffd7d7", "background:#d7f5d7"};
+    static const char* const kMarks[] = {"  ", "- ", "+ "};
+    const auto kind = static_cast<int>(line.kind);
+    return QStringLiteral("<div style=\"white-space:pre;%1\">%2%3</div>")
+        .arg(QLatin1String(kStyles[kind]), QLatin1String(kMarks[kind]),
+             FromFileText(line.text).toHtmlEscaped());
+}
+
+}  // namespace
+
+PreviewDialog::PreviewDialog(QWidget* parent, const QString& title, const QString& runCaption,
+                             const Preview& preview)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("PreviewDialog"));
+    setWindowTitle(title);
+    resize(820, 600);
+
+    auto* filesLabel = new QLabel(QStringLiteral("Files that would change"), this);
+    FileList = new QListWidget(this);
+    FileList->setObjectName(QStringLiteral("FileList"));
+    filesLabel->setBuddy(FileList);
+    FileList->setAccessibleName(filesLabel->text());
+
+    DiffView = new QTextEdit(this);
+    DiffView->setObjectName(QStringLiteral("DiffView"));
+    DiffView->setReadOnly(true);
+    DiffView->setLineWrapMode(QTextEdit::NoWrap);
+    DiffView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    DiffView->setAccessibleName(QStringLiteral("Changes of the selected file"));
+
+    auto* layersLabel = new QLabel(QStringLiteral("Layer files"), this);
+    LayerList = new QTreeWidget(this);
+    LayerList->setObjectName(QStringLiteral("LayerList"));
+    LayerList->setRootIsDecorated(false);
+    LayerList->setHeaderLabels({QStringLiteral("Layer file"), QStringLiteral("Old identifier"),
+                                QStringLiteral("New identifier")});
+    layersLabel->setBuddy(LayerList);
+    LayerList->setAccessibleName(layersLabel->text());
+
+    OutcomeLabel = new QLabel(OutcomeText(preview.outcome), this);
+    OutcomeLabel->setObjectName(QStringLiteral("OutcomeLabel"));
+    OutcomeLabel->setWordWrap(true);
+    OutcomeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (preview.outcome.kind != RunOutcome::Kind::Success)
+        OutcomeLabel->setStyleSheet(QStringLiteral("color:#b00000; font-weight:bold"));
+
+    auto* buttons = new QDialogButtonBox(this);
+    RunButton = buttons->addButton(runCaption, QDialogButtonBox::AcceptRole);
+    RunButton->setObjectName(QStringLiteral("RunButton"));
+    CloseButton = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    CloseButton->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    for (const FileChange& change : preview.changes) {
+        if (const auto* text = std::get_if<TextFileChange>(&change)) {
+            if (!text->Changed()) continue;
+            texts_.push_back(*text);
+            FileList->addItem(FileName(text->file) +
+                              (text->oldBytes ? QString() : QStringLiteral("  (new file)")));
+        } else if (const auto& layer = std::get<LayerIdChange>(change); layer.Changed()) {
+            LayerList->addTopLevelItem(new QTreeWidgetItem(
+                {FileName(layer.file), QString::number(layer.oldId), QString::number(layer.newId)}));
+        }
+    }
+    LayerList->resizeColumnToContents(0);
+    connect(FileList, &QListWidget::currentRowChanged, this, &PreviewDialog::ShowDiff);
+    if (!texts_.empty()) {
+        FileList->setCurrentRow(0);
+    } else {
+        DiffView->setPlainText(QStringLiteral("No text file would change."));
+    }
+
+    auto* top = new QWidget(this);
+    auto* topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->addWidget(filesLabel);
+    topLayout->addWidget(FileList);
+    auto* bottom = new QWidget(this);
+    auto* bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->addWidget(layersLabel);
+    bottomLayout->addWidget(LayerList);
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(top);
+    split->addWidget(DiffView);
+    split->addWidget(bottom);
+    split->setStretchFactor(1, 3);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(split, 1);
+    layout->addWidget(OutcomeLabel);
+    layout->addWidget(buttons);
+}
+
+void PreviewDialog::ShowDiff(int row) {
+    if (row < 0 || row >= static_cast<int>(texts_.size())) {
+        DiffView->clear();
+        return;
+    }
+    const TextFileChange& change = texts_[static_cast<std::size_t>(row)];
+    const std::string oldText = change.oldBytes.value_or(std::string());
+    QString html;
+    if (change.oldBytes) {
+        if (auto note = LineEndNote(oldText, change.newBytes)) {
+            html += QStringLiteral("<div><i>%1</i></div>")
+                        .arg(QString::fromStdString(*note).toHtmlEscaped());
+        }
+    }
+    for (const DiffLine& line : DiffLines(oldText, change.newBytes)) html += DiffLineHtml(line);
+    DiffView->setHtml(html);
+}
+
+}  // namespace quiltera

@@ -1,0 +1,44 @@
+// The preview of a join or an unjoin (Tools, "Preview Join...", "Preview Unjoin..."): the text
+// files the run would change with a line diff of the selected one, the layer files with their
+// old and new identifiers, and the failure at which the run would stop. "Close" rejects the
+// dialog; the run button ("Join" or "Unjoin") accepts it, and the caller then runs that button.
+#pragma once
+
+#include <vector>
+
+#include <QDialog>
+#include <QString>
+
+#include "safety/file_change.h"
+#include "safety/preview.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTextEdit;
+class QTreeWidget;
+
+namespace quiltera {
+
+class PreviewDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    PreviewDialog(QWidget* parent, const QString& title, const QString& runCaption,
+                  const Preview& preview);
+
+    // Components, owned by the dialog; each one's objectName is its name.
+    QListWidget* FileList;   // the text files whose bytes would change, in the order written
+    QTextEdit* DiffView;     // the line diff of the selected file: "- ", "+ " or "  " a line
+    QTreeWidget* LayerList;  // layer file, old identifier, new identifier
+    QLabel* OutcomeLabel;    // how the run would end
+    QPushButton* RunButton;
+    QPushButton* CloseButton;
+
+private:
+    void ShowDiff(int row);
+
+    std::vector<TextFileChange> texts_;
+};
+
+}  // namespace quiltera

@@ -1,0 +1,72 @@
+#include "app/ToolsMenu.h"
+
+#include <QLayout>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QLineEdit>
+
+#include "app/BackupsDialog.h"
+#include "app/Join.h"
+#include "app/PreviewDialog.h"
+#include "app/error_display.h"
+#include "app/working_list.h"
+#include "join/file_access.h"
+#include "safety/backup_location.h"
+
+namespace quiltera {
+namespace {
+
+void RunPreview(TForm1& form, WorkingListRule rule, const QString& title, QPushButton* button) {
+    QStringList items;
+    for (int i = 0; i < form.ListBox1->count(); ++i) items.append(form.ListBox1->item(i)->text());
+    const QString mainDir = form.Edit1->text();
+    StringList workingList = BuildWorkingList(mainDir, items, rule);
+    DiskFileAccess disk;
+    const Preview preview = rule == WorkingListRule::LeaveOutMainDir
+                                ? PreviewJoin(mainDir.toStdString(), workingList, disk)
+                                : PreviewUnjoin(mainDir.toStdString(), workingList, disk);
+    PreviewDialog dialog(&form, title, button->text(), preview);
+    if (dialog.exec() == QDialog::Accepted) button->click();
+}
+
+}  // namespace
+
+void AddToolsMenu(TForm1& form) {
+    auto* bar = new QMenuBar(&form);
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
+    tools->setObjectName(QStringLiteral("Tools1"));
+    struct Item {
+        const char* name;
+        const char* text;
+        void (*handler)(TForm1&);
+    };
+    const Item items[] = {
+        {"PreviewJoin1", "Preview Join...", PreviewJoinClick},
+        {"PreviewUnjoin1", "Preview Unjoin...", PreviewUnjoinClick},
+        {"Backups1", "Backups...", BackupsClick},
+    };
+    for (auto [name, text, handler] : items) {
+        QAction* action = tools->addAction(QString::fromLatin1(text));
+        action->setObjectName(QString::fromLatin1(name));
+        QObject::connect(action, &QAction::triggered, &form,
+                         [&form, handler] { RunGuarded(&form, [&] { handler(form); }); });
+    }
+    form.layout()->setMenuBar(bar);
+}
+
+void PreviewJoinClick(TForm1& form) {
+    RunPreview(form, WorkingListRule::LeaveOutMainDir, QStringLiteral("Preview Join"), form.Button6);
+}
+
+void PreviewUnjoinClick(TForm1& form) {
+    RunPreview(form, WorkingListRule::AllItems, QStringLiteral("Preview Unjoin"), form.Button4);
+}
+
+void BackupsClick(TForm1& form) {
+    BackupsDialog dialog(&form, BackupRoot());
+    dialog.exec();
+}
+
+}  // namespace quiltera
