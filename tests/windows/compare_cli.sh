@@ -76,9 +76,11 @@ step() {
       *) native_args+=("$arg") windows_args+=("$arg") ;;
     esac
   done
-  # Backup sets stay out of the user's home; the Windows tool keeps its own in the Wine prefix.
-  QUILTERA_BACKUP_DIR="$work/native-backups" "$native_cli" "${native_args[@]}" >/dev/null 2>"$work/native.err" || native_status=$?
-  "$wine" "$windows_cli" "${windows_args[@]}" >/dev/null 2>"$work/windows.err" || windows_status=$?
+  # Backup sets stay in the work folder, out of the compared copies and out of any home.
+  QUILTERA_BACKUP_DIR="$work/native-backups" "$native_cli" "${native_args[@]}" \
+    >/dev/null 2>"$work/native.err" || native_status=$?
+  QUILTERA_BACKUP_DIR="$windows_backups" "$wine" "$windows_cli" "${windows_args[@]}" \
+    >/dev/null 2>"$work/windows.err" || windows_status=$?
   if [ "$native_status" != "$windows_status" ]; then
     echo "FAIL $name: exit status $native_status native, $windows_status Windows" >&2
     cat "$work/native.err" "$work/windows.err" >&2
@@ -102,6 +104,7 @@ rm -rf "$work"
 mkdir -p "$work"
 make_maps "$work/native"
 make_maps "$work/windows"
+windows_backups=$("$wine" winepath -w "$work/windows-backups")
 
 step "join of three maps, one without map.ini" \
   join MAP:Main MAP:Coast MAP:Côte MAP:NoIni MAP:Hills
