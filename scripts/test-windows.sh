@@ -36,7 +36,9 @@ trap '"$wineserver" -k 2>/dev/null || true' EXIT
 # handles; started here with none, they don't keep a test's output pipe open after it ends.
 "$wine" cmd /c exit >/dev/null 2>&1 </dev/null
 
-emulator="env;WINEPREFIX=$WINEPREFIX;WINEARCH=win64;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;$wine"
+# CTest and the test discovery run every .exe through this, with the same Wine settings.
+emulator="env;WINEPREFIX=$WINEPREFIX;WINEARCH=$WINEARCH;WINEDEBUG=$WINEDEBUG"
+emulator+=";WINEDLLOVERRIDES=$WINEDLLOVERRIDES;$wine"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUILTERA_GUI=OFF \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 
 #include "initext/error.h"
 #include "join/join.h"
@@ -31,22 +30,22 @@ TEST(WindowsAttributes, ReadOnlyFilesAreNotReplaced) {
         const char* what;
         Operation operation;
         const char* file;
-        // The expected message, or none when the write fails unexpectedly: then the error
+        // The expected message; empty when the write fails unexpectedly, and then the error
         // must name the file.
-        std::function<std::optional<std::string>(const Workspace&)> message;
+        std::function<std::string(const Workspace&)> message;
     };
-    const auto none = [](const Workspace&) { return std::optional<std::string>(); };
+    const auto none = [](const Workspace&) { return std::string(); };
     const Case cases[] = {
         {"join, a source map's basemap.ini", JoinSourceMaps, "Hills/basemap.ini",
          [](const Workspace& ws) {
-             return std::optional("JOIN FAIL: error copying basemap.ini name for map " + ws.Dir("Hills"));
+             return "JOIN FAIL: error copying basemap.ini name for map " + ws.Dir("Hills");
          }},
         {"join, the main map.ini", JoinSourceMaps, "Main/map.ini", none},
         {"join, the main export.cfg", JoinSourceMaps, "Main/export.cfg", none},
         {"unjoin, a source map's basemap.ini", UnjoinSourceMaps, "Hills/basemap.ini", none},
         {"unjoin, the main export.cfg", UnjoinSourceMaps, "Main/export.cfg",
          [](const Workspace&) {
-             return std::optional<std::string>("SPLIT FAIL: error copying export.cfg from map 1 to main");
+             return std::string("SPLIT FAIL: error copying export.cfg from map 1 to main");
          }},
     };
     for (const auto& c : cases) {
@@ -59,17 +58,17 @@ TEST(WindowsAttributes, ReadOnlyFilesAreNotReplaced) {
         StringList list = SourceList(ws);
         RecordingHost host;
         DiskFileAccess disk;
-        const auto expected = c.message(ws);
-        if (expected) {
+        const std::string expected = c.message(ws);
+        if (!expected.empty()) {
             EXPECT_FALSE(c.operation(ws.Dir("Main"), list, host, disk));
-            EXPECT_EQ(host.messages, std::vector<std::string>{*expected});
+            EXPECT_EQ(host.messages, std::vector<std::string>{expected});
         } else {
-            const std::string shown = WindowsPath(ws, c.file);
             try {
                 c.operation(ws.Dir("Main"), list, host, disk);
                 ADD_FAILURE() << "no error";
             } catch (const Error& e) {
-                EXPECT_NE(std::string(e.what()).find(shown), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(WindowsPath(ws, c.file)), std::string::npos)
+                    << e.what();
             }
             EXPECT_TRUE(host.messages.empty());
         }

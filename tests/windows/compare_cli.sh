@@ -32,23 +32,31 @@ expect_id() {
   fi
 }
 
+# text FILE EOL LINE...: a text file, every line followed by EOL (\r\n or \n).
+text() {
+  local file=$1 eol=$2
+  shift 2
+  printf "%s$eol" "$@" >"$file"
+}
+
 # The maps, built once; the texts mix CR LF and LF line ends, and Windows-1252 bytes.
 make_maps() {
   local d=$1
   mkdir -p "$d/Main" "$d/Coast/dir.lay" "$d/Côte" "$d/Hills" "$d/NoIni" "$d/Łąka"
-  printf '[MAP]\r\n' >"$d/Łąka/map.ini"
-  printf '[VERSION]\r\nVER=3\n\r\n[ADD_MAPS_REF]\r\n0=\\Old\\map.ini\r\n1=\\Older\\map.ini\r\n\r\n[VIEW]\r\nZOOM=4' \
-    >"$d/Main/map.ini"
-  printf '[LAYERS]\r\nNUMBER=0\r\n' >"$d/Main/export.cfg"
-  for m in Coast Côte Hills; do printf '[MAP]\r\nNAME=%s\r\n' "$m" >"$d/$m/map.ini"; done
-  printf '[LAYERS]\r\nNUMBER=2\r\n0=1 Roads 0 0\r\n1=1 Water 0 0\r\n[GROUPS]\r\nNUMBER=1\r\n0=Base\r\n'`
-        `'[POI]\r\nTITLE=x\r\nICONS=y\r\nCAT_NUMBER=1\r\n0=Cities ,5\r\n[COLORS4BITS]\r\n'`
-        `'LAY_COLOR=1 0 12 3\r\n' >"$d/Coast/export.cfg"
-  printf '[LAYERS]\nNUMBER = 2\n0=1 roads 0 0\n1=1 For\352t 0 0\n[GROUPS]\nNUMBER=1\n0=Base\n'`
-        `'[POI]\nA\nB\nCAT_NUMBER=1\n0=Cities ,9\n[COLORS4BITS]\nLAY_COLOR=2 0 9 1 1 4 4\n'`
-        `'[ICS_FILE]\nFILE=c\364te.ics\n' >"$d/Côte/export.cfg"
-  printf '[LAYERS]\r\nNUMBER=1\r\n0=1 Hills 0 0\r\n[GROUPS]\r\nNUMBER=0\r\n[POI]\r\n\r\n\r\nCAT_NUMBER=0\r\n' \
-    >"$d/Hills/export.cfg"
+  text "$d/Łąka/map.ini" '\r\n' '[MAP]'
+  # Mixed line ends and none after the last line.
+  printf '[VERSION]\r\nVER=3\n\r\n[ADD_MAPS_REF]\r\n0=\\Old\\map.ini\r\n' >"$d/Main/map.ini"
+  printf '1=\\Older\\map.ini\r\n\r\n[VIEW]\r\nZOOM=4' >>"$d/Main/map.ini"
+  text "$d/Main/export.cfg" '\r\n' '[LAYERS]' 'NUMBER=0'
+  for m in Coast Côte Hills; do text "$d/$m/map.ini" '\r\n' '[MAP]' "NAME=$m"; done
+  text "$d/Coast/export.cfg" '\r\n' '[LAYERS]' 'NUMBER=2' '0=1 Roads 0 0' '1=1 Water 0 0' \
+    '[GROUPS]' 'NUMBER=1' '0=Base' '[POI]' 'TITLE=x' 'ICONS=y' 'CAT_NUMBER=1' '0=Cities ,5' \
+    '[COLORS4BITS]' 'LAY_COLOR=1 0 12 3'
+  text "$d/Côte/export.cfg" '\n' '[LAYERS]' 'NUMBER = 2' '0=1 roads 0 0' $'1=1 For\352t 0 0' \
+    '[GROUPS]' 'NUMBER=1' '0=Base' '[POI]' 'A' 'B' 'CAT_NUMBER=1' '0=Cities ,9' \
+    '[COLORS4BITS]' 'LAY_COLOR=2 0 9 1 1 4 4' '[ICS_FILE]' $'FILE=c\364te.ics'
+  text "$d/Hills/export.cfg" '\r\n' '[LAYERS]' 'NUMBER=1' '0=1 Hills 0 0' '[GROUPS]' 'NUMBER=0' \
+    '[POI]' '' '' 'CAT_NUMBER=0'
   lay "$d/Coast/ROADS.LAY" 7
   lay "$d/Coast/water.lay" 12
   lay "$d/Coast/x.layer" 3
@@ -108,7 +116,8 @@ windows_backups=$("$wine" winepath -w "$work/windows-backups")
 
 step "join of three maps, one without map.ini" \
   join MAP:Main MAP:Coast MAP:Côte MAP:NoIni MAP:Hills
-expect Main/map.ini '[ADD_MAPS_REF]\r\n0=\\Coast\\map.ini\r\n1=\\C\364te\\map.ini\r\n2=\\Hills\\map.ini\r\n\r\n'
+expect Main/map.ini \
+  '[ADD_MAPS_REF]\r\n0=\\Coast\\map.ini\r\n1=\\C\364te\\map.ini\r\n2=\\Hills\\map.ini\r\n\r\n'
 expect Main/export.cfg '2=1 roads_0 0 0\r\n3=1 For\352t 0 0\r\n4=1 Hills 0 0\r\n'
 expect_id Côte/a.lay 1002
 expect_id Hills/h.lay 1004

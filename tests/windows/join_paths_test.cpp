@@ -17,7 +17,8 @@ using namespace testing;
 
 const char* const kCote = "C\xC3\xB4te";  // "Côte" in UTF-8, as directory texts are
 
-const Lines kMainMapIni{"[VERSION]", "V=5", "", "[ADD_MAPS_REF]", "0=\\Old\\map.ini", "", "[OTHER]", "K=1"};
+const Lines kMainMapIni{"[VERSION]", "V=5", "", "[ADD_MAPS_REF]", "0=\\Old\\map.ini", "",
+                        "[OTHER]", "K=1"};
 
 // The main map.ini after a join whose references name `refs` (Windows-1252).
 Lines JoinedMapIni(const std::vector<std::string>& refs) {
@@ -65,7 +66,8 @@ TEST(WindowsJoin, DirectoryTextsAsWindowsWritesThem) {
     const std::vector<std::string> asListed{"Coast", "C\xF4te", "Hills"};
     const Case cases[] = {
         {"drive letter and backslashes", [](const std::string& dir) { return dir; }, asListed},
-        {"forward slashes", [](const std::string& dir) { return Replaced(dir, '\\', '/'); }, asListed},
+        {"forward slashes", [](const std::string& dir) { return Replaced(dir, '\\', '/'); },
+         asListed},
         {"a trailing backslash", [](const std::string& dir) { return dir + "\\"; }, asListed},
         {"other letter case", UpperAscii, {"COAST", "C\xF4TE", "HILLS"}},
     };
@@ -86,7 +88,8 @@ TEST(WindowsJoin, DirectoryTextsAsWindowsWritesThem) {
         EXPECT_TRUE(host.messages.empty());
         const Lines joined = JoinedMapIni(c.refs);
         EXPECT_EQ(ws.Read("Main/map.ini"), joined);
-        for (const auto& source : sources) EXPECT_EQ(ws.Read(source + "/basemap.ini"), joined) << source;
+        for (const auto& source : sources)
+            EXPECT_EQ(ws.Read(source + "/basemap.ini"), joined) << source;
         EXPECT_EQ(ws.LayerId("Coast/l.lay"), 5);
         EXPECT_EQ(ws.LayerId(std::string(kCote) + "/l.lay"), 1001);
         EXPECT_EQ(ws.LayerId("Hills/l.lay"), 1002);
