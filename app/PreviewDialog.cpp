@@ -126,7 +126,7 @@ PreviewDialog::PreviewDialog(QWidget* parent, const QString& title, const QStrin
     split->addWidget(top);
     split->addWidget(DiffView);
     split->addWidget(bottom);
-    split->setStretchFactor(1, 3);
+    split->setSizes({110, 330, 110});  // the diff gets most of the room
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split, 1);
