@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the native and the Windows quiltera-cli on two copies of the same map directories and
-# requires the copies to stay byte-identical after every step (join, unjoin, rebase), with the
-# same exit status. The Windows one gets Windows paths (Z:\...), the native one POSIX paths.
+# requires the copies to stay byte-identical after every step (join, unjoin, rebase, layer),
+# with the same exit status. The Windows one gets Windows paths (Z:\...), the native one POSIX
+# paths.
 # Usage: compare_cli.sh NATIVE_CLI WINDOWS_CLI WINE WORKDIR   (WINEPREFIX etc. from the caller)
 set -euo pipefail
 native_cli=$1 windows_cli=$2 wine=$3 work=$4
@@ -55,8 +56,8 @@ make_maps() {
   text "$d/Côte/export.cfg" '\n' '[LAYERS]' 'NUMBER = 2' '0=1 roads 0 0' $'1=1 For\352t 0 0' \
     '[GROUPS]' 'NUMBER=1' '0=Base' '[POI]' 'A' 'B' 'CAT_NUMBER=1' '0=Cities ,9' \
     '[COLORS4BITS]' 'LAY_COLOR=2 0 9 1 1 4 4' '[ICS_FILE]' $'FILE=c\364te.ics'
-  text "$d/Hills/export.cfg" '\r\n' '[LAYERS]' 'NUMBER=1' '0=1 Hills 0 0' '[GROUPS]' 'NUMBER=0' \
-    '[POI]' '' '' 'CAT_NUMBER=0'
+  text "$d/Hills/export.cfg" '\r\n' '[LAYERS]' 'NUMBER=1' '0=1 Hills 0 17 0 17 0 17 1 2' \
+    '[GROUPS]' 'NUMBER=0' '[POI]' '' '' 'CAT_NUMBER=0'
   lay "$d/Coast/ROADS.LAY" 7
   lay "$d/Coast/water.lay" 12
   lay "$d/Coast/x.layer" 3
@@ -118,7 +119,7 @@ step "join of three maps, one without map.ini" \
   join MAP:Main MAP:Coast MAP:Côte MAP:NoIni MAP:Hills
 expect Main/map.ini \
   '[ADD_MAPS_REF]\r\n0=\\Coast\\map.ini\r\n1=\\C\364te\\map.ini\r\n2=\\Hills\\map.ini\r\n\r\n'
-expect Main/export.cfg '2=1 roads_0 0 0\r\n3=1 For\352t 0 0\r\n4=1 Hills 0 0\r\n'
+expect Main/export.cfg '2=1 roads_0 0 0\r\n3=1 For\352t 0 0\r\n4=1 Hills 0 17 0 17 0 17 1 2\r\n'
 expect_id Côte/a.lay 1002
 expect_id Hills/h.lay 1004
 expect_id Hills/locked.lay 45
@@ -130,6 +131,8 @@ expect_id Coast/water.lay 1005
 expect_id Coast/x.layer 3
 step "rebase" rebase MAP:Côte 2000
 expect_id Côte/b.lay 2003
+step "layer edit with a name outside ASCII" layer MAP:Hills 0 --name1 Forêt --level 1 4 3
+expect Hills/export.cfg '0=For\352t '
 step --same-message "join with one valid map" join MAP:Main MAP:Coast MAP:NoIni
 step --same-message "join of a map whose name has no Windows-1252 form" \
   join MAP:Main MAP:Coast MAP:Łąka
