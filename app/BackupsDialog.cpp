@@ -12,17 +12,13 @@
 
 #include "app/dialogs.h"
 #include "app/error_display.h"
+#include "app/path_text.h"
 #include "app/text_codec.h"
 #include "join/file_access.h"
-#include "safety/preview_report.h"
 #include "safety/restore.h"
 
 namespace quiltera {
 namespace {
-
-QString FileName(const std::filesystem::path& file) {
-    return QString::fromStdString(PathUtf8(file));
-}
 
 // The operation, and how the run ended when it didn't go to its end.
 QString OperationText(const BackupSet& set) {
@@ -126,7 +122,7 @@ void BackupsDialog::ShowFiles() {
     RestoreButton->setEnabled(set != nullptr);
     if (!set) return;
     for (const BackupEntry& entry : set->entries)
-        FileList->addTopLevelItem(new QTreeWidgetItem({FileName(entry.file), ChangeText(entry)}));
+        FileList->addTopLevelItem(new QTreeWidgetItem({PathText(entry.file), ChangeText(entry)}));
     FileList->resizeColumnToContents(0);
 }
 
@@ -137,7 +133,7 @@ void BackupsDialog::RestoreClick() {
     const std::vector<std::filesystem::path> changed = FilesChangedSince(*set, disk);
     if (!changed.empty()) {
         QString text = QStringLiteral("These files have changed since the run:\n");
-        for (const auto& file : changed) text += FileName(file) + QLatin1Char('\n');
+        for (const auto& file : changed) text += PathText(file) + QLatin1Char('\n');
         text += QStringLiteral("Overwrite them?");
         if (!AppDialogs().Confirm(this, text)) return;
     }

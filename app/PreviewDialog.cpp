@@ -12,16 +12,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/path_text.h"
 #include "app/text_codec.h"
 #include "safety/line_diff.h"
-#include "safety/preview_report.h"
 
 namespace quiltera {
 namespace {
-
-QString FileName(const std::filesystem::path& file) {
-    return QString::fromStdString(PathUtf8(file));
-}
 
 QString OutcomeText(const RunOutcome& outcome) {
     switch (outcome.kind) {
@@ -97,11 +93,11 @@ PreviewDialog::PreviewDialog(QWidget* parent, const QString& title, const QStrin
         if (const auto* text = std::get_if<TextFileChange>(&change)) {
             if (!text->Changed()) continue;
             texts_.push_back(*text);
-            FileList->addItem(FileName(text->file) +
+            FileList->addItem(PathText(text->file) +
                               (text->oldBytes ? QString() : QStringLiteral("  (new file)")));
         } else if (const auto& layer = std::get<LayerIdChange>(change); layer.Changed()) {
             LayerList->addTopLevelItem(new QTreeWidgetItem(
-                {FileName(layer.file), QString::number(layer.oldId), QString::number(layer.newId)}));
+                {PathText(layer.file), QString::number(layer.oldId), QString::number(layer.newId)}));
         }
     }
     LayerList->resizeColumnToContents(0);

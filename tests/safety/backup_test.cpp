@@ -21,16 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::MapFixture;
+using testing::QuietHost;
 using testing::TempDir;
 using testing::Tree;
-
-class QuietHost : public JoinHost {
-public:
-    void ShowMessage(const std::string&) override {}
-    void SaveAndReloadSettings() override {}
-    void ShowMapIni(const StringList&) override {}
-    void ShowExportCfg(const StringList&) override {}
-};
 
 // What a kill does to a run: it ends right there, and nothing in the run catches it.
 struct Stopped {};

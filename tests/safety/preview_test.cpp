@@ -16,16 +16,8 @@ namespace quiltera {
 namespace {
 
 using testing::MapFixture;
+using testing::QuietHost;
 using testing::Tree;
-
-class QuietHost : public JoinHost {
-public:
-    void ShowMessage(const std::string& text) override { message = text; }
-    void SaveAndReloadSettings() override {}
-    void ShowMapIni(const StringList&) override {}
-    void ShowExportCfg(const StringList&) override {}
-    std::string message;
-};
 
 RunOutcome RunOnDisk(bool join, const std::string& mainDir, StringList list) {
     DiskFileAccess disk;
