@@ -137,7 +137,12 @@ void BackupsDialog::RestoreClick() {
         text += QStringLiteral("Overwrite them?");
         if (!AppDialogs().Confirm(this, text)) return;
     }
-    RestoreBackupSet(*set, true, disk, root_);
+    try {
+        RestoreBackupSet(*set, true, disk, root_);
+    } catch (...) {
+        Refresh();  // the files put back before the error are in the restore's own set
+        throw;
+    }
     Refresh();
 }
 
