@@ -32,6 +32,12 @@ bool Holds(const StringList& lines, const Block& block) {
 
 std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, StringList& target,
                                                 const StringList& source) {
+    SectionNames names;
+    return MergeNumberedSection(shape, target, source, names);
+}
+
+std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, StringList& target,
+                                                const StringList& source, SectionNames& names) {
     const int targetHeader = target.IndexOf(shape.header);
     const int sourceHeader = source.IndexOf(shape.header);
     if (targetHeader < 0 || sourceHeader < 0) return std::nullopt;
@@ -39,29 +45,40 @@ std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, Strin
     const Block from{sourceHeader + shape.countOffset, CountAt(shape, source, sourceHeader)};
     if (!Holds(target, to) || !Holds(source, from)) return std::nullopt;
 
-    std::string key;
-    std::string value;
-    std::vector<std::string> values;
-    values.reserve(static_cast<std::size_t>(from.count));
+    // Every source entry must hold "=", checked before anything changes.
     for (int i = 0; i < from.count; ++i) {
-        if (!SplitKeyValue(source.Get(from.countLine + 1 + i), key, value)) return std::nullopt;
-        values.push_back(value);
+        if (source.Get(from.countLine + 1 + i).find('=') == std::string::npos) return std::nullopt;
     }
 
-    NameList names;
-    for (int e = 0; e < to.count; ++e) {
-        if (SplitKeyValue(target.Get(to.countLine + 1 + e), key, value))
-            names.Add(GetField(value, shape.nameField, shape.separator));
+    std::string key;
+    std::string value;
+    if (!names.filled || names.entries != to.count) {
+        names.names = NameList();
+        for (int e = 0; e < to.count; ++e) {
+            if (SplitKeyValue(target.Get(to.countLine + 1 + e), key, value))
+                names.names.Add(GetField(value, shape.nameField, shape.separator));
+        }
+        names.filled = true;
     }
-    std::vector<std::string> entries;
-    entries.reserve(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        std::string& v = values[i];
-        const std::string name = GetField(v, shape.nameField, shape.separator);
-        if (names.Contains(name))
-            v = ReplaceField(v, shape.nameField, MakeUniqueName(name, names), shape.separator);
-        entries.push_back(std::to_string(to.count + static_cast<int>(i)) + "=" + v);
+    std::vector<std::string> entries(static_cast<std::size_t>(from.count));
+    std::vector<std::string> newNames;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SplitKeyValue(source.Get(from.countLine + 1 + static_cast<int>(i)), key, value);
+        const std::string name = GetField(value, shape.nameField, shape.separator);
+        if (names.names.NoteOrClash(name)) {
+            value = ReplaceField(value, shape.nameField, MakeUniqueName(name, names.names), shape.separator);
+            newNames.push_back(GetField(value, shape.nameField, shape.separator));
+        }
+        std::string& entry = entries[i];
+        entry.reserve(12 + value.size());
+        entry += std::to_string(to.count + static_cast<int>(i));
+        entry += '=';
+        entry += value;
     }
+    // For the next merge: exactly the names of the target's entries, as a fresh list would hold.
+    for (const auto& name : newNames) names.names.Add(name);
+    names.names.EndMerge();
+    names.entries = to.count + from.count;
 
     target.Put(to.countLine, std::string(shape.countKey) + "=" + std::to_string(to.count + from.count));
     target.InsertLines(to.countLine + 1 + to.count, std::move(entries));

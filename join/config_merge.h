@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "initext/string_list.h"
+#include "join/unique_names.h"
 
 namespace quiltera {
 
@@ -24,6 +25,15 @@ inline constexpr SectionShape kLayersSection{"[LAYERS]", "NUMBER", 1, 2, std::nu
 inline constexpr SectionShape kGroupsSection{"[GROUPS]", "NUMBER", 1, 1, std::nullopt};
 inline constexpr SectionShape kPoiSection{"[POI]", "CAT_NUMBER", 3, 1, ','};
 
+// The names of a target section's entries, carried from one merge into the same target to
+// the next, so that each merge costs the source's entries only. Valid while nothing but these
+// merges changes that section's entries; empty (filled = false) before the first.
+struct SectionNames {
+    bool filled = false;
+    int entries = 0;  // the target's count they were taken at; another count refills them
+    NameList names;
+};
+
 struct MergeCounts {
     int targetCount;  // entries the target section held before (the join's layer offset)
     int sourceCount;  // entries appended
@@ -40,6 +50,9 @@ struct MergeCounts {
 // either is judged).
 std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, StringList& target,
                                                 const StringList& source);
+// The same, with the target's names kept in `names` for the next merge into this target.
+std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, StringList& target,
+                                                const StringList& source, SectionNames& names);
 
 // When the merged configuration has no "[ICS_FILE]" and the source has one: appends an empty
 // line, the source's header and the line below it (the header alone when it is the source's

@@ -1,18 +1,97 @@
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
 #include "initext/atomic_file.h"
 #include "initext/error.h"
 #include "join/file_access.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace quiltera {
 namespace fs = std::filesystem;
 namespace {
 
 // The identifier's place in a layer file.
-constexpr std::streamoff kIdOffset = 8;
-constexpr std::streamoff kMinimumSize = kIdOffset + 2;
+constexpr long kIdOffset = 8;
+
+// The two bytes of a layer file, opened once for reading or for update. A join renumbers
+// thousands of files, so this is the file system's own open/seek/read/write, nothing more.
+#ifdef _WIN32
+int OpenLayer(const fs::path& file, bool update) {
+    return _wopen(file.c_str(), (update ? _O_RDWR : _O_RDONLY) | _O_BINARY);
+}
+// Read-only in the foundation's sense (the read-only attribute), or shorter than the id.
+bool Unwritable(int fd) {
+    struct _stat64 st;
+    return _fstat64(fd, &st) != 0 || !(st.st_mode & _S_IWRITE) || st.st_size < kIdOffset + 2;
+}
+bool ReadAt(int fd, unsigned char* bytes) {
+    return _lseek(fd, kIdOffset, SEEK_SET) == kIdOffset && _read(fd, bytes, 2) == 2;
+}
+bool WriteAt(int fd, const unsigned char* bytes) {
+    return _lseek(fd, kIdOffset, SEEK_SET) == kIdOffset && _write(fd, bytes, 2) == 2;
+}
+int CloseLayer(int fd) { return _close(fd); }
+
+// The regular files (links followed) of a directory whose names pass `keep`.
+template <typename Keep>
+std::vector<fs::path> ListFiles(const fs::path& dir, Keep keep) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code typeError;
+        if (keep(it->path().filename().native()) && it->is_regular_file(typeError)) found.push_back(it->path());
+    }
+    return found;
+}
+#else
+int OpenLayer(const fs::path& file, bool update) {
+    return ::open(file.c_str(), (update ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+}
+// Read-only in the foundation's sense (no write permission bit at all, which stops root too),
+// or shorter than the id.
+bool Unwritable(int fd) {
+    struct stat st;
+    return ::fstat(fd, &st) != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+           st.st_size < kIdOffset + 2;
+}
+bool ReadAt(int fd, unsigned char* bytes) { return ::pread(fd, bytes, 2, kIdOffset) == 2; }
+bool WriteAt(int fd, const unsigned char* bytes) { return ::pwrite(fd, bytes, 2, kIdOffset) == 2; }
+int CloseLayer(int fd) { return ::close(fd); }
+
+// The regular files (links followed) of a directory whose names pass `keep`. readdir's own
+// file types spare a stat for all but links, where directory_iterator costs a join noticeably.
+template <typename Keep>
+std::vector<fs::path> ListFiles(const fs::path& dir, Keep keep) {
+    std::vector<fs::path> found;
+    DIR* listing = ::opendir(dir.c_str());
+    if (!listing) return found;
+    std::string prefix = dir.native();
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (!keep(name)) continue;
+        std::string file = prefix + name;
+        struct stat st;
+        const bool regular = entry->d_type == DT_REG ||
+                             ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                              ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+        if (regular) found.emplace_back(std::move(file));
+    }
+    ::closedir(listing);
+    return found;
+}
+#endif
 
 // True for a name ending in ".lay", any letter case.
 template <typename Char>
@@ -49,36 +128,31 @@ bool DiskFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
 }
 
 std::vector<fs::path> DiskFileAccess::ListLayerFiles(const fs::path& dir) {
-    std::vector<fs::path> found;
-    std::error_code ec;
-    fs::directory_iterator it(dir, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code typeError;
-        if (HasLayerExtension(it->path().filename().native()) && it->is_regular_file(typeError))
-            found.push_back(it->path());
-    }
+    auto found = ListFiles(dir, [](const auto& name) { return HasLayerExtension(name); });
     // A stable order, whatever the platform's listing order.
-    std::sort(found.begin(), found.end());
+    std::sort(found.begin(), found.end(),
+              [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
     return found;
 }
 
 int DiskFileAccess::ReadLayerId(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    const int fd = OpenLayer(file, false);
+    if (fd < 0) return -1;
     unsigned char bytes[2];
-    if (!in.seekg(kIdOffset) || !in.read(reinterpret_cast<char*>(bytes), 2)) return -1;
-    return bytes[0] + 256 * bytes[1];
+    const bool read = ReadAt(fd, bytes);
+    CloseLayer(fd);
+    return read ? bytes[0] + 256 * bytes[1] : -1;
 }
 
 bool DiskFileAccess::WriteLayerId(const fs::path& file, int value) {
-    if (value < 0 || value > 65535 || IsReadOnlyFile(file)) return false;
-    // in|out opens an existing file for update ("r+b"): never created, never truncated.
-    std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
-    if (!io.seekg(0, std::ios::end) || io.tellg() < kMinimumSize) return false;
-    const char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-    io.seekp(kIdOffset);
-    io.write(bytes, 2);
-    io.close();
-    return !io.fail();
+    if (value < 0 || value > 65535) return false;
+    // Opened for update, never created or truncated ("r+b").
+    const int fd = OpenLayer(file, true);
+    if (fd < 0) return false;
+    const unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xFF),
+                                    static_cast<unsigned char>(value >> 8)};
+    const bool written = !Unwritable(fd) && WriteAt(fd, bytes);
+    return CloseLayer(fd) == 0 && written;
 }
 
 }  // namespace quiltera

@@ -28,16 +28,19 @@ bool MergeConfigurations(const std::string& mainDir, const StringList& maps, Joi
             return Fail(host, "export.cfg doesn't exist for map " + dir);
     }
     StringList merged = files.ReadText(MapFilePath(maps.Get(0), "export.cfg"));
+    SectionNames layerNames, groupNames, poiNames;
     for (int k = 1; k < maps.Count(); ++k) {
         const std::string& dir = maps.Get(k);
         const StringList source = files.ReadText(MapFilePath(dir, "export.cfg"));
-        const auto layers = MergeNumberedSection(kLayersSection, merged, source);
+        const auto layers = MergeNumberedSection(kLayersSection, merged, source, layerNames);
         if (!layers) return Fail(host, "error combining layers");
         const int layerOffset = layers->targetCount;
         if (!RebaseLayerIds(files, MapDirPath(dir), kFirstLayerId + layerOffset))
             return Fail(host, "layer identifiers out of range for map " + dir);
-        if (!MergeNumberedSection(kGroupsSection, merged, source)) return Fail(host, "error combining groups");
-        if (!MergeNumberedSection(kPoiSection, merged, source)) return Fail(host, "error combining poi");
+        if (!MergeNumberedSection(kGroupsSection, merged, source, groupNames))
+            return Fail(host, "error combining groups");
+        if (!MergeNumberedSection(kPoiSection, merged, source, poiNames))
+            return Fail(host, "error combining poi");
         MergeColourSection(merged, source, layerOffset);
         CarryIconFileSection(merged, source);
     }

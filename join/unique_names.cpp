@@ -1,30 +1,124 @@
 #include "join/unique_names.h"
 
+#include <array>
+#include <functional>
+
 #include "initext/text_case.h"
 
 namespace quiltera {
 namespace {
 
-std::string Folded(std::string_view text) {
-    std::string folded(text);
-    for (char& c : folded) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
-    return folded;
+void Fold(std::string_view text, std::string& folded) {
+    static const auto kFolded = [] {
+        std::array<char, 256> table{};
+        for (int c = 0; c < 256; ++c) table[c] = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
+        return table;
+    }();
+    folded.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) folded[i] = kFolded[static_cast<unsigned char>(text[i])];
+}
+
+std::uint32_t Hash(std::string_view folded) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(folded));
 }
 
 }  // namespace
 
-bool NameList::Contains(std::string_view name) const { return folded_.count(Folded(name)) != 0; }
+std::size_t NameList::Find(std::string_view folded, std::uint32_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const Slot& entry = slots_[slot];
+        if (entry.index == 0 || (entry.hash == hash && Folded(names_[entry.index - 1]) == folded))
+            return slot;
+    }
+}
 
-void NameList::Add(std::string_view name) { folded_.insert(Folded(name)); }
+void NameList::Rehash(std::size_t slots) {
+    slots_.assign(slots, Slot{0, 0});
+    const std::size_t mask = slots - 1;
+    // The names are all different: each goes to the first free slot of its run.
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        std::size_t slot = names_[i].hash & mask;
+        while (slots_[slot].index != 0) slot = (slot + 1) & mask;
+        slots_[slot] = {static_cast<std::uint32_t>(i + 1), names_[i].hash};
+    }
+}
+
+std::size_t NameList::Insert(std::string_view folded, bool listed, bool stays, bool& added) {
+    // At most half full, so that searches stay short.
+    if (2 * (names_.size() + 1) > slots_.size()) Rehash(slots_.empty() ? 64 : 2 * slots_.size());
+    const std::uint32_t hash = Hash(folded);
+    const std::size_t slot = Find(folded, hash);
+    added = slots_[slot].index == 0;
+    if (added) {
+        names_.push_back({static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(folded.size()),
+                          hash, listed, stays});
+        text_ += folded;
+        slots_[slot] = {static_cast<std::uint32_t>(names_.size()), hash};
+    }
+    return slots_[slot].index - 1;
+}
+
+bool NameList::Contains(std::string_view name) const {
+    if (slots_.empty()) return false;
+    Fold(name, scratch_);
+    const Slot& slot = slots_[Find(scratch_, Hash(scratch_))];
+    return slot.index != 0 && names_[slot.index - 1].listed;
+}
+
+void NameList::Add(std::string_view name) {
+    Fold(name, scratch_);
+    bool added = false;
+    Name& entry = names_[Insert(scratch_, true, true, added)];
+    entry.listed = entry.stays = true;
+}
+
+bool NameList::NoteOrClash(std::string_view name) {
+    Fold(name, scratch_);
+    bool added = false;
+    const std::size_t index = Insert(scratch_, false, true, added);
+    if (added) touched_.push_back(index);
+    return names_[index].listed;
+}
+
+void NameList::EndMerge() {
+    bool forgot = false;
+    for (const std::size_t i : touched_) {
+        if (names_[i].stays)
+            names_[i].listed = true;
+        else
+            forgot = true;
+    }
+    touched_.clear();
+    if (!forgot) return;
+    std::string text;
+    std::vector<Name> kept;
+    for (const Name& name : names_) {
+        if (!name.stays) continue;
+        kept.push_back({static_cast<std::uint32_t>(text.size()), name.length, name.hash, true, true});
+        text += Folded(name);
+    }
+    text_ = std::move(text);
+    names_ = std::move(kept);
+    // A forgotten candidate is free again: the searches start over.
+    nextSuffix_.clear();
+    Rehash(slots_.size());
+}
 
 std::string MakeUniqueName(std::string_view name, NameList& names) {
+    std::string folded;
+    Fold(name, folded);
     // Names only ever join the list, so a candidate found taken stays taken: the search may
     // go on where the last one for this name stopped.
-    const std::string folded = Folded(name);
     long long& suffix = names.nextSuffix_[folded];
-    for (;; ++suffix) {
-        const std::string tag = "_" + std::to_string(suffix);
-        if (names.folded_.insert(folded + tag).second) {
+    for (bool added = false;; ++suffix) {
+        std::string tag = "_";
+        tag += std::to_string(suffix);
+        NameList::Name* candidate = &names.names_[names.Insert(folded + tag, true, false, added)];
+        if (added) names.touched_.push_back(static_cast<std::size_t>(candidate - names.names_.data()));
+        // A noted name is no name of the list yet: it may be made as well.
+        if (added || !candidate->listed) {
+            candidate->listed = true;
             ++suffix;
             return std::string(name) + tag;
         }

@@ -2,25 +2,61 @@
 // clashing name. Names are compared with letter case ignored (text_case.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 namespace quiltera {
 
+// A set of names, letter case ignored, with constant-time search and insertion: a join
+// compares every entry with tens of thousands of names.
+//
+// A merge of one source section runs NoteOrClash on each source name in turn, renames the
+// clashing ones with MakeUniqueName, Adds their new names and ends with EndMerge. The list
+// then holds exactly the names it held before, the noted names and the added ones: the names
+// MakeUniqueName made meanwhile count only during the merge (unless they were added too).
 class NameList {
 public:
     // True when the list holds `name`, letter case ignored.
     bool Contains(std::string_view name) const;
     void Add(std::string_view name);
 
+    // True when the list holds `name`. Otherwise the name is noted: it joins the list at
+    // EndMerge, so that equal names of one source don't clash with each other.
+    bool NoteOrClash(std::string_view name);
+    // The noted names join the list; the names only MakeUniqueName added leave it.
+    void EndMerge();
+
 private:
     friend std::string MakeUniqueName(std::string_view name, NameList& names);
 
-    std::unordered_set<std::string> folded_;
-    // Per folded name, a suffix below which every candidate is known to be taken.
+    struct Slot {
+        std::uint32_t index;  // into names_, + 1; 0 is an empty slot
+        std::uint32_t hash;   // the name's hash, low half: most mismatches end here
+    };
+    struct Name {
+        std::uint32_t offset;  // of the folded name in text_: a section's names take one block
+        std::uint32_t length;
+        std::uint32_t hash;
+        bool listed;  // in the list now (a noted name is not, until EndMerge)
+        bool stays;   // still in the list after EndMerge
+    };
+    std::string_view Folded(const Name& name) const { return {text_.data() + name.offset, name.length}; }
+    // The slot of `folded` in slots_: where it is, or the empty one where it would go.
+    std::size_t Find(std::string_view folded, std::uint32_t hash) const;
+    // The index of `folded`; when missing it is added with the flags given and `added` is set.
+    std::size_t Insert(std::string_view folded, bool listed, bool stays, bool& added);
+    void Rehash(std::size_t slots);
+
+    std::string text_;
+    std::vector<Name> names_;
+    std::vector<Slot> slots_;
+    std::vector<std::size_t> touched_;  // names noted or made since the last EndMerge
+    // Per folded name that clashed: MakeUniqueName's candidates below this are all taken.
     std::unordered_map<std::string, long long> nextSuffix_;
+    mutable std::string scratch_;
 };
 
 // name + "_" + c for the smallest c >= 0 whose result the list doesn't hold; the result is

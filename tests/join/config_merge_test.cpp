@@ -67,6 +67,29 @@ TEST(MergeNumberedSection, AppendsRenumbersAndRenames) {
     }
 }
 
+// Names kept from one merge to the next give what a names list built afresh for each merge gives.
+TEST(MergeNumberedSection, KeptNamesGiveTheResultsOfFreshOnes) {
+    const Lines base{"[LAYERS]", "NUMBER=3", "0=1 Roads", "1=1", "2=1 Roads_0", "[END]"};
+    const std::vector<Lines> sources{
+        {"[LAYERS]", "NUMBER=4", "0=2 roads", "1=2 Roads", "2=2", "3=2 Lake"},
+        {"[LAYERS]", "NUMBER=4", "0=3 Roads", "1=3", "2=3 _0", "3=3 lake"},
+        {"[LAYERS]", "NUMBER=3", "0=4 1_0", "1=4 Roads_2", "2=4 ROADS"},
+    };
+    StringList kept(base), fresh(base);
+    SectionNames names;
+    for (const auto& source : sources) {
+        const auto a = MergeNumberedSection(kLayersSection, kept, StringList(source), names);
+        const auto b = MergeNumberedSection(kLayersSection, fresh, StringList(source));
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(kept.Lines(), fresh.Lines());
+    }
+    // A line with one field has an empty name; its renaming glues "_0" to the first field.
+    EXPECT_EQ(fresh.Lines(),
+              (Lines{"[LAYERS]", "NUMBER=14", "0=1 Roads", "1=1", "2=1 Roads_0", "3=2 roads_1",
+                     "4=2 Roads_2", "5=2_0", "6=2 Lake", "7=3 Roads_3", "8=3_0", "9=3 _0_0",
+                     "10=3 lake_0", "11=4 1_0", "12=4 Roads_2_0", "13=4 ROADS_4", "[END]"}));
+}
+
 TEST(MergeNumberedSection, FailsWithoutChangeOnSectionsThatDontHoldTheirCount) {
     const Lines good{"[GROUPS]", "NUMBER=1", "0=A"};
     struct Case {

@@ -1,0 +1,256 @@
+// quiltera-bench: times the join and the unjoin on a synthetic workspace against the I/O floor
+// of the same work (reading every input byte, writing every output byte durably, and the
+// open/read/close/open/write/close of every layer file renumbered), and reports peak memory.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/platform.h"
+#include "bench/synthetic_maps.h"
+#include "initext/section_toolkit.h"
+#include "join/join.h"
+#include "join/map_files.h"
+
+namespace quiltera::bench {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
+struct Options {
+    WorkspaceShape shape;
+    fs::path dir;
+    int runs = 3;
+    bool keep = false;
+    bool doubling = false;
+    bool help = false;
+};
+
+const char kUsage[] =
+    "Usage: quiltera-bench [--maps N] [--entries N] [--clash-share F] [--single-name-share F]\n"
+    "                      [--layer-files N] [--runs N] [--dir PATH] [--keep] [--doubling]\n"
+    "  --maps N               source maps (16)\n"
+    "  --entries N            entries in each of [LAYERS], [GROUPS], [POI] per map (3000)\n"
+    "  --clash-share F        share of entries whose name other maps use too (0.25)\n"
+    "  --single-name-share F  share of those that all use one single name (0.5)\n"
+    "  --layer-files N        layer files per map (1000)\n"
+    "  --runs N               join/unjoin rounds; the best time of each counts (3)\n"
+    "  --dir PATH             a folder that doesn't exist yet, for the workspace (default: a\n"
+    "                         new folder in the temp folder)\n"
+    "  --keep                 leave the workspace in place\n"
+    "  --doubling             also time a workspace with half the entries and print the ratio\n";
+
+Options ParseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
+            return argv[++i];
+        };
+        const auto number = [&]() {
+            const std::string text = value();
+            std::size_t end = 0;
+            double parsed = 0;
+            try {
+                parsed = std::stod(text, &end);
+            } catch (const std::exception&) {
+            }
+            if (end == 0 || end != text.size()) throw std::invalid_argument(arg + " needs a number, not " + text);
+            return parsed;
+        };
+        if (arg == "--help") options.help = true;
+        else if (arg == "--maps") options.shape.maps = static_cast<int>(number());
+        else if (arg == "--entries") options.shape.entries = static_cast<int>(number());
+        else if (arg == "--clash-share") options.shape.clashShare = number();
+        else if (arg == "--single-name-share") options.shape.singleNameShare = number();
+        else if (arg == "--layer-files") options.shape.layerFiles = static_cast<int>(number());
+        else if (arg == "--runs") options.runs = static_cast<int>(number());
+        else if (arg == "--dir") options.dir = value();
+        else if (arg == "--keep") options.keep = true;
+        else if (arg == "--doubling") options.doubling = true;
+        else throw std::invalid_argument("unknown option " + arg);
+    }
+    if (options.shape.maps < 2 || options.shape.entries < 0 || options.shape.layerFiles < 0 ||
+        options.runs < 1)
+        throw std::invalid_argument("--maps must be 2 or more, --runs 1 or more, --entries and --layer-files 0 or more");
+    if (options.dir.empty()) {
+        std::random_device device;
+        options.dir = fs::temp_directory_path() / ("quiltera-bench-" + std::to_string(device()));
+    }
+    return options;
+}
+
+class SilentHost : public JoinHost {
+public:
+    void ShowMessage(const std::string& text) override { messages += text + "\n"; }
+    void SaveAndReloadSettings() override {}
+    void ShowMapIni(const StringList&) override {}
+    void ShowExportCfg(const StringList&) override {}
+    std::string messages;
+};
+
+double Seconds(const std::function<void()>& work) {
+    FlushAll();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Run(bool (*operation)(const std::string&, StringList&, JoinHost&, FileAccess&), const Workspace& ws) {
+    StringList list(ws.maps);
+    SilentHost host;
+    DiskFileAccess disk;
+    if (!operation(ws.mainDir, list, host, disk)) throw std::runtime_error("benchmark: " + host.messages);
+}
+
+std::uintmax_t SizeOf(const std::string& dir, const char* name) { return fs::file_size(MapFilePath(dir, name)); }
+
+// The layer files of the maps whose identifiers don't start at `base` yet: the files that a
+// renumbering to that base rewrites.
+std::vector<fs::path> FilesToRenumber(const std::vector<std::string>& maps, const std::vector<int>& bases) {
+    DiskFileAccess disk;
+    std::vector<fs::path> files;
+    for (std::size_t m = 0; m < maps.size(); ++m) {
+        auto layers = LayerFilesOf(maps[m]);
+        int smallest = 65536;
+        for (const auto& file : layers) smallest = std::min(smallest, disk.ReadLayerId(file));
+        if (smallest == bases[m]) continue;
+        for (auto& file : layers) files.push_back(std::move(file));
+    }
+    return files;
+}
+
+// The floor of the join: read map.ini and every export.cfg; write map.ini, each basemap.ini and
+// the merged export.cfg durably; renumber the layer files.
+double JoinFloor(const Workspace& ws, std::uintmax_t mergedSize, const std::vector<fs::path>& layers) {
+    const auto mapIniSize = SizeOf(ws.mainDir, "map.ini");
+    const double seconds = Seconds([&] {
+        ReadAll(MapFilePath(ws.mainDir, "map.ini"));
+        for (const auto& dir : ws.maps) ReadAll(MapFilePath(dir, "export.cfg"));
+        WriteDurably(MapFilePath(ws.mainDir, "floor.ini"), mapIniSize);
+        for (const auto& dir : ws.maps) WriteDurably(MapFilePath(dir, "floor.ini"), mapIniSize);
+        WriteDurably(MapFilePath(ws.mainDir, "floor.cfg"), mergedSize);
+        for (const auto& file : layers) ReadAndWriteLayerId(file);
+    });
+    return seconds;
+}
+
+// The floor of the unjoin: read map.ini; write it over each basemap.ini and the main map.ini;
+// copy map 0's export.cfg; renumber the layer files.
+double UnjoinFloor(const Workspace& ws, const std::vector<fs::path>& layers) {
+    const auto mapIniSize = SizeOf(ws.mainDir, "map.ini");
+    const auto cfgSize = SizeOf(ws.maps[0], "export.cfg");
+    return Seconds([&] {
+        ReadAll(MapFilePath(ws.mainDir, "map.ini"));
+        for (const auto& dir : ws.maps) WriteDurably(MapFilePath(dir, "floor.ini"), mapIniSize);
+        WriteDurably(MapFilePath(ws.mainDir, "floor.ini"), mapIniSize);
+        ReadAll(MapFilePath(ws.maps[0], "export.cfg"));
+        WriteDurably(MapFilePath(ws.mainDir, "floor.cfg"), cfgSize);
+        for (const auto& file : layers) ReadAndWriteLayerId(file);
+    });
+}
+
+// The "[LAYERS]" count of the main export.cfg, to check that the join did its work.
+int MergedLayers(const Workspace& ws) {
+    StringList cfg;
+    cfg.LoadFromFile(MapFilePath(ws.mainDir, "export.cfg"));
+    const int header = cfg.IndexOf("[LAYERS]");
+    return header < 0 || header + 1 >= cfg.Count() ? -1 : ReadCountValue("NUMBER", cfg.Get(header + 1));
+}
+
+struct Times {
+    double join = 1e9, joinFloor = 1e9, unjoin = 1e9, unjoinFloor = 1e9;
+    std::uintmax_t peakAfterJoin = 0, mergedSize = 0;
+    int layers = 0;
+};
+
+// Rounds of a join and an unjoin, each against its floor; the best of each counts. An unjoin
+// leaves every map at base 1000, so the next join renumbers maps 1 .. n-1 again in full.
+Times Measure(const Workspace& ws, const WorkspaceShape& shape, int runs, bool floors) {
+    std::vector<int> joinBases, unjoinBases(ws.maps.size(), 1000);
+    for (std::size_t m = 0; m < ws.maps.size(); ++m)
+        joinBases.push_back(m == 0 ? -1 : 1000 + static_cast<int>(m) * shape.entries);
+    Times best;
+    for (int run = 0; run < runs; ++run) {
+        // Map 0 is the join's base map: its identifiers stay.
+        auto joinFiles = FilesToRenumber(ws.maps, joinBases);
+        best.join = std::min(best.join, Seconds([&] { Run(JoinSourceMaps, ws); }));
+        if (run == 0) {
+            best.peakAfterJoin = PeakMemoryBytes();
+            best.mergedSize = SizeOf(ws.mainDir, "export.cfg");
+            best.layers = MergedLayers(ws);
+        }
+        if (floors) best.joinFloor = std::min(best.joinFloor, JoinFloor(ws, best.mergedSize, joinFiles));
+        auto unjoinFiles = FilesToRenumber(ws.maps, unjoinBases);
+        best.unjoin = std::min(best.unjoin, Seconds([&] { Run(UnjoinSourceMaps, ws); }));
+        if (floors) best.unjoinFloor = std::min(best.unjoinFloor, UnjoinFloor(ws, unjoinFiles));
+    }
+    return best;
+}
+
+int Main(const Options& options) {
+    const auto& shape = options.shape;
+    std::printf("workspace: %d maps x %d entries in each of [LAYERS], [GROUPS], [POI]; %.0f%% of names "
+                "clashing (%.0f%% of those one single name); %d layer files per map; best of %d runs\n",
+                shape.maps, shape.entries, shape.clashShare * 100, shape.singleNameShare * 100,
+                shape.layerFiles, options.runs);
+    const Workspace ws = BuildWorkspace(options.dir, shape);
+    const Times t = Measure(ws, shape, options.runs, true);
+
+    const double bound = 4 * static_cast<double>(t.mergedSize) + 32 * kMiB;
+    std::printf("merged export.cfg: %.2f MiB, %d layers\n", t.mergedSize / kMiB, t.layers);
+    std::printf("           time      I/O floor  ratio  (target <= 1.5)\n");
+    std::printf("join    %8.3f s  %8.3f s  %5.2f\n", t.join, t.joinFloor, t.join / t.joinFloor);
+    std::printf("unjoin  %8.3f s  %8.3f s  %5.2f\n", t.unjoin, t.unjoinFloor, t.unjoin / t.unjoinFloor);
+    if (t.peakAfterJoin > 0) {
+        std::printf("peak memory: %.1f MiB, %.2f of the bound 4 x merged export.cfg + 32 MiB = %.1f MiB\n",
+                    t.peakAfterJoin / kMiB, t.peakAfterJoin / bound, bound / kMiB);
+    } else {
+        std::printf("peak memory: not known on this platform\n");
+    }
+    int status = t.layers == shape.maps * shape.entries ? 0 : 1;
+    if (status != 0) std::printf("FAILED: the merged [LAYERS] count is %d\n", t.layers);
+
+    if (options.doubling) {
+        // Half the entries rather than twice: 16 maps of 6,000 layers would not fit 16-bit ids.
+        WorkspaceShape half = shape;
+        half.entries = shape.entries / 2;
+        const fs::path halfDir = options.dir.string() + "-half";
+        const Workspace halfWs = BuildWorkspace(halfDir, half);
+        const Times h = Measure(halfWs, half, options.runs, false);
+        std::printf("doubling the entries (%d -> %d): join %.2fx, unjoin %.2fx the time (target <= 2.2)\n",
+                    half.entries, shape.entries, t.join / h.join, t.unjoin / h.unjoin);
+        if (!options.keep) fs::remove_all(halfDir);
+    }
+    if (!options.keep) fs::remove_all(options.dir);
+    return status;
+}
+
+}  // namespace
+}  // namespace quiltera::bench
+
+int main(int argc, char** argv) {
+    try {
+        const auto options = quiltera::bench::ParseOptions(argc, argv);
+        if (options.help) {
+            std::cout << quiltera::bench::kUsage;
+            return 0;
+        }
+        return quiltera::bench::Main(options);
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "quiltera-bench: " << e.what() << '\n' << quiltera::bench::kUsage;
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "quiltera-bench: " << e.what() << '\n';
+        return 1;
+    }
+}

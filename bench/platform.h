@@ -1,0 +1,28 @@
+// The few measurements of the benchmark that need the platform's own calls: the I/O floor's
+// file operations, a flush of everything written so far, and the peak memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+namespace quiltera::bench {
+
+// Reads the whole file in large blocks; returns the number of bytes read.
+std::uintmax_t ReadAll(const std::filesystem::path& file);
+
+// Creates `file` with `size` bytes, flushes them to disk and closes it: the least a durable
+// write of that many bytes costs.
+void WriteDurably(const std::filesystem::path& file, std::uintmax_t size);
+
+// Opens the layer file, reads bytes 8 and 9, closes; opens it again, writes the same two bytes
+// back, closes: the least a renumbering of one file costs.
+void ReadAndWriteLayerId(const std::filesystem::path& file);
+
+// Puts everything written so far on disk, so that later flushes don't pay for it.
+void FlushAll();
+
+// The process's peak resident memory in bytes, 0 where it can't be told.
+std::uintmax_t PeakMemoryBytes();
+
+}  // namespace quiltera::bench
