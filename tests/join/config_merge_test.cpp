@@ -25,9 +25,9 @@ TEST(MergeNumberedSection, AppendsRenumbersAndRenames) {
          {"[GROUPS]", "NUMBER=4", "0=Water", "1=Roads", "2=Roads_0", "3=Rail"}, 2, 2},
         {"layers: name field 2, letter case ignored; keys dropped, values trimmed; what follows "
          "the entries stays below them", &kLayersSection,
-         {"[X]", "[LAYERS]", "NUMBER = 2", "0=4 Roads 12", "1=4 Rail 7", "", "[GROUPS]"},
-         {"[LAYERS]", "number=2", "5 =  4\tROADS  12 0  ", "9=1 Lake 3"},
-         {"[X]", "[LAYERS]", "NUMBER=4", "0=4 Roads 12", "1=4 Rail 7", "2=4\tROADS_0  12 0",
+         {"[X]", "[Layers]", "NUMBER = 2", "0=4 Roads 12", "1=4 Rail 7", "", "[GROUPS]"},
+         {"[layers]", "number=2", "5 =  4\tROADS  12 0  ", "9=1 Lake 3"},
+         {"[X]", "[Layers]", "NUMBER=4", "0=4 Roads 12", "1=4 Rail 7", "2=4\tROADS_0  12 0",
           "3=1 Lake 3", "", "[GROUPS]"}, 2, 2},
         {"poi: offset 3, names up to the comma with their blanks", &kPoiSection,
          {"[POI]", "A=1", "B=2", "CAT_NUMBER=2", "0=Cities ,5", "1=Towns,1"},

@@ -105,11 +105,12 @@ TEST(Join, FailuresAndWhatTheyLeave) {
         std::function<void(const Workspace&, StringList&)> setUp;
         std::function<std::string(const Workspace&)> message;
         std::set<std::string> changed;
+        int settingsRoundTrips = 1;  // right after the maps without map.ini are dropped
     };
     const Case cases[] = {
         {"no main map.ini", [](const Workspace& ws, StringList&) { std::filesystem::remove(ws.Path("Main/map.ini")); },
          [](const Workspace&) { return "JOIN FAIL: map.ini doesn't exist in mmo map directory"; },
-         {"Main/map.ini"}},
+         {"Main/map.ini"}, 0},
         {"one map left", [](const Workspace& ws, StringList& list) {
              std::filesystem::remove(ws.Path("Hills/map.ini"));
              list = StringList(Lines{ws.Dir("Coast"), ws.Dir("Hills")});
@@ -163,6 +164,7 @@ TEST(Join, FailuresAndWhatTheyLeave) {
         RecordingHost host;
         EXPECT_FALSE(Join(ws, list, host));
         EXPECT_EQ(host.messages, std::vector<std::string>{c.message(ws)});
+        EXPECT_EQ(host.settingsRoundTrips, c.settingsRoundTrips);
         EXPECT_FALSE(host.exportCfg);
         EXPECT_EQ(ChangedFiles(fixture, ws.Files()), c.changed);
     }

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "join/file_access.h"
+#include "join/map_files.h"
+#include "tests/join/workspace.h"
+
+namespace quiltera {
+namespace {
+
+using testing::Lines;
+using testing::Workspace;
+
+TEST(DiskFileAccess, TextFilesAreReadAtEveryLineEndAndWrittenWithCrLf) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"CR LF, lone CR, no end after the last line", "a\r\nb\rc", {"a", "b", "c"}},
+        {"empty", "", {}},
+        {"every byte kept", std::string("x\0\x80\xFF y ", 7) + "\r\n", {std::string("x\0\x80\xFF y ", 7)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workspace ws;
+        ws.WriteBytes("in.txt", c.bytes);
+        DiskFileAccess disk;
+        const StringList lines = disk.ReadText(ws.Path("in.txt"));
+        EXPECT_EQ(lines.Lines(), c.lines);
+        disk.WriteText(ws.Path("out.txt"), lines);
+        std::string expected;
+        for (const auto& line : c.lines) expected += line + "\r\n";
+        EXPECT_EQ(ws.ReadBytes("out.txt"), expected);
+    }
+}
+
+TEST(DiskFileAccess, CopyOverIsByteExactAndFailsWithoutChange) {
+    Workspace ws;
+    const std::string bytes("a\nb\r\0\xE9", 6);
+    ws.WriteBytes("from", bytes);
+    ws.WriteBytes("old", "old");
+    ws.WriteBytes("readonly", "kept");
+    ws.MakeReadOnly("readonly");
+    DiskFileAccess disk;
+    EXPECT_TRUE(disk.CopyOver(ws.Path("from"), ws.Path("new")));
+    EXPECT_TRUE(disk.CopyOver(ws.Path("from"), ws.Path("old")));
+    EXPECT_EQ(ws.ReadBytes("new"), bytes);
+    EXPECT_EQ(ws.ReadBytes("old"), bytes);
+    EXPECT_FALSE(disk.CopyOver(ws.Path("from"), ws.Path("readonly")));
+    EXPECT_EQ(ws.ReadBytes("readonly"), "kept");
+    EXPECT_FALSE(disk.CopyOver(ws.Path("missing"), ws.Path("old")));
+    EXPECT_EQ(ws.ReadBytes("old"), bytes);
+}
+
+TEST(DiskFileAccess, FileExistsForFilesOnly) {
+    Workspace ws;
+    ws.WriteBytes("m/map.ini", "");
+    std::filesystem::create_directories(ws.Path("d/map.ini"));
+    DiskFileAccess disk;
+    EXPECT_TRUE(disk.FileExists(MapFilePath(ws.Dir("m"), "map.ini")));
+    EXPECT_TRUE(disk.FileExists(MapFilePath(ws.Dir("m") + "/", "map.ini")));
+    EXPECT_FALSE(disk.FileExists(MapFilePath(ws.Dir("d"), "map.ini")));
+    EXPECT_FALSE(disk.FileExists(MapFilePath(ws.Dir("x"), "map.ini")));
+}
+
+}  // namespace
+}  // namespace quiltera
