@@ -11,9 +11,6 @@
 namespace quiltera {
 namespace {
 
-// The smallest layer identifier of map k becomes this plus the layers merged before it.
-constexpr int kFirstLayerId = 1000;
-
 bool Fail(JoinHost& host, const std::string& text) {
     host.ShowMessage("JOIN FAIL: " + text);
     return false;

@@ -7,6 +7,10 @@
 
 namespace quiltera {
 
+// Where a map's layer identifiers start: every map's after the unjoin, map 1's after the join
+// (plus the layers of map 0), and so on.
+inline constexpr int kFirstLayerId = 1000;
+
 // Moves the identifiers of the directory's layer files so that the smallest becomes `base`
 // while the differences between them stay: each file gets base + (its id - the smallest id).
 // Files that can't be read (or are shorter than 10 bytes) are left out; a file that can be

@@ -7,9 +7,6 @@
 namespace quiltera {
 namespace {
 
-// Every map's layer identifiers start here again after the unjoin.
-constexpr int kFirstLayerId = 1000;
-
 bool Fail(JoinHost& host, const std::string& text) {
     host.ShowMessage("SPLIT FAIL: " + text);
     return false;
