@@ -1,6 +1,7 @@
 // quiltera-bench: times the join and the unjoin on a synthetic workspace against the I/O floor
-// of the same work (reading every input byte, writing every output byte durably, and the
-// open/read/close/open/write/close of every layer file renumbered), and reports peak memory.
+// of the same work in the same order (reading every input byte, writing every output byte
+// durably, and the open/read/close/open/write/close of every layer file renumbered), and
+// reports peak memory.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,7 +29,7 @@ constexpr double kMiB = 1024.0 * 1024.0;
 struct Options {
     WorkspaceShape shape;
     fs::path dir;
-    int runs = 3;
+    int runs = 5;
     bool keep = false;
     bool doubling = false;
     bool help = false;
@@ -42,7 +43,7 @@ const char kUsage[] =
     "  --clash-share F        share of entries whose name other maps use too (0.25)\n"
     "  --single-name-share F  share of those that all use one single name (0.5)\n"
     "  --layer-files N        layer files per map (1000)\n"
-    "  --runs N               join/unjoin rounds; the best time of each counts (3)\n"
+    "  --runs N               join/unjoin rounds; the best time of each counts (5)\n"
     "  --dir PATH             a folder that doesn't exist yet, for the workspace (default: a\n"
     "                         new folder in the temp folder)\n"
     "  --keep                 leave the workspace in place\n"
@@ -114,48 +115,57 @@ void Run(bool (*operation)(const std::string&, StringList&, JoinHost&, FileAcces
 
 std::uintmax_t SizeOf(const std::string& dir, const char* name) { return fs::file_size(MapFilePath(dir, name)); }
 
-// The layer files of the maps whose identifiers don't start at `base` yet: the files that a
-// renumbering to that base rewrites.
-std::vector<fs::path> FilesToRenumber(const std::vector<std::string>& maps, const std::vector<int>& bases) {
+// Per map, its layer files when their identifiers don't start at the map's base yet: the
+// files that a renumbering to that base rewrites.
+using LayerFiles = std::vector<std::vector<fs::path>>;
+LayerFiles FilesToRenumber(const std::vector<std::string>& maps, const std::vector<int>& bases) {
     DiskFileAccess disk;
-    std::vector<fs::path> files;
+    LayerFiles files(maps.size());
     for (std::size_t m = 0; m < maps.size(); ++m) {
         auto layers = LayerFilesOf(maps[m]);
         int smallest = 65536;
         for (const auto& file : layers) smallest = std::min(smallest, disk.ReadLayerId(file));
-        if (smallest == bases[m]) continue;
-        for (auto& file : layers) files.push_back(std::move(file));
+        if (smallest != bases[m]) files[m] = std::move(layers);
     }
     return files;
 }
 
-// The floor of the join: read map.ini and every export.cfg; write map.ini, each basemap.ini and
-// the merged export.cfg durably; renumber the layer files.
-double JoinFloor(const Workspace& ws, std::uintmax_t mergedSize, const std::vector<fs::path>& layers) {
-    const auto mapIniSize = SizeOf(ws.mainDir, "map.ini");
-    const double seconds = Seconds([&] {
-        ReadAll(MapFilePath(ws.mainDir, "map.ini"));
-        for (const auto& dir : ws.maps) ReadAll(MapFilePath(dir, "export.cfg"));
-        WriteDurably(MapFilePath(ws.mainDir, "floor.ini"), mapIniSize);
-        for (const auto& dir : ws.maps) WriteDurably(MapFilePath(dir, "floor.ini"), mapIniSize);
-        WriteDurably(MapFilePath(ws.mainDir, "floor.cfg"), mergedSize);
-        for (const auto& file : layers) ReadAndWriteLayerId(file);
-    });
-    return seconds;
+void Renumber(const std::vector<fs::path>& layers) {
+    for (const auto& file : layers) ReadAndWriteLayerId(file);
 }
 
-// The floor of the unjoin: read map.ini; write it over each basemap.ini and the main map.ini;
-// copy map 0's export.cfg; renumber the layer files.
-double UnjoinFloor(const Workspace& ws, const std::vector<fs::path>& layers) {
+// The floor of the join, in the join's order: read map.ini and write it durably over itself
+// and each basemap.ini; read every export.cfg, renumbering each map's layer files after its
+// own; write the merged export.cfg durably.
+double JoinFloor(const Workspace& ws, std::uintmax_t mergedSize, const LayerFiles& layers) {
+    const auto mapIniSize = SizeOf(ws.mainDir, "map.ini");
+    return Seconds([&] {
+        ReadAll(MapFilePath(ws.mainDir, "map.ini"));
+        WriteDurably(MapFilePath(ws.mainDir, "floor.ini"), mapIniSize);
+        for (const auto& dir : ws.maps) WriteDurably(MapFilePath(dir, "floor.ini"), mapIniSize);
+        for (std::size_t m = 0; m < ws.maps.size(); ++m) {
+            ReadAll(MapFilePath(ws.maps[m], "export.cfg"));
+            Renumber(layers[m]);
+        }
+        WriteDurably(MapFilePath(ws.mainDir, "floor.cfg"), mergedSize);
+    });
+}
+
+// The floor of the unjoin, in the unjoin's order: read map.ini; from the last map to the first
+// renumber its layer files and write its basemap.ini durably; write the main map.ini durably;
+// copy map 0's export.cfg durably.
+double UnjoinFloor(const Workspace& ws, const LayerFiles& layers) {
     const auto mapIniSize = SizeOf(ws.mainDir, "map.ini");
     const auto cfgSize = SizeOf(ws.maps[0], "export.cfg");
     return Seconds([&] {
         ReadAll(MapFilePath(ws.mainDir, "map.ini"));
-        for (const auto& dir : ws.maps) WriteDurably(MapFilePath(dir, "floor.ini"), mapIniSize);
+        for (std::size_t m = ws.maps.size(); m-- > 0;) {
+            Renumber(layers[m]);
+            WriteDurably(MapFilePath(ws.maps[m], "floor.ini"), mapIniSize);
+        }
         WriteDurably(MapFilePath(ws.mainDir, "floor.ini"), mapIniSize);
         ReadAll(MapFilePath(ws.maps[0], "export.cfg"));
         WriteDurably(MapFilePath(ws.mainDir, "floor.cfg"), cfgSize);
-        for (const auto& file : layers) ReadAndWriteLayerId(file);
     });
 }
 
