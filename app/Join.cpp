@@ -399,12 +399,13 @@ void TForm1::Button7Click(QObject*) {
 }
 
 void TForm1::Button5Click(QObject*) {
-    EditLayerProperties();
+    QString path = ChooserStartDir();
+    if (AppDialogs().ChooseDirectory(this, path)) EditLayerProperties(path);
 }
 
-void TForm1::EditLayerProperties() {
+void TForm1::EditLayerProperties(const QString& mapDir) {
     if (!Form2) throw Error("The display-properties window has not been created");
-    EditMapLayerProperties(this, ChooserStartDir(), *Form2, AppDialogs(), Files());
+    EditMapLayerProperties(this, mapDir, *Form2, AppDialogs(), Files());
 }
 
 }  // namespace quiltera

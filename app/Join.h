@@ -110,9 +110,8 @@ public:
     void JoinSourceMaps(const std::string& mainDir, StringList& workingList);
     void UnjoinSourceMaps(const std::string& mainDir, StringList& workingList);
 
-    // Edits one map's layer display properties in Form2, the chooser starting at the main map
-    // directory (or the default one).
-    void EditLayerProperties();
+    // Edits the layer display properties of the map in mapDir in Form2.
+    void EditLayerProperties(const QString& mapDir);
 
     // MapCount as last counted.
     int CurrentMapCount() const { return MapCount; }

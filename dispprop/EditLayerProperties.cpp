@@ -39,20 +39,12 @@ private:
 
 }  // namespace
 
-void EditMapLayerProperties(QWidget* parent, const QString& startDir, TForm2& form2,
-                            Dialogs& dialogs) {
-    DiskFileAccess disk;
-    EditMapLayerProperties(parent, startDir, form2, dialogs, disk);
-}
-
-void EditMapLayerProperties(QWidget* parent, const QString& startDir, TForm2& form2,
+void EditMapLayerProperties(QWidget* parent, const QString& mapDir, TForm2& form2,
                             Dialogs& dialogs, FileAccess& files) {
-    QString dir = startDir;
-    if (!dialogs.ChooseDirectory(parent, dir)) return;
     WindowEditHost host(parent, form2, dialogs);
-    const std::string mapDir = dir.toStdString();
-    RunWithBackup(files, "layer", mapDir,
-                  [&](FileAccess& backedUp) { return EditLayerProperties(mapDir, host, backedUp); });
+    const std::string dir = mapDir.toStdString();
+    RunWithBackup(files, "layer", dir,
+                  [&](FileAccess& backedUp) { return EditLayerProperties(dir, host, backedUp); });
 }
 
 }  // namespace quiltera

@@ -38,7 +38,9 @@ TEST_F(LayerButton, ChooserStartsAtTheMainDirectoryAndTheChoiceIsEdited) {
         dialogs.chooserAnswers = {std::nullopt};
         w.Button5->click();
         EXPECT_EQ(dialogs.chooserStarts, QStringList{c.expectedStart});
+        // Cancelled: no edit, so no question either.
         EXPECT_TRUE(dialogs.messages.isEmpty());
+        EXPECT_TRUE(dialogs.confirmTexts.isEmpty());
     }
 
     const QString chosen = dir.filePath("Empty");

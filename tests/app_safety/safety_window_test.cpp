@@ -230,14 +230,14 @@ TEST_F(SafetyWindowTest, SavedLayerEditLeavesASetThatRestoresTheFile) {
     TForm2 form2;
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
-        dialogs.chooserAnswers = {QString::fromStdString(maps.Dir("a"))};
         dialogs.confirmAnswers = {yes};
         QTimer::singleShot(0, &form2, [&] {
             form2.Edit1->setText("Highway");
             QTest::keyClick(&form2, Qt::Key_Escape);
         });
         RunGuarded(nullptr, [&] {
-            EditMapLayerProperties(nullptr, QStringLiteral("/start"), form2, dialogs);
+            DiskFileAccess disk;
+            EditMapLayerProperties(nullptr, QString::fromStdString(maps.Dir("a")), form2, dialogs, disk);
         });
         EXPECT_EQ(Sets().size(), yes ? 1u : 0u);
     }

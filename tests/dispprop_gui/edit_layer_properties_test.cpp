@@ -1,4 +1,4 @@
-// The edit of a map's layers from the chooser to the saved file, with the window run modally
+// The edit of a chosen map's layers to the saved file, with the window run modally
 // and driven while it is open.
 #include <gtest/gtest.h>
 
@@ -34,10 +34,9 @@ protected:
     void SetUp() override { SetAppDialogs(&dialogs); }
     void TearDown() override { SetAppDialogs(nullptr); }
 
-    // Chooses `dir`, does `inWindow` once the window is open, closes it with Escape, answers
+    // Edits `dir`, does `inWindow` once the window is open, closes it with Escape, answers
     // the question with `yes`. The edit runs guarded, as the main window's button runs it.
     void Run(const std::filesystem::path& dir, bool yes, std::function<void()> inWindow) {
-        dialogs.chooserAnswers = {QString::fromStdString(dir.string())};
         dialogs.confirmAnswers = {yes};
         QTimer::singleShot(0, &form, [this, inWindow] {
             if (!form.isVisible()) return;
@@ -48,11 +47,12 @@ protected:
             QTest::keyClick(&form, Qt::Key_Escape);
         });
         RunGuarded(nullptr, [&] {
-            EditMapLayerProperties(nullptr, QStringLiteral("/start"), form, dialogs);
+            EditMapLayerProperties(nullptr, QString::fromStdString(dir.string()), form, dialogs, disk);
         });
     }
 
     testing::ScriptedDialogs dialogs;
+    DiskFileAccess disk;
     TForm2 form;
     int windowRuns = 0;
     std::pair<QString, QString> shownAtOpen;
@@ -69,7 +69,6 @@ TEST_F(EditLayerPropertiesTest, ChangesMadeInTheWindowAreSavedOnYes) {
         QTest::keyClick(form.ComboBox6, Qt::Key_Down);
     });
     EXPECT_EQ(windowRuns, 1);
-    EXPECT_EQ(dialogs.chooserStarts, QStringList{"/start"});
     EXPECT_EQ(shownAtOpen, std::make_pair(QString("Roads"), QString("1")));
     EXPECT_EQ(selectedAtOpen, 0);
     EXPECT_EQ(dialogs.confirmTexts, QStringList{"Save changes?"});
@@ -119,13 +118,8 @@ TEST_F(EditLayerPropertiesTest, StopsBeforeTheWindowWhenTheFileCantBeUsed) {
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains("two")) << dialogs.errors[0].toStdString();
     EXPECT_EQ(ReadBytes(bad / "export.cfg"), text);
-
-    // A cancelled chooser: nothing at all.
-    dialogs.chooserAnswers = {std::nullopt};
-    EditMapLayerProperties(nullptr, QStringLiteral("/start"), form, dialogs);
     EXPECT_EQ(windowRuns, 0);
     EXPECT_TRUE(dialogs.confirmTexts.empty());
-    EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
 }  // namespace
