@@ -21,4 +21,16 @@ public:
     virtual void ShowExportCfg(const StringList& lines) = 0;
 };
 
+// A host for runs nobody watches (a preview, a benchmark): it keeps the last failure message
+// and shows nothing; the settings are left alone.
+class QuietJoinHost : public JoinHost {
+public:
+    void ShowMessage(const std::string& text) override { message = text; }
+    void SaveAndReloadSettings() override {}
+    void ShowMapIni(const StringList&) override {}
+    void ShowExportCfg(const StringList&) override {}
+
+    std::string message;
+};
+
 }  // namespace quiltera

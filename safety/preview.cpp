@@ -11,23 +11,12 @@ namespace quiltera {
 
 namespace {
 
-// Keeps the failure message; the settings and the two tabs are left alone.
-class SilentHost : public JoinHost {
-public:
-    void ShowMessage(const std::string& text) override { message = text; }
-    void SaveAndReloadSettings() override {}
-    void ShowMapIni(const StringList&) override {}
-    void ShowExportCfg(const StringList&) override {}
-
-    std::string message;
-};
-
 using JoinOperation = bool (*)(const std::string&, StringList&, JoinHost&, FileAccess&);
 
 Preview PreviewOperation(JoinOperation operation, const std::string& mainDir,
                          StringList workingList, FileAccess& disk) {
     return RecordRun(disk, [&](FileAccess& files) {
-        SilentHost host;
+        QuietJoinHost host;
         if (operation(mainDir, workingList, host, files)) return RunOutcome::Succeeded();
         return RunOutcome::Failed(host.message);
     });

@@ -21,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::MapFixture;
-using testing::QuietHost;
 using testing::TempDir;
 using testing::Tree;
 
@@ -68,7 +67,7 @@ private:
 };
 
 bool RunOperation(bool join, const MapFixture& maps, FileAccess& files) {
-    QuietHost host;
+    QuietJoinHost host;
     StringList list = join ? JoinWorkingList(maps.main, maps.Sources()) : StringList(maps.Sources());
     return join ? JoinSourceMaps(maps.main, list, host, files)
                 : UnjoinSourceMaps(maps.main, list, host, files);

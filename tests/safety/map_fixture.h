@@ -13,16 +13,6 @@
 
 namespace quiltera::testing {
 
-// A host that shows nothing and keeps the last failure message.
-class QuietHost : public JoinHost {
-public:
-    void ShowMessage(const std::string& text) override { message = text; }
-    void SaveAndReloadSettings() override {}
-    void ShowMapIni(const StringList&) override {}
-    void ShowExportCfg(const StringList&) override {}
-    std::string message;
-};
-
 // Every regular file under a folder (path relative to it, '/'-separated) with its bytes.
 using Tree = std::map<std::string, std::string>;
 

@@ -16,12 +16,11 @@ namespace quiltera {
 namespace {
 
 using testing::MapFixture;
-using testing::QuietHost;
 using testing::Tree;
 
 RunOutcome RunOnDisk(bool join, const std::string& mainDir, StringList list) {
     DiskFileAccess disk;
-    QuietHost host;
+    QuietJoinHost host;
     try {
         bool ok = join ? JoinSourceMaps(mainDir, list, host, disk)
                        : UnjoinSourceMaps(mainDir, list, host, disk);
