@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/cli_runner.h"
 #include "tests/join/map_fixture.h"
 
 namespace quiltera {
@@ -12,26 +11,8 @@ namespace {
 
 using namespace testing;
 
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-Result Cli(const Workspace& ws, const std::vector<std::string>& args) {
-    std::string command = Quoted(QUILTERA_CLI);
-    for (const auto& arg : args) command += " " + Quoted(arg);
-    command += " >" + Quoted(ws.Path("stdout").string()) + " 2>" + Quoted(ws.Path("stderr").string());
-    const int raw = std::system(command.c_str());
-    Result result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ws.ReadBytes("stdout"), ws.ReadBytes("stderr")};
-    std::filesystem::remove(ws.Path("stdout"));
-    std::filesystem::remove(ws.Path("stderr"));
-    return result;
+CliResult Cli(const Workspace& ws, const std::vector<std::string>& args) {
+    return RunCli(args, ws.Path(""));
 }
 
 // A workspace with the fixture maps, and the command-line texts of its directories.

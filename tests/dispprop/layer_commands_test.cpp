@@ -2,15 +2,11 @@
 // directories in a temporary folder.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/cli_runner.h"
 #include "tests/initext/temp_dir.h"
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 namespace quiltera {
 namespace {
@@ -19,27 +15,11 @@ using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
-struct Result {
-    int status;
-    std::string out, err;
-};
+using Result = testing::CliResult;
 
-// Runs quiltera-cli with `args`, each quoted for the shell, its backup sets kept in `work`.
+// Runs quiltera-cli with `args`, its backup sets kept in `work`.
 Result RunCli(const TempDir& work, const std::vector<std::string>& args) {
-    std::string command =
-        "QUILTERA_BACKUP_DIR='" + (work / "backups").string() + "' '" QUILTERA_CLI "'";
-    for (const std::string& arg : args) {
-        std::string quoted;
-        for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        command += " '" + quoted + "'";
-    }
-    const std::filesystem::path out = work / "stdout", err = work / "stderr";
-    command += " >'" + out.string() + "' 2>'" + err.string() + "'";
-    int status = std::system(command.c_str());
-#ifndef _WIN32
-    status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-    return {status, ReadBytes(out), ReadBytes(err)};
+    return testing::RunCli(args, work.path(), work / "backups");
 }
 
 const std::string kExportCfg =

@@ -1,12 +1,11 @@
 // quiltera-cli end to end: --dry-run writes nothing and exits as the real run then does; every
 // writing command leaves a backup set that `backups` lists and `restore` puts back.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/cli_runner.h"
 #include "tests/safety/map_fixture.h"
 
 namespace quiltera {
@@ -17,27 +16,12 @@ using testing::MapFixture;
 using testing::TempDir;
 using testing::Tree;
 
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using Result = testing::CliResult;
 
 class CliTest : public ::testing::Test {
 protected:
     Result Cli(const std::vector<std::string>& args) {
-        std::string command = "QUILTERA_BACKUP_DIR=" + Quoted(backups.Path().string()) + " " +
-                              Quoted(QUILTERA_CLI);
-        for (const auto& arg : args) command += " " + Quoted(arg);
-        command += " >" + Quoted((io / "out").string()) + " 2>" + Quoted((io / "err").string());
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing::ReadFile(io / "out"),
-                testing::ReadFile(io / "err")};
+        return testing::RunCli(args, io.Path(), backups.Path());
     }
     std::vector<std::string> JoinArgs(const char* command) {
         std::vector<std::string> args = {command, maps.main};
