@@ -52,8 +52,9 @@ void StringList::DeleteLines(int i, int count) {
 }
 
 int StringList::IndexOf(std::string_view text) const {
+    // The size first: a search over a merged configuration passes a hundred thousand lines.
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (EqualsIgnoreCase(lines_[i], text)) return static_cast<int>(i);
+        if (lines_[i].size() == text.size() && EqualsIgnoreCase(lines_[i], text)) return static_cast<int>(i);
     }
     return -1;
 }

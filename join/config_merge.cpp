@@ -50,30 +50,35 @@ std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, Strin
         if (source.Get(from.countLine + 1 + i).find('=') == std::string::npos) return std::nullopt;
     }
 
+    // One key and value buffer for all entries: their capacity is reused.
     std::string key;
     std::string value;
     if (!names.filled || names.entries != to.count) {
         names.names = NameList();
         for (int e = 0; e < to.count; ++e) {
             if (SplitKeyValue(target.Get(to.countLine + 1 + e), key, value))
-                names.names.Add(GetField(value, shape.nameField, shape.separator));
+                names.names.Add(FieldView(value, shape.nameField, shape.separator));
         }
         names.filled = true;
     }
     std::vector<std::string> entries(static_cast<std::size_t>(from.count));
     std::vector<std::string> newNames;
+    std::string renamed;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         SplitKeyValue(source.Get(from.countLine + 1 + static_cast<int>(i)), key, value);
-        const std::string name = GetField(value, shape.nameField, shape.separator);
+        std::string_view carried = value;
+        const std::string_view name = FieldView(value, shape.nameField, shape.separator);
         if (names.names.NoteOrClash(name)) {
-            value = ReplaceField(value, shape.nameField, MakeUniqueName(name, names.names), shape.separator);
-            newNames.push_back(GetField(value, shape.nameField, shape.separator));
+            renamed = ReplaceField(value, shape.nameField, MakeUniqueName(name, names.names), shape.separator);
+            carried = renamed;
+            newNames.emplace_back(FieldView(carried, shape.nameField, shape.separator));
         }
+        const std::string number = std::to_string(to.count + static_cast<int>(i));
         std::string& entry = entries[i];
-        entry.reserve(12 + value.size());
-        entry += std::to_string(to.count + static_cast<int>(i));
+        entry.reserve(number.size() + 1 + carried.size());
+        entry += number;
         entry += '=';
-        entry += value;
+        entry += carried;
     }
     // For the next merge: exactly the names of the target's entries, as a fresh list would hold.
     for (const auto& name : newNames) names.names.Add(name);

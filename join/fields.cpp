@@ -35,8 +35,12 @@ Span FindField(std::string_view text, int number, std::optional<char> separator)
 }  // namespace
 
 std::string GetField(std::string_view text, int number, std::optional<char> separator) {
+    return std::string(FieldView(text, number, separator));
+}
+
+std::string_view FieldView(std::string_view text, int number, std::optional<char> separator) {
     const Span field = FindField(text, number, separator);
-    return std::string(text.substr(field.begin, field.end - field.begin));
+    return text.substr(field.begin, field.end - field.begin);
 }
 
 std::string ReplaceField(std::string_view text, int number, std::string_view newText,

@@ -13,6 +13,8 @@ namespace quiltera {
 
 // The text of field `number`; empty when the text has fewer fields.
 std::string GetField(std::string_view text, int number, std::optional<char> separator);
+// The same text as a view into `text`, for callers that only compare it.
+std::string_view FieldView(std::string_view text, int number, std::optional<char> separator);
 
 // The text with field `number` replaced by `newText`; everything around it stays byte for
 // byte. When the text has fewer fields, `newText` is appended after its trailing blanks.

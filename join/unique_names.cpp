@@ -52,18 +52,23 @@ std::size_t NameList::Insert(std::string_view folded, bool listed, bool stays, b
     added = slots_[slot].index == 0;
     if (added) {
         names_.push_back({static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(folded.size()),
-                          hash, listed, stays});
+                          hash, listed, stays, 0});
         text_ += folded;
         slots_[slot] = {static_cast<std::uint32_t>(names_.size()), hash};
     }
     return slots_[slot].index - 1;
 }
 
+std::size_t NameList::IndexOf(std::string_view folded) const {
+    if (slots_.empty()) return names_.size();
+    const Slot& slot = slots_[Find(folded, Hash(folded))];
+    return slot.index == 0 ? names_.size() : slot.index - 1;
+}
+
 bool NameList::Contains(std::string_view name) const {
-    if (slots_.empty()) return false;
     Fold(name, scratch_);
-    const Slot& slot = slots_[Find(scratch_, Hash(scratch_))];
-    return slot.index != 0 && names_[slot.index - 1].listed;
+    const std::size_t index = IndexOf(scratch_);
+    return index < names_.size() && names_[index].listed;
 }
 
 void NameList::Add(std::string_view name) {
@@ -95,32 +100,37 @@ void NameList::EndMerge() {
     std::vector<Name> kept;
     for (const Name& name : names_) {
         if (!name.stays) continue;
-        kept.push_back({static_cast<std::uint32_t>(text.size()), name.length, name.hash, true, true});
+        kept.push_back({static_cast<std::uint32_t>(text.size()), name.length, name.hash, true, true, 0});
         text += Folded(name);
     }
     text_ = std::move(text);
     names_ = std::move(kept);
-    // A forgotten candidate is free again: the searches start over.
-    nextSuffix_.clear();
+    // A forgotten candidate is free again: the searches start over (the suffixes are 0).
     Rehash(slots_.size());
 }
 
 std::string MakeUniqueName(std::string_view name, NameList& names) {
-    std::string folded;
-    Fold(name, folded);
+    std::string candidate;
+    Fold(name, candidate);
+    const std::size_t stem = candidate.size();
     // Names only ever join the list, so a candidate found taken stays taken: the search may
-    // go on where the last one for this name stopped.
-    long long& suffix = names.nextSuffix_[folded];
+    // go on where the last one for this name stopped. A name the list doesn't hold keeps no
+    // such place; its search starts at 0 every time.
+    const std::size_t base = names.IndexOf(candidate);
+    const bool known = base < names.names_.size();
+    std::uint32_t suffix = known ? names.names_[base].nextSuffix : 0;
     for (bool added = false;; ++suffix) {
-        std::string tag = "_";
-        tag += std::to_string(suffix);
-        NameList::Name* candidate = &names.names_[names.Insert(folded + tag, true, false, added)];
-        if (added) names.touched_.push_back(static_cast<std::size_t>(candidate - names.names_.data()));
+        candidate.resize(stem);
+        candidate += '_';
+        candidate += std::to_string(suffix);
+        const std::size_t index = names.Insert(candidate, true, false, added);
+        if (added) names.touched_.push_back(index);
+        NameList::Name& made = names.names_[index];
         // A noted name is no name of the list yet: it may be made as well.
-        if (added || !candidate->listed) {
-            candidate->listed = true;
-            ++suffix;
-            return std::string(name) + tag;
+        if (added || !made.listed) {
+            made.listed = true;
+            if (known) names.names_[base].nextSuffix = suffix + 1;
+            return std::string(name).append(candidate, stem);
         }
     }
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quiltera {
@@ -42,10 +41,15 @@ private:
         std::uint32_t hash;
         bool listed;  // in the list now (a noted name is not, until EndMerge)
         bool stays;   // still in the list after EndMerge
+        // MakeUniqueName's candidates for this name below this suffix are all taken. A search
+        // stops at the first free one, so it never passes the number of names.
+        std::uint32_t nextSuffix;
     };
     std::string_view Folded(const Name& name) const { return {text_.data() + name.offset, name.length}; }
     // The slot of `folded` in slots_: where it is, or the empty one where it would go.
     std::size_t Find(std::string_view folded, std::uint32_t hash) const;
+    // The index of `folded` in names_, or names_.size() when it is missing.
+    std::size_t IndexOf(std::string_view folded) const;
     // The index of `folded`; when missing it is added with the flags given and `added` is set.
     std::size_t Insert(std::string_view folded, bool listed, bool stays, bool& added);
     void Rehash(std::size_t slots);
@@ -54,8 +58,6 @@ private:
     std::vector<Name> names_;
     std::vector<Slot> slots_;
     std::vector<std::size_t> touched_;  // names noted or made since the last EndMerge
-    // Per folded name that clashed: MakeUniqueName's candidates below this are all taken.
-    std::unordered_map<std::string, long long> nextSuffix_;
     mutable std::string scratch_;
 };
 
