@@ -90,15 +90,6 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-class SilentHost : public JoinHost {
-public:
-    void ShowMessage(const std::string& text) override { messages += text + "\n"; }
-    void SaveAndReloadSettings() override {}
-    void ShowMapIni(const StringList&) override {}
-    void ShowExportCfg(const StringList&) override {}
-    std::string messages;
-};
-
 double Seconds(const std::function<void()>& work) {
     FlushAll();
     const auto start = std::chrono::steady_clock::now();
@@ -108,9 +99,9 @@ double Seconds(const std::function<void()>& work) {
 
 void Run(bool (*operation)(const std::string&, StringList&, JoinHost&, FileAccess&), const Workspace& ws) {
     StringList list(ws.maps);
-    SilentHost host;
+    QuietJoinHost host;
     DiskFileAccess disk;
-    if (!operation(ws.mainDir, list, host, disk)) throw std::runtime_error("benchmark: " + host.messages);
+    if (!operation(ws.mainDir, list, host, disk)) throw std::runtime_error("benchmark: " + host.message);
 }
 
 std::uintmax_t SizeOf(const std::string& dir, const char* name) { return fs::file_size(MapFilePath(dir, name)); }
