@@ -184,7 +184,7 @@ TEST_F(SafetyWindowTest, BackupsRestoreTheJoinAfterAskingAboutFilesChangedSince)
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
     const Tree joined = testing::TreeOf(maps.Root());
     ASSERT_NE(joined, before);
-    testing::WriteFile(maps.Root() / "b" / "basemap.ini", "edited by hand\r\n");
+    testing::WriteBytes(maps.Root() / "b" / "basemap.ini", "edited by hand\r\n");
     Tree edited = before;
     edited["b/basemap.ini"] = "edited by hand\r\n";
 
@@ -225,8 +225,8 @@ TEST_F(SafetyWindowTest, BackupsRestoreTheJoinAfterAskingAboutFilesChangedSince)
 
 TEST_F(SafetyWindowTest, SavedLayerEditLeavesASetThatRestoresTheFile) {
     const std::filesystem::path cfg = maps.Root() / "a" / "export.cfg";
-    testing::WriteFile(cfg, "[LAYERS]\nNUMBER=1\n0=Roads R1 0 17 0 17 0 17 BLACK US_STREET_LINE\n");
-    const std::string old = testing::ReadFile(cfg);
+    testing::WriteBytes(cfg, "[LAYERS]\nNUMBER=1\n0=Roads R1 0 17 0 17 0 17 BLACK US_STREET_LINE\n");
+    const std::string old = testing::ReadBytes(cfg);
     TForm2 form2;
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
@@ -241,7 +241,7 @@ TEST_F(SafetyWindowTest, SavedLayerEditLeavesASetThatRestoresTheFile) {
         });
         EXPECT_EQ(Sets().size(), yes ? 1u : 0u);
     }
-    ASSERT_NE(testing::ReadFile(cfg), old);
+    ASSERT_NE(testing::ReadBytes(cfg), old);
     const BackupSet set = Sets().front();
     EXPECT_EQ(set.operation, "layer");
     EXPECT_EQ(set.mainDir, maps.Dir("a"));
@@ -251,7 +251,7 @@ TEST_F(SafetyWindowTest, SavedLayerEditLeavesASetThatRestoresTheFile) {
     WhenOpen<BackupsDialog>([](BackupsDialog& d) { QTest::mouseClick(d.RestoreButton, Qt::LeftButton); },
                             &runs);
     Trigger("Backups1");
-    EXPECT_EQ(testing::ReadFile(cfg), old);
+    EXPECT_EQ(testing::ReadBytes(cfg), old);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/cli_runner.h"
-#include "tests/initext/temp_dir.h"
+#include "tests/temp_dir.h"
 
 namespace quiltera {
 namespace {

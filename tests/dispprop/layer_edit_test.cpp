@@ -7,7 +7,7 @@
 
 #include "dispprop/layer_line.h"
 #include "initext/error.h"
-#include "tests/initext/temp_dir.h"
+#include "tests/temp_dir.h"
 
 namespace quiltera {
 namespace {

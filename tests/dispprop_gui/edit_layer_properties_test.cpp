@@ -16,7 +16,7 @@
 #include "dispprop/Dispprop.h"
 #include "dispprop/EditLayerProperties.h"
 #include "tests/app/scripted_dialogs.h"
-#include "tests/initext/temp_dir.h"
+#include "tests/temp_dir.h"
 
 namespace quiltera {
 namespace {

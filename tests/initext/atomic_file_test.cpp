@@ -7,7 +7,7 @@
 
 #include "initext/error.h"
 #include "initext/string_list.h"
-#include "temp_dir.h"
+#include "tests/temp_dir.h"
 
 #ifdef __linux__
 #include <sys/mount.h>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "initext/error.h"
-#include "temp_dir.h"
+#include "tests/temp_dir.h"
 
 namespace quiltera {
 namespace {

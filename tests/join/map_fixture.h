@@ -83,7 +83,7 @@ inline const LayerFile kUnjoinedIds[] = {
     {"Hills/h2.LAY", 1002}, {"Lakes/l1.lay", 1000}, {"Lakes/l2.lay", 1003}};
 
 // The files whose bytes differ between two snapshots (added and removed ones included).
-inline std::set<std::string> ChangedFiles(const Snapshot& before, const Snapshot& after) {
+inline std::set<std::string> ChangedFiles(const Tree& before, const Tree& after) {
     std::set<std::string> changed;
     for (const auto& [file, bytes] : after) {
         const auto old = before.find(file);

@@ -82,7 +82,7 @@ TEST(WriteFailure, EveryWriteOfJoinAndUnjoin) {
 
                 // A layer file that can't be written keeps its id and the run goes on; any
                 // other failure stops the run at that write.
-                Snapshot expected = done;
+                Tree expected = done;
                 const bool goesOn = byResult && kind == Kind::LayerId;
                 for (std::size_t later = k; later <= (goesOn ? k : writes.size()); ++later) {
                     const auto file = Relative(ws, writes[later - 1].file);

@@ -95,47 +95,47 @@ protected:
 
 TEST_P(BackupTest, RestoreGivesBackEveryByteAndCanBeUndone) {
     const Tree before = testing::TreeOf(maps.Root());
-    RunBackedUp(join(), maps, backups.Path(), disk);
+    RunBackedUp(join(), maps, backups.path(), disk);
     const Tree after = testing::TreeOf(maps.Root());
     ASSERT_NE(after, before);
 
-    BackupSet set = NewestSet(backups.Path());
+    BackupSet set = NewestSet(backups.path());
     EXPECT_EQ(set.operation, join() ? "join" : "unjoin");
     EXPECT_EQ(set.mainDir, maps.main);
     EXPECT_EQ(set.status, "success");
     EXPECT_TRUE(FilesChangedSince(set, disk).empty());
 
-    RestoreResult result = RestoreBackupSet(set, false, disk, backups.Path());
+    RestoreResult result = RestoreBackupSet(set, false, disk, backups.path());
     EXPECT_TRUE(result.restored);
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
 
-    BackupSet undo = NewestSet(backups.Path());
+    BackupSet undo = NewestSet(backups.path());
     EXPECT_EQ(undo.operation, "restore");
     EXPECT_EQ(undo.entries.size(), set.entries.size());
-    EXPECT_TRUE(RestoreBackupSet(undo, false, disk, backups.Path()).restored);
+    EXPECT_TRUE(RestoreBackupSet(undo, false, disk, backups.path()).restored);
     EXPECT_EQ(testing::TreeOf(maps.Root()), after);
 }
 
 TEST_P(BackupTest, FilesChangedSinceAreOverwrittenOnlyWithConsent) {
     const Tree before = testing::TreeOf(maps.Root());
-    RunBackedUp(join(), maps, backups.Path(), disk);
-    BackupSet set = NewestSet(backups.Path());
+    RunBackedUp(join(), maps, backups.path(), disk);
+    BackupSet set = NewestSet(backups.path());
 
     const fs::path edited = maps.Root() / "main" / "map.ini";
     const fs::path layer = maps.Root() / "b" / "roads.lay";
-    testing::WriteFile(edited, "edited by hand\r\n");
-    std::string bytes = testing::ReadFile(layer);
+    testing::WriteBytes(edited, "edited by hand\r\n");
+    std::string bytes = testing::ReadBytes(layer);
     bytes[8] = 0x11;  // an identifier neither the run nor the old state had
-    testing::WriteFile(layer, bytes);
+    testing::WriteBytes(layer, bytes);
     const Tree edits = testing::TreeOf(maps.Root());
 
-    RestoreResult refused = RestoreBackupSet(set, false, disk, backups.Path());
+    RestoreResult refused = RestoreBackupSet(set, false, disk, backups.path());
     EXPECT_FALSE(refused.restored);
     std::sort(refused.changedSince.begin(), refused.changedSince.end());
     EXPECT_EQ(refused.changedSince, (std::vector<fs::path>{layer, edited}));
     EXPECT_EQ(testing::TreeOf(maps.Root()), edits) << "a refused restore wrote";
 
-    RestoreResult forced = RestoreBackupSet(set, true, disk, backups.Path());
+    RestoreResult forced = RestoreBackupSet(set, true, disk, backups.path());
     EXPECT_TRUE(forced.restored);
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
 }
@@ -155,15 +155,15 @@ TEST_P(BackupTest, RunStoppedAtAnyWriteLeavesASetThatRestoresTheOldState) {
             EXPECT_THROW(
                 {
                     // A kill: the run never gets to end its set.
-                    BackupRun backup(stopping, join() ? "join" : "unjoin", maps.main, root.Path());
+                    BackupRun backup(stopping, join() ? "join" : "unjoin", maps.main, root.path());
                     RunOperation(join(), maps, backup.Files());
                 },
                 Stopped);
             if (afterWrite || k > 1) {
-                BackupSet set = NewestSet(root.Path());
+                BackupSet set = NewestSet(root.path());
                 EXPECT_EQ(set.status, "unfinished");
                 EXPECT_TRUE(FilesChangedSince(set, disk).empty());
-                EXPECT_TRUE(RestoreBackupSet(set, false, disk, root.Path()).restored);
+                EXPECT_TRUE(RestoreBackupSet(set, false, disk, root.path()).restored);
             }
             EXPECT_EQ(testing::TreeOf(maps.Root()), before);
         }
@@ -177,7 +177,7 @@ TEST(Backup, ThatCantBeWrittenStopsTheRunBeforeItWrites) {
     MapFixture maps;
     TempDir place;
     const fs::path root = place / "backups";
-    testing::WriteFile(root, "a file where the backup folder should be");
+    testing::WriteBytes(root, "a file where the backup folder should be");
     const Tree before = testing::TreeOf(maps.Root());
     DiskFileAccess disk;
     try {
@@ -194,17 +194,17 @@ TEST(Backup, SuccessfulRunsKeepTheTwentyNewestSets) {
     TempDir root, files;
     const fs::path file = files / "note.txt";
     auto run = [&](RunOutcome::Kind outcome) {
-        BackupRecorder recorder(root.Path(), "rebase", "dir");
+        BackupRecorder recorder(root.path(), "rebase", "dir");
         recorder.BeforeText(file, std::string("new"));
         recorder.Finish(outcome);
         return recorder.Folder();
     };
     const fs::path oldest = run(RunOutcome::Kind::Success);
     for (int i = 0; i < 20; ++i) run(RunOutcome::Kind::Failure);
-    EXPECT_EQ(ListBackupSets(root.Path()).size(), 21u) << "a failed run pruned";
+    EXPECT_EQ(ListBackupSets(root.path()).size(), 21u) << "a failed run pruned";
     const fs::path newest = run(RunOutcome::Kind::Success);
 
-    std::vector<BackupSet> sets = ListBackupSets(root.Path());
+    std::vector<BackupSet> sets = ListBackupSets(root.path());
     ASSERT_EQ(sets.size(), kKeptBackupSets);
     EXPECT_EQ(sets.front().folder, newest);
     EXPECT_FALSE(fs::exists(oldest));
@@ -215,49 +215,49 @@ TEST(Backup, RunThatWritesNothingLeavesNoSet) {
     TempDir root;
     fs::remove(maps.Root() / "main" / "map.ini");  // the join stops at its first step
     DiskFileAccess disk;
-    RunBackedUp(true, maps, root.Path(), disk);
-    EXPECT_TRUE(ListBackupSets(root.Path()).empty());
+    RunBackedUp(true, maps, root.path(), disk);
+    EXPECT_TRUE(ListBackupSets(root.path()).empty());
 }
 
 TEST(Backup, JournalCutShortByAStopKeepsTheRecordsBeforeIt) {
     TempDir root, files;
     const fs::path file = files / "map.ini";
-    testing::WriteFile(file, "old\n");
+    testing::WriteBytes(file, "old\n");
     fs::path folder;
     {
-        BackupRecorder recorder(root.Path(), "join", "main");
+        BackupRecorder recorder(root.path(), "join", "main");
         recorder.BeforeText(file, std::string("new\r\n"));
         folder = recorder.Folder();
     }  // never finished
-    std::string journal = testing::ReadFile(folder / "journal.jsonl");
-    testing::WriteFile(folder / "journal.jsonl", journal + "{\"entry\": 1, \"fi");
-    testing::WriteFile(file, "new\r\n");
+    std::string journal = testing::ReadBytes(folder / "journal.jsonl");
+    testing::WriteBytes(folder / "journal.jsonl", journal + "{\"entry\": 1, \"fi");
+    testing::WriteBytes(file, "new\r\n");
 
     BackupSet set = LoadBackupSet(folder);
     ASSERT_EQ(set.entries.size(), 1u);
     DiskFileAccess disk;
-    EXPECT_TRUE(RestoreBackupSet(set, false, disk, root.Path()).restored);
-    EXPECT_EQ(testing::ReadFile(file), "old\n");
+    EXPECT_TRUE(RestoreBackupSet(set, false, disk, root.path()).restored);
+    EXPECT_EQ(testing::ReadBytes(file), "old\n");
 }
 
 #ifndef _WIN32
 TEST(Backup, KeepsFileNamesThatArentUtf8) {
     TempDir root, files;
     const fs::path file = files / "C\xF4te" / "map.ini";  // Latin-1 name, as old Linux disks hold
-    testing::WriteFile(file, "old\r\n");
+    testing::WriteBytes(file, "old\r\n");
     {
-        BackupRecorder recorder(root.Path(), "layer", file.parent_path().string());
+        BackupRecorder recorder(root.path(), "layer", file.parent_path().string());
         recorder.BeforeText(file, std::string("new\r\n"));
         recorder.Finish(RunOutcome::Kind::Success);
     }
-    testing::WriteFile(file, "new\r\n");
-    BackupSet set = NewestSet(root.Path());
+    testing::WriteBytes(file, "new\r\n");
+    BackupSet set = NewestSet(root.path());
     ASSERT_EQ(set.entries.size(), 1u);
     EXPECT_EQ(set.entries[0].file, file);
     EXPECT_EQ(set.mainDir, file.parent_path().string());
     DiskFileAccess disk;
-    EXPECT_TRUE(RestoreBackupSet(set, false, disk, root.Path()).restored);
-    EXPECT_EQ(testing::ReadFile(file), "old\r\n");
+    EXPECT_TRUE(RestoreBackupSet(set, false, disk, root.path()).restored);
+    EXPECT_EQ(testing::ReadBytes(file), "old\r\n");
 }
 #endif
 

@@ -21,7 +21,7 @@ using Result = testing::CliResult;
 class CliTest : public ::testing::Test {
 protected:
     Result Cli(const std::vector<std::string>& args) {
-        return testing::RunCli(args, io.Path(), backups.Path());
+        return testing::RunCli(args, io.path(), backups.path());
     }
     std::vector<std::string> JoinArgs(const char* command) {
         std::vector<std::string> args = {command, maps.main};
@@ -41,7 +41,7 @@ protected:
 TEST_F(CliTest, DryRunWritesNothingAndExitsAsTheRealRun) {
     const std::string layerCfg =
         "[LAYERS]\r\nNUMBER=1\r\n0=Roads Roads 0 17 0 17 0 17 red solid\r\n";
-    testing::WriteFile(maps.Root() / "d" / "export.cfg", layerCfg);
+    testing::WriteBytes(maps.Root() / "d" / "export.cfg", layerCfg);
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -67,7 +67,7 @@ TEST_F(CliTest, DryRunWritesNothingAndExitsAsTheRealRun) {
         const Tree before = testing::TreeOf(maps.Root());
         const Result dry = Cli(With(c.args, "--dry-run"));
         EXPECT_EQ(testing::TreeOf(maps.Root()), before);
-        EXPECT_TRUE(fs::is_empty(backups.Path())) << "a dry run made a backup";
+        EXPECT_TRUE(fs::is_empty(backups.path())) << "a dry run made a backup";
         EXPECT_EQ(dry.status, c.status) << dry.err;
         for (const std::string& line : c.printed) {
             EXPECT_NE(("\n" + dry.out).find("\n" + line + "\n"), std::string::npos)
@@ -79,19 +79,19 @@ TEST_F(CliTest, DryRunWritesNothingAndExitsAsTheRealRun) {
         EXPECT_EQ(real.err, dry.err);
         EXPECT_EQ(real.out, "");
         if (c.args[0] == "layer") {  // the line the edit wrote is the one the preview showed
-            const std::string saved = testing::ReadFile(maps.Root() / "d" / "export.cfg");
+            const std::string saved = testing::ReadBytes(maps.Root() / "d" / "export.cfg");
             const std::string line = saved.substr(0, saved.rfind("\r\n"));
             EXPECT_NE(dry.out.find("\n+" + line.substr(line.rfind('\n') + 1) + "\n"),
                       std::string::npos) << dry.out;
         }
         testing::ResetTree(maps.Root(), before);
-        fs::remove_all(backups.Path());
-        fs::create_directory(backups.Path());
+        fs::remove_all(backups.path());
+        fs::create_directory(backups.path());
     }
 }
 
 TEST_F(CliTest, DryRunOfAFailingJoinShowsWhatItWritesBeforeTheStop) {
-    testing::WriteFile(maps.Root() / "b" / "export.cfg", "[LAYERS]\r\nNUMBER=0\r\n");  // no [GROUPS]
+    testing::WriteBytes(maps.Root() / "b" / "export.cfg", "[LAYERS]\r\nNUMBER=0\r\n");  // no [GROUPS]
     const Result dry = Cli(With(JoinArgs("join"), "--dry-run"));
     EXPECT_EQ(dry.status, 1);
     EXPECT_EQ(dry.err, "JOIN FAIL: error combining groups\n");
@@ -114,12 +114,12 @@ TEST_F(CliTest, BackupsListsTheSetsAndRestorePutsThemBack) {
     EXPECT_NE(files.out.find(Path("c/basemap.ini") + "\ttext, made by the run\n"), std::string::npos)
         << files.out;
 
-    testing::WriteFile(maps.Root() / "a" / "basemap.ini", "changed by hand\r\n");
+    testing::WriteBytes(maps.Root() / "a" / "basemap.ini", "changed by hand\r\n");
     const Result refused = Cli({"restore", name});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "RESTORE FAIL: files changed since the run; --force overwrites them:\n" +
                                Path("a/basemap.ini") + "\n");
-    EXPECT_EQ(testing::ReadFile(maps.Root() / "a" / "basemap.ini"), "changed by hand\r\n");
+    EXPECT_EQ(testing::ReadBytes(maps.Root() / "a" / "basemap.ini"), "changed by hand\r\n");
 
     const Result forced = Cli({"restore", name, "--force"});
     EXPECT_EQ(forced.status, 0) << forced.err;

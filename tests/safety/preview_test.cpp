@@ -40,16 +40,16 @@ struct Case {
 
 void RemoveGroups(const MapFixture& maps) {
     auto file = maps.Root() / "c" / "export.cfg";
-    std::string bytes = testing::ReadFile(file);
+    std::string bytes = testing::ReadBytes(file);
     bytes.replace(bytes.find("[GROUPS]"), 8, "[OTHER]");
-    testing::WriteFile(file, bytes);
+    testing::WriteBytes(file, bytes);
 }
 
 void BadGroupCount(const MapFixture& maps) {
     auto file = maps.Root() / "c" / "export.cfg";
-    std::string bytes = testing::ReadFile(file);
+    std::string bytes = testing::ReadBytes(file);
     bytes.replace(bytes.find("NUMBER=1"), 8, "NUMBER=x");
-    testing::WriteFile(file, bytes);
+    testing::WriteBytes(file, bytes);
 }
 
 const Case kCases[] = {

@@ -17,12 +17,12 @@ using testing::TempDir;
 class RecordingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::WriteFile(dir / "old.ini", "a\nb\n");
-        testing::WriteFile(dir / "id.lay", testing::LayerBytes(5));
-        testing::WriteFile(dir / "short.lay", "123");
-        before = testing::TreeOf(dir.Path());
+        testing::WriteBytes(dir / "old.ini", "a\nb\n");
+        testing::WriteBytes(dir / "id.lay", testing::LayerBytes(5));
+        testing::WriteBytes(dir / "short.lay", "123");
+        before = testing::TreeOf(dir.path());
     }
-    void TearDown() override { EXPECT_EQ(testing::TreeOf(dir.Path()), before) << "a write reached the disk"; }
+    void TearDown() override { EXPECT_EQ(testing::TreeOf(dir.path()), before) << "a write reached the disk"; }
 
     TempDir dir;
     testing::Tree before;
@@ -55,11 +55,11 @@ TEST_F(RecordingTest, ReadsSeeTheRunsOwnWritesOnceEachInOrder) {
 }
 
 TEST_F(RecordingTest, RefusesWhatTheDiskWouldRefuse) {
-    testing::WriteFile(dir / "locked.ini", "keep\r\n");
-    testing::WriteFile(dir / "locked.lay", testing::LayerBytes(7));
+    testing::WriteBytes(dir / "locked.ini", "keep\r\n");
+    testing::WriteBytes(dir / "locked.lay", testing::LayerBytes(7));
     testing::MakeReadOnly(dir / "locked.ini");
     testing::MakeReadOnly(dir / "locked.lay");
-    before = testing::TreeOf(dir.Path());
+    before = testing::TreeOf(dir.path());
 
     EXPECT_THROW(recording.WriteText(dir / "locked.ini", StringList({"x"})), Error);
     EXPECT_THROW(recording.WriteText(dir / "nowhere" / "map.ini", StringList({"x"})), Error);
