@@ -77,7 +77,8 @@ inline std::string Utf8Text(const std::filesystem::path& path) {
 using Tree = std::map<std::string, std::string>;
 
 // `file` as a key of TreeOf(root).
-inline std::string RelativeKey(const std::filesystem::path& file, const std::filesystem::path& root) {
+inline std::string RelativeKey(const std::filesystem::path& file,
+                               const std::filesystem::path& root) {
     const auto key = std::filesystem::relative(file, root).generic_u8string();
     return std::string(key.begin(), key.end());
 }
@@ -85,7 +86,8 @@ inline std::string RelativeKey(const std::filesystem::path& file, const std::fil
 inline Tree TreeOf(const std::filesystem::path& root) {
     Tree tree;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) tree[RelativeKey(entry.path(), root)] = ReadBytes(entry.path());
+        if (entry.is_regular_file())
+            tree[RelativeKey(entry.path(), root)] = ReadBytes(entry.path());
     }
     return tree;
 }

@@ -30,9 +30,7 @@ TEST(DiskFileAccess, TextFilesAreReadAtEveryLineEndAndWrittenWithCrLf) {
         const StringList lines = disk.ReadText(ws.Path("in.txt"));
         EXPECT_EQ(lines.Lines(), c.lines);
         disk.WriteText(ws.Path("out.txt"), lines);
-        std::string expected;
-        for (const auto& line : c.lines) expected += line + "\r\n";
-        EXPECT_EQ(ws.ReadBytes("out.txt"), expected);
+        EXPECT_EQ(ws.ReadBytes("out.txt"), testing::LinesText(c.lines));
     }
 }
 

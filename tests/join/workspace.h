@@ -14,6 +14,13 @@ namespace quiltera::testing {
 
 using Lines = std::vector<std::string>;
 
+// The bytes of a text file: every line followed by `end`.
+inline std::string LinesText(const Lines& lines, std::string_view end = "\r\n") {
+    std::string bytes;
+    for (const auto& line : lines) (bytes += line) += end;
+    return bytes;
+}
+
 // The bytes of a layer file of `size` bytes holding `id` in bytes 8 and 9 (when it is long
 // enough); the other bytes are a pattern, so that a stray write shows.
 inline std::string LayerBytes(int id, std::size_t size = 16) {
@@ -54,16 +61,16 @@ public:
     }
     // A text file, every line followed by CR LF.
     void Write(std::string_view relative, const Lines& lines) const {
-        std::string bytes;
-        for (const auto& line : lines) bytes += line + "\r\n";
-        WriteBytes(relative, bytes);
+        WriteBytes(relative, LinesText(lines));
     }
     // A layer file: LayerBytes(id, size).
     void Layer(std::string_view relative, int id, std::size_t size = 16) const {
         WriteBytes(relative, LayerBytes(id, size));
     }
 
-    std::string ReadBytes(std::string_view relative) const { return testing::ReadBytes(Path(relative)); }
+    std::string ReadBytes(std::string_view relative) const {
+        return testing::ReadBytes(Path(relative));
+    }
     // A text file's lines (CR LF line ends, as the join writes them).
     Lines Read(std::string_view relative) const {
         const std::string bytes = ReadBytes(relative);
