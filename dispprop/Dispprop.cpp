@@ -140,8 +140,11 @@ void TForm2::BuildControls() {
     Button2->setAccessibleName(QStringLiteral("Detail setting toward lowest"));
     Label13->setAccessibleName(QStringLiteral("Detail setting"));
     Label13->setAlignment(Qt::AlignCenter);
-    for (QPushButton* button : {Button1, Button2})
+    for (QPushButton* button : {Button1, Button2}) {
         button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 20);
+        // A dialog's buttons are pressed by Enter in its boxes; these two only by a click.
+        button->setAutoDefault(false);
+    }
 
     Label5 = Named(new QLabel(QStringLiteral("Background invisible")), "Label5");
     ComboBox3 = LevelList("ComboBox3");

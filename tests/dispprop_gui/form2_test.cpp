@@ -93,6 +93,9 @@ protected:
         }
     }
     int Level(QComboBox* box) const { return box->currentIndex(); }
+    std::vector<QWidget*> TextBoxes() {
+        return {form.Edit1, form.Edit2, form.ComboBox1, form.ComboBox2};
+    }
 
     testing::ScriptedDialogs dialogs;
     TForm2 form;
@@ -199,6 +202,20 @@ TEST_F(Form2Test, DetailSettingCounterStopsAtBothEnds) {
         EXPECT_EQ(Level(form.ComboBox5), s.layerFrom);
     }
     EXPECT_EQ(form.LayerLines(), StringList({kRoads, kTowns}));
+}
+
+TEST_F(Form2Test, EnterInABoxPressesNeitherCounterButton) {
+    // Three detail settings, shown at the middle one: either button would move it.
+    Load({"0=Hills H 0 1 2 3 4 5 0 1 2 3 4 5 0 1 2 3 4 5 GREEN DOT_LINE"});
+    Click(form.Button2);
+    ASSERT_EQ(form.Label13->text(), "2");
+    for (QWidget* box : TextBoxes()) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(form.Label13->text(), "2");
+        EXPECT_TRUE(form.isVisible());
+    }
 }
 
 TEST_F(Form2Test, ANewLayerIsShownAtTheSettingShownBeforeClamped) {
