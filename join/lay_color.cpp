@@ -39,6 +39,13 @@ long long LeadingNumber(std::string_view token) {
     return negative ? -value : value;
 }
 
+// The line below a colour header is its LAY_COLOR line only when it is a key line: a section
+// without one (the header last, or another header or a blank line right below it) must not
+// have that next line taken for it and overwritten.
+bool HasColourLine(const StringList& lines, int header) {
+    return header + 1 < lines.Count() && lines.Get(header + 1).find('=') != std::string::npos;
+}
+
 }  // namespace
 
 std::string ShiftLayColorLine(std::string_view line, int offset) {
@@ -83,13 +90,13 @@ std::string MergeLayColorLines(std::string_view first, std::string_view second) 
 
 void MergeColourSection(StringList& merged, const StringList& source, int layerOffset) {
     const int s = source.IndexOf(kHeader);
-    if (s < 0 || s + 1 >= source.Count()) return;
+    if (s < 0 || !HasColourLine(source, s)) return;
     std::string shifted = ShiftLayColorLine(source.Get(s + 1), layerOffset);
     const int h = merged.IndexOf(kHeader);
     if (h < 0) {
         merged.InsertLines(merged.Count(), {"", source.Get(s), std::move(shifted)});
-    } else if (h + 1 >= merged.Count()) {
-        merged.Add(std::move(shifted));
+    } else if (!HasColourLine(merged, h)) {
+        merged.Insert(h + 1, std::move(shifted));
     } else {
         merged.Put(h + 1, MergeLayColorLines(merged.Get(h + 1), shifted));
     }
