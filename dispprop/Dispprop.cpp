@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -140,11 +141,8 @@ void TForm2::BuildControls() {
     Button2->setAccessibleName(QStringLiteral("Detail setting toward lowest"));
     Label13->setAccessibleName(QStringLiteral("Detail setting"));
     Label13->setAlignment(Qt::AlignCenter);
-    for (QPushButton* button : {Button1, Button2}) {
+    for (QPushButton* button : {Button1, Button2})
         button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 20);
-        // A dialog's buttons are pressed by Enter in its boxes; these two only by a click.
-        button->setAutoDefault(false);
-    }
 
     Label5 = Named(new QLabel(QStringLiteral("Background invisible")), "Label5");
     ComboBox3 = LevelList("ComboBox3");
@@ -244,6 +242,16 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
                                   : -1;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event) {
+    // A dialog presses its first button on Enter in any box; here Enter in a box is no click.
+    // A focused button still takes Enter itself before this.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TForm2::Guarded(void (TForm2::*handler)(QObject*), QObject* sender) {

@@ -204,7 +204,7 @@ TEST_F(Form2Test, DetailSettingCounterStopsAtBothEnds) {
     EXPECT_EQ(form.LayerLines(), StringList({kRoads, kTowns}));
 }
 
-TEST_F(Form2Test, EnterInABoxPressesNeitherCounterButton) {
+TEST_F(Form2Test, EnterPressesOnlyAFocusedCounterButton) {
     // Three detail settings, shown at the middle one: either button would move it.
     Load({"0=Hills H 0 1 2 3 4 5 0 1 2 3 4 5 0 1 2 3 4 5 GREEN DOT_LINE"});
     Click(form.Button2);
@@ -216,6 +216,10 @@ TEST_F(Form2Test, EnterInABoxPressesNeitherCounterButton) {
         EXPECT_EQ(form.Label13->text(), "2");
         EXPECT_TRUE(form.isVisible());
     }
+    // A focused button still takes Enter.
+    form.Button1->setFocus();
+    QTest::keyClick(form.Button1, Qt::Key_Return);
+    EXPECT_EQ(form.Label13->text(), "1");
 }
 
 TEST_F(Form2Test, ANewLayerIsShownAtTheSettingShownBeforeClamped) {
