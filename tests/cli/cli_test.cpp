@@ -11,8 +11,10 @@ namespace {
 
 using namespace testing;
 
+// The backup sets of every run go to a folder of the test's own, never the user's.
 CliResult Cli(const Workspace& ws, const std::vector<std::string>& args) {
-    return RunCli(args, ws.Path(""));
+    static const TempDir backups;
+    return RunCli(args, ws.Path(""), backups.path());
 }
 
 // A workspace with the fixture maps, and the command-line texts of its directories.
