@@ -1,5 +1,6 @@
-// GoogleTest with a QApplication. The tests never need a display, and the user's own settings
-// store is out of reach: the configuration directory points into a temporary folder.
+// The main of every window test: GoogleTest with a QApplication. The tests never need a display,
+// and the user's own settings store and backup sets are out of reach: both point into
+// temporary folders.
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -9,7 +10,6 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    // Joins, unjoins and saved layer edits make backup sets; never among the user's own.
     QTemporaryDir backups;
     qputenv("QUILTERA_BACKUP_DIR", backups.path().toLocal8Bit());
     QApplication application(argc, argv);
