@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test suite: the native build (core, command line, window under an
-# offscreen platform), then the core again under AddressSanitizer + UndefinedBehaviorSanitizer.
+# offscreen platform), then the core again under AddressSanitizer + UndefinedBehaviorSanitizer,
+# then the Debian package from the release build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -21,6 +22,9 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILTERA_GUI=OFF -DQUILT
 cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize -j"$jobs" --timeout 300
+
+echo "== Debian package"
+bash scripts/test-package.sh
 
 if [ -f scripts/test-windows.sh ]; then
   echo "== Windows build under Wine"
