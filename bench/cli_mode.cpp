@@ -54,28 +54,15 @@ public:
         : bench_(bench), shape_(shape), ws_(BuildWorkspace(dir, shape)),
           environment_{"QUILTERA_BACKUP_DIR=" + (dir / "backups").string()}, backups_(dir / "backups") {}
 
-    // Earlier rounds until the backup folder holds the benchmark's earlier sets, then the timed
-    // ones; the floors only when `floors`.
-    Measured Measure(bool floors) {
-        Measured m;
+    // Earlier rounds until the backup folder holds the benchmark's earlier sets.
+    void Warm(Measured& m) {
         for (int made = 0; made < bench_.earlierSets && !m.failed; made += 2) {
             m.failed = Run("join").status != 0 || Run("unjoin").status != 0;
         }
         m.earlierSets = SetFolders().size();
-        for (int round = 0; round < bench_.runs && !m.failed; ++round) Round(m, round == 0, floors);
-        return m;
     }
 
-private:
-    ChildRun Run(const char* command) {
-        std::vector<std::string> args{bench_.cli.string(), command, ws_.mainDir};
-        args.insert(args.end(), ws_.maps.begin(), ws_.maps.end());
-        FlushAll();
-        const ChildRun run = RunProgram(args, environment_);
-        if (run.status != 0) std::printf("FAILED: quiltera-cli %s ended with %d\n", command, run.status);
-        return run;
-    }
-
+    // One timed join and unjoin; the floors only when `floors`.
     void Round(Measured& m, bool first, bool floors) {
         const auto joinFiles = FilesToRenumber(ws_.maps, JoinBases(ws_.maps.size(), shape_.entries));
         const auto before = SetFolders();
@@ -94,6 +81,16 @@ private:
         if (floors) m.unjoinFloor.Add(UnjoinFloor(ws_, unjoinFiles));
         m.failed = m.failed || join.status != 0 || unjoin.status != 0 ||
                    m.layers != static_cast<int>(ws_.maps.size()) * shape_.entries;
+    }
+
+private:
+    ChildRun Run(const char* command) {
+        std::vector<std::string> args{bench_.cli.string(), command, ws_.mainDir};
+        args.insert(args.end(), ws_.maps.begin(), ws_.maps.end());
+        FlushAll();
+        const ChildRun run = RunProgram(args, environment_);
+        if (run.status != 0) std::printf("FAILED: quiltera-cli %s ended with %d\n", command, run.status);
+        return run;
     }
 
     std::set<fs::path> SetFolders() const {
@@ -145,17 +142,28 @@ int RunCliBenchmark(const CliBenchmark& bench) {
                 bench.cli.string().c_str(), bench.earlierSets, bench.runs);
     if (fs::exists(bench.dir)) throw std::runtime_error("benchmark: " + bench.dir.string() + " exists already");
 
-    CliWorkspace full(bench, bench.dir / "full", shape);
-    const Measured m = full.Measure(true);
     WorkspaceShape halfMaps = shape;
     halfMaps.maps = shape.maps / 2;
-    const Measured hm = CliWorkspace(bench, bench.dir / "half-maps", halfMaps).Measure(false);
     // Half the entries rather than twice: twice the layers would not fit 16-bit identifiers.
-    WorkspaceShape few = shape;
-    few.layerFiles = kFewLayerFiles;
-    const Measured fe = CliWorkspace(bench, bench.dir / "few-files", few).Measure(false);
-    few.entries = shape.entries / 2;
-    const Measured fh = CliWorkspace(bench, bench.dir / "few-files-half", few).Measure(false);
+    WorkspaceShape few = shape, fewHalf = shape;
+    few.layerFiles = fewHalf.layerFiles = kFewLayerFiles;
+    fewHalf.entries = shape.entries / 2;
+    std::vector<CliWorkspace> workspaces;
+    workspaces.reserve(4);
+    workspaces.emplace_back(bench, bench.dir / "full", shape);
+    workspaces.emplace_back(bench, bench.dir / "half-maps", halfMaps);
+    workspaces.emplace_back(bench, bench.dir / "few-files", few);
+    workspaces.emplace_back(bench, bench.dir / "few-files-half", fewHalf);
+    std::vector<Measured> measured(workspaces.size());
+    for (std::size_t w = 0; w < workspaces.size(); ++w) workspaces[w].Warm(measured[w]);
+    // Round by round across the workspaces, so that a ratio compares runs made under the same
+    // load of the machine.
+    for (int round = 0; round < bench.runs; ++round) {
+        for (std::size_t w = 0; w < workspaces.size(); ++w) {
+            if (!measured[w].failed) workspaces[w].Round(measured[w], round == 0, w == 0);
+        }
+    }
+    const Measured &m = measured[0], &hm = measured[1], &fe = measured[2], &fh = measured[3];
 
     const int status = m.failed || hm.failed || fe.failed || fh.failed ? 1 : 0;
     if (status == 0) {
@@ -164,7 +172,7 @@ int RunCliBenchmark(const CliBenchmark& bench) {
         PrintRatio("join", m.join, m.joinFloor, "floor", "<= 1.25");
         PrintRatio("unjoin", m.unjoin, m.unjoinFloor, "floor", "<= 1.15");
         char row[64];
-        std::snprintf(row, sizeof row, "join, entries %d -> %d", few.entries, shape.entries);
+        std::snprintf(row, sizeof row, "join, entries %d -> %d", fewHalf.entries, few.entries);
         PrintRatio(row, fe.join, fh.join, "", "<= 2.1");
         std::snprintf(row, sizeof row, "join, maps %d -> %d", halfMaps.maps, shape.maps);
         PrintRatio(row, m.join, hm.join, "", "<= 2.05");

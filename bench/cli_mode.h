@@ -20,10 +20,11 @@ struct CliBenchmark {
 
 // Builds the workspaces (the shape; half the maps; half and all the entries at 20 layer files
 // per map), fills each backup folder with earlier sets, then times `runs` rounds of a join and
-// an unjoin on each and prints the rows: join and unjoin against their I/O floor, the join at
-// twice the entries and at twice the maps against the smaller join, the join's peak memory
-// against 3 x merged export.cfg + 8 MiB, and the size of a join's backup-set bookkeeping
-// against the texts it stores. Best and median of the rounds. Returns 0, or 1 when a run
+// an unjoin, round by round across the workspaces, and prints the rows: join and unjoin
+// against their I/O floor, the join at twice the entries and at twice the maps against the
+// smaller join, the join's peak memory against 3 x merged export.cfg + 8 MiB, and the size of
+// a join's backup-set bookkeeping (every file of the set but the stored texts <n>.old and
+// <n>.new<k>) against those texts. Best and median of the rounds. Returns 0, or 1 when a run
 // failed or the join's result is wrong. Throws std::runtime_error when a tool can't be run.
 int RunCliBenchmark(const CliBenchmark& bench);
 
