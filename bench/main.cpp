@@ -3,20 +3,19 @@
 // durably, and the open/read/close/open/write/close of every layer file renumbered), and
 // reports peak memory.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <functional>
 #include <iostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/cli_mode.h"
+#include "bench/io_floor.h"
 #include "bench/platform.h"
 #include "bench/synthetic_maps.h"
-#include "initext/section_toolkit.h"
 #include "join/join.h"
 #include "join/map_files.h"
 
@@ -30,6 +29,8 @@ struct Options {
     WorkspaceShape shape;
     fs::path dir;
     int runs = 5;
+    fs::path cli;
+    int earlierSets = 20;
     bool keep = false;
     bool doubling = false;
     bool help = false;
@@ -38,6 +39,7 @@ struct Options {
 const char kUsage[] =
     "Usage: quiltera-bench [--maps N] [--entries N] [--clash-share F] [--single-name-share F]\n"
     "                      [--layer-files N] [--runs N] [--dir PATH] [--keep] [--doubling]\n"
+    "                      [--cli PATH [--earlier-sets N]]\n"
     "  --maps N               source maps (16)\n"
     "  --entries N            entries in each of [LAYERS], [GROUPS], [POI] per map (3000)\n"
     "  --clash-share F        share of entries whose name other maps use too (0.25)\n"
@@ -47,7 +49,10 @@ const char kUsage[] =
     "  --dir PATH             a folder that doesn't exist yet, for the workspace (default: a\n"
     "                         new folder in the temp folder)\n"
     "  --keep                 leave the workspace in place\n"
-    "  --doubling             also time a workspace with half the entries and print the ratio\n";
+    "  --doubling             also time a workspace with half the entries and print the ratio\n"
+    "  --cli PATH             run quiltera-cli at PATH instead, as a user does, with a backup\n"
+    "                         folder in the workspace, and print the rows of that benchmark\n"
+    "  --earlier-sets N       backup sets made before the timed runs of --cli (20)\n";
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
@@ -78,11 +83,13 @@ Options ParseOptions(int argc, char** argv) {
         else if (arg == "--dir") options.dir = value();
         else if (arg == "--keep") options.keep = true;
         else if (arg == "--doubling") options.doubling = true;
+        else if (arg == "--cli") options.cli = value();
+        else if (arg == "--earlier-sets") options.earlierSets = static_cast<int>(number());
         else throw std::invalid_argument("unknown option " + arg);
     }
     if (options.shape.maps < 2 || options.shape.entries < 0 || options.shape.layerFiles < 0 ||
-        options.runs < 1)
-        throw std::invalid_argument("--maps must be 2 or more, --runs 1 or more, --entries and --layer-files 0 or more");
+        options.runs < 1 || options.earlierSets < 0)
+        throw std::invalid_argument("--maps must be 2 or more, --runs 1 or more, --entries, --layer-files and --earlier-sets 0 or more");
     if (options.dir.empty()) {
         std::random_device device;
         options.dir = fs::temp_directory_path() / ("quiltera-bench-" + std::to_string(device()));
@@ -90,82 +97,11 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-double Seconds(const std::function<void()>& work) {
-    FlushAll();
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void Run(bool (*operation)(const std::string&, StringList&, JoinHost&, FileAccess&), const Workspace& ws) {
     StringList list(ws.maps);
     QuietJoinHost host;
     DiskFileAccess disk;
     if (!operation(ws.mainDir, list, host, disk)) throw std::runtime_error("benchmark: " + host.message);
-}
-
-std::uintmax_t SizeOf(const std::string& dir, const char* name) { return fs::file_size(MapFilePath(dir, name)); }
-
-// Per map, its layer files when their identifiers don't start at the map's base yet: the
-// files that a renumbering to that base rewrites.
-using LayerFiles = std::vector<std::vector<fs::path>>;
-LayerFiles FilesToRenumber(const std::vector<std::string>& maps, const std::vector<int>& bases) {
-    DiskFileAccess disk;
-    LayerFiles files(maps.size());
-    for (std::size_t m = 0; m < maps.size(); ++m) {
-        auto layers = LayerFilesOf(maps[m]);
-        int smallest = 65536;
-        for (const auto& file : layers) smallest = std::min(smallest, disk.ReadLayerId(file));
-        if (smallest != bases[m]) files[m] = std::move(layers);
-    }
-    return files;
-}
-
-void Renumber(const std::vector<fs::path>& layers) {
-    for (const auto& file : layers) ReadAndWriteLayerId(file);
-}
-
-// The floor of the join, in the join's order: read map.ini and write it durably over itself
-// and each basemap.ini; read every export.cfg, renumbering each map's layer files after its
-// own; write the merged export.cfg durably.
-double JoinFloor(const Workspace& ws, std::uintmax_t mergedSize, const LayerFiles& layers) {
-    const auto mapIniSize = SizeOf(ws.mainDir, "map.ini");
-    return Seconds([&] {
-        ReadAll(MapFilePath(ws.mainDir, "map.ini"));
-        WriteDurably(MapFilePath(ws.mainDir, "floor.ini"), mapIniSize);
-        for (const auto& dir : ws.maps) WriteDurably(MapFilePath(dir, "floor.ini"), mapIniSize);
-        for (std::size_t m = 0; m < ws.maps.size(); ++m) {
-            ReadAll(MapFilePath(ws.maps[m], "export.cfg"));
-            Renumber(layers[m]);
-        }
-        WriteDurably(MapFilePath(ws.mainDir, "floor.cfg"), mergedSize);
-    });
-}
-
-// The floor of the unjoin, in the unjoin's order: read map.ini; from the last map to the first
-// renumber its layer files and write its basemap.ini durably; write the main map.ini durably;
-// copy map 0's export.cfg durably.
-double UnjoinFloor(const Workspace& ws, const LayerFiles& layers) {
-    const auto mapIniSize = SizeOf(ws.mainDir, "map.ini");
-    const auto cfgSize = SizeOf(ws.maps[0], "export.cfg");
-    return Seconds([&] {
-        ReadAll(MapFilePath(ws.mainDir, "map.ini"));
-        for (std::size_t m = ws.maps.size(); m-- > 0;) {
-            Renumber(layers[m]);
-            WriteDurably(MapFilePath(ws.maps[m], "floor.ini"), mapIniSize);
-        }
-        WriteDurably(MapFilePath(ws.mainDir, "floor.ini"), mapIniSize);
-        ReadAll(MapFilePath(ws.maps[0], "export.cfg"));
-        WriteDurably(MapFilePath(ws.mainDir, "floor.cfg"), cfgSize);
-    });
-}
-
-// The "[LAYERS]" count of the main export.cfg, to check that the join did its work.
-int MergedLayers(const Workspace& ws) {
-    StringList cfg;
-    cfg.LoadFromFile(MapFilePath(ws.mainDir, "export.cfg"));
-    const int header = cfg.IndexOf("[LAYERS]");
-    return header < 0 || header + 1 >= cfg.Count() ? -1 : ReadCountValue("NUMBER", cfg.Get(header + 1));
 }
 
 struct Times {
@@ -177,9 +113,8 @@ struct Times {
 // Rounds of a join and an unjoin, each against its floor; the best of each counts. An unjoin
 // leaves every map at base 1000, so the next join renumbers maps 1 .. n-1 again in full.
 Times Measure(const Workspace& ws, const WorkspaceShape& shape, int runs, bool floors) {
-    std::vector<int> joinBases, unjoinBases(ws.maps.size(), 1000);
-    for (std::size_t m = 0; m < ws.maps.size(); ++m)
-        joinBases.push_back(m == 0 ? -1 : 1000 + static_cast<int>(m) * shape.entries);
+    const auto joinBases = JoinBases(ws.maps.size(), shape.entries);
+    const auto unjoinBases = UnjoinBases(ws.maps.size());
     Times best;
     for (int run = 0; run < runs; ++run) {
         // Map 0 is the join's base map: its identifiers stay.
@@ -199,6 +134,10 @@ Times Measure(const Workspace& ws, const WorkspaceShape& shape, int runs, bool f
 }
 
 int Main(const Options& options) {
+    if (!options.cli.empty()) {
+        return RunCliBenchmark({options.shape, options.dir, options.cli, options.runs, options.earlierSets,
+                                options.keep});
+    }
     const auto& shape = options.shape;
     std::printf("workspace: %d maps x %d entries in each of [LAYERS], [GROUPS], [POI]; %.0f%% of names "
                 "clashing (%.0f%% of those one single name); %d layer files per map; best of %d runs\n",

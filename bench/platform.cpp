@@ -1,7 +1,10 @@
 #include "bench/platform.h"
 
+#include <cerrno>
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef _WIN32
@@ -16,8 +19,12 @@
 #include <psapi.h>
 #else
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 #endif
 
 namespace quiltera::bench {
@@ -100,5 +107,45 @@ std::uintmax_t PeakMemoryBytes() {
     return static_cast<std::uintmax_t>(usage.ru_maxrss) * 1024;  // kilobytes on Linux
 #endif
 }
+
+#ifdef _WIN32
+ChildRun RunProgram(const std::vector<std::string>&, const std::vector<std::string>&) {
+    throw std::runtime_error("benchmark: runs through the command-line tool are not made on Windows");
+}
+#else
+ChildRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+    std::vector<char*> argv;
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const auto& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
+    const auto replaced = [&](std::string_view inherited) {
+        for (const auto& variable : environment) {
+            const auto name = variable.substr(0, variable.find('=') + 1);
+            if (inherited.starts_with(name)) return true;
+        }
+        return false;
+    };
+    for (char** variable = environ; *variable; ++variable) {
+        if (!replaced(*variable)) envp.push_back(*variable);
+    }
+    envp.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (args.empty() || posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+        throw std::runtime_error("benchmark: cannot start " + (args.empty() ? std::string() : args[0]));
+    int status = 0;
+    rusage usage{};
+    // wait4 rather than RUSAGE_CHILDREN: the peak of this child alone, not of all so far.
+    while (::wait4(pid, &status, 0, &usage) < 0) {
+        if (errno != EINTR) throw std::runtime_error("benchmark: cannot wait for " + args[0]);
+    }
+    ChildRun run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakBytes = static_cast<std::uintmax_t>(usage.ru_maxrss) * 1024;
+    return run;
+}
+#endif
 
 }  // namespace quiltera::bench

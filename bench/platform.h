@@ -1,10 +1,13 @@
 // The few measurements of the benchmark that need the platform's own calls: the I/O floor's
-// file operations, a flush of everything written so far, and the peak memory.
+// file operations, a flush of everything written so far, the peak memory, and a run of another
+// program.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace quiltera::bench {
 
@@ -24,5 +27,17 @@ void FlushAll();
 
 // The process's peak resident memory in bytes, 0 where it can't be told.
 std::uintmax_t PeakMemoryBytes();
+
+struct ChildRun {
+    int status = -1;  // the exit status, -1 when it didn't exit by itself
+    double seconds = 0;  // from the start to the end, wall clock
+    std::uintmax_t peakBytes = 0;  // its peak resident memory, 0 where it can't be told
+};
+
+// Runs the program args[0] with the other arguments and this process's environment, where the
+// "NAME=value" texts of `environment` replace or add variables, and waits for it. Throws
+// std::runtime_error when it can't be started, or on a platform where the benchmark doesn't
+// start programs (Windows).
+ChildRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment);
 
 }  // namespace quiltera::bench

@@ -4,6 +4,10 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "initext/section_toolkit.h"
+#include "initext/string_list.h"
+#include "join/map_files.h"
+
 namespace quiltera::bench {
 namespace fs = std::filesystem;
 namespace {
@@ -106,6 +110,13 @@ Workspace BuildWorkspace(const fs::path& root, const WorkspaceShape& shape) {
         }
     }
     return ws;
+}
+
+int MergedLayers(const Workspace& ws) {
+    StringList cfg;
+    cfg.LoadFromFile(MapFilePath(ws.mainDir, "export.cfg"));
+    const int header = cfg.IndexOf("[LAYERS]");
+    return header < 0 || header + 1 >= cfg.Count() ? -1 : ReadCountValue("NUMBER", cfg.Get(header + 1));
 }
 
 std::vector<fs::path> LayerFilesOf(const std::string& dir) {

@@ -26,6 +26,10 @@ struct Workspace {
 // ever overwritten or removed with it).
 Workspace BuildWorkspace(const std::filesystem::path& root, const WorkspaceShape& shape);
 
+// The "[LAYERS]" count of the main map's export.cfg (-1 when it has none), to check that a
+// join did its work.
+int MergedLayers(const Workspace& ws);
+
 // The layer files of a map directory, as the benchmark's floor touches them.
 std::vector<std::filesystem::path> LayerFilesOf(const std::string& dir);
 

@@ -1,5 +1,6 @@
 #include "initext/string_list.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "initext/atomic_file.h"
@@ -35,6 +36,11 @@ void StringList::Insert(int i, std::string line) {
 
 void StringList::InsertLines(int i, std::vector<std::string> lines) {
     CheckIndex(i, Count(), Count());
+    // A join inserts section after section into one large list: growing by half rather than
+    // doubling keeps the merged configuration from holding up to twice the line slots it
+    // needs, and stays linear.
+    const std::size_t needed = lines_.size() + lines.size();
+    if (needed > lines_.capacity()) lines_.reserve(std::max(needed, lines_.size() + lines_.size() / 2));
     lines_.insert(lines_.begin() + i, std::make_move_iterator(lines.begin()),
                   std::make_move_iterator(lines.end()));
 }
