@@ -21,7 +21,8 @@ std::vector<Part> SplitParts(std::string_view input, std::size_t maxParts) {
         const std::string_view line = input.substr(pos, end - pos);
         if (line.starts_with(kOpening) && parts.size() <= maxParts) {
             std::string_view name = line.substr(kOpening.size());
-            while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.remove_suffix(1);
+            while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
+                name.remove_suffix(1);
             if (name.starts_with(' ')) name.remove_prefix(1);
             parts.push_back({std::string(name), {}});
         } else {
