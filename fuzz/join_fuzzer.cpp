@@ -29,8 +29,12 @@ struct Workspace {
 Workspace ReadWorkspace(std::string_view input) {
     Workspace ws;
     for (const auto& part : fuzz::SplitParts(input, kMaxFiles)) {
-        const std::size_t slash = part.name.rfind('/');
-        if (part.name.empty() || slash == std::string::npos || slash == 0) continue;
+        // One name a directory: "Main/" beside "Main" would be the main map as its own source,
+        // which the working list can't tell (the directory texts differ).
+        const std::size_t slash = part.name.find('/');
+        if (slash == 0 || slash == std::string::npos || slash + 1 == part.name.size() ||
+            part.name.find('/', slash + 1) != std::string::npos)
+            continue;
         const std::string dir = "/maps/" + part.name.substr(0, slash);
         bool known = false;
         for (const auto& d : ws.dirs) known = known || d == dir;
