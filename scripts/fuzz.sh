@@ -20,11 +20,12 @@ if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ is not installed, no fuzz targets run"
   exit 0
 fi
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+# -O1: fast to build and still fast to run, with readable stacks.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -g" -DCMAKE_CXX_COMPILER=clang++ \
   -DQUILTERA_FUZZ=ON -DQUILTERA_WERROR=ON >/dev/null
-cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}"
-
 mkdir -p "$build/artifacts" "$build/logs"
+cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}" \
+  >"$build/logs/build.log" 2>&1 || { cat "$build/logs/build.log" >&2; exit 1; }
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "quiltera_version.h"
 #include "tests/cli_runner.h"
 #include "tests/join/map_fixture.h"
-#include "quiltera_version.h"
 
 namespace quiltera {
 namespace {
