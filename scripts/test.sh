@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test suite: the native build (core, command line, window under an
 # offscreen platform) and clang-tidy over the core, then the core again under AddressSanitizer +
-# UndefinedBehaviorSanitizer, a short run of every fuzz target, and the Windows build under Wine.
-# Compiler warnings are errors in every build here.
+# UndefinedBehaviorSanitizer, a short run of every fuzz target, the Debian package from the
+# release build, and the Windows build under Wine. Compiler warnings are errors in every build
+# here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -30,6 +31,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== fuzz targets, 20 s each"
 bash scripts/fuzz.sh 20
+
+echo "== Debian package"
+bash scripts/test-package.sh
 
 if [ -f scripts/test-windows.sh ]; then
   echo "== Windows build under Wine"

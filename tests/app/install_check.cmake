@@ -1,5 +1,6 @@
 # Installs the build into a scratch prefix and checks that the program, the command-line tool
-# and the desktop entry land where a desktop looks for them.
+# and their desktop entry, icon, metadata, man pages and completion land where a desktop and a
+# shell look for them.
 # Arguments: BUILD_DIR, PREFIX, FILES (the installed files expected, relative to PREFIX).
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
