@@ -1,6 +1,8 @@
 // The program: the main window Form1 and the display-properties window Form2, both living until
 // the message loop ends. An exception that escapes start-up is shown and the program still
-// ends normally.
+// ends normally. "--version" prints the version and starts no window.
+#include <cstring>
+#include <iostream>
 #include <memory>
 
 #include <QApplication>
@@ -9,10 +11,17 @@
 #include "app/error_display.h"
 
 #include "dispprop/Dispprop.h"
+#include "quiltera_version.h"
 
 int main(int argc, char* argv[]) {
+    // Before QApplication, which would need a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "quiltera " QUILTERA_VERSION "\n";
+        return 0;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quiltera"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILTERA_VERSION));
 
     std::unique_ptr<quiltera::TForm1> form1;
     std::unique_ptr<quiltera::TForm2> form2;

@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "quiltera_version.h"
 
 namespace quiltera::cli {
 namespace {

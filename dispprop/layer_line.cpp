@@ -82,7 +82,8 @@ std::size_t LayerLine::LevelIndex(int block, int field) const {
         throw Error("level field " + std::to_string(field) + " of detail block " +
                     std::to_string(block) + " is not in a line of " +
                     std::to_string(DetailBlocks()) + " detail blocks");
-    return static_cast<std::size_t>(2 + kLevelFieldsPerBlock * block + field);
+    return 2 + static_cast<std::size_t>(kLevelFieldsPerBlock) * static_cast<std::size_t>(block) +
+           static_cast<std::size_t>(field);
 }
 
 const std::string& LayerLine::LevelText(int block, int field) const {

@@ -39,7 +39,7 @@ trap '"$wineserver" -k 2>/dev/null || true' EXIT
 # CTest and the test discovery run every .exe through this, with the same Wine settings.
 emulator="env;WINEPREFIX=$WINEPREFIX;WINEARCH=$WINEARCH;WINEDEBUG=$WINEDEBUG"
 emulator+=";WINEDLLOVERRIDES=$WINEDLLOVERRIDES;$wine"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUILTERA_GUI=OFF \
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUILTERA_GUI=OFF -DQUILTERA_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
 cmake --build "$build" -j"$jobs"

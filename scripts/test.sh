@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test suite: the native build (core, command line, window under an
-# offscreen platform), then the core again under AddressSanitizer + UndefinedBehaviorSanitizer,
-# then the Debian package from the release build.
+# offscreen platform) and clang-tidy over the core, then the core again under AddressSanitizer +
+# UndefinedBehaviorSanitizer, a short run of every fuzz target, the Debian package from the
+# release build, and the Windows build under Wine. Compiler warnings are errors in every build
+# here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -13,15 +15,22 @@ export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
 
 echo "== native build and tests"
-cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug
+cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug -DQUILTERA_WERROR=ON
 cmake --build build/native -j"$jobs"
 ctest --test-dir build/native -j"$jobs" --timeout 300
 
+echo "== clang-tidy over the core and the command line"
+bash scripts/tidy.sh
+
 echo "== core tests under AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILTERA_GUI=OFF -DQUILTERA_SANITIZE=ON
+cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILTERA_GUI=OFF -DQUILTERA_SANITIZE=ON \
+  -DQUILTERA_WERROR=ON
 cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize -j"$jobs" --timeout 300
+
+echo "== fuzz targets, 20 s each"
+bash scripts/fuzz.sh 20
 
 echo "== Debian package"
 bash scripts/test-package.sh

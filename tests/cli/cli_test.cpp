@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "quiltera_version.h"
 #include "tests/cli_runner.h"
 #include "tests/join/map_fixture.h"
 
@@ -162,7 +163,7 @@ TEST(Cli, HelpAndVersion) {
         EXPECT_NE(help.out.find(usage), std::string::npos) << usage;
     const auto version = Cli(ws, {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out.rfind("quiltera-cli ", 0), 0u);
+    EXPECT_EQ(version.out, "quiltera-cli " QUILTERA_VERSION "\n");
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+#include "fuzz/memory_file_access.h"
+
+#include "initext/error.h"
+#include "initext/text_case.h"
+
+namespace quiltera::fuzz {
+
+namespace fs = std::filesystem;
+
+bool MemoryFileAccess::FileExists(const fs::path& file) { return files.contains(file); }
+
+StringList MemoryFileAccess::ReadText(const fs::path& file) {
+    const auto it = files.find(file);
+    if (it == files.end()) throw Error("can't read " + file.string());
+    return StringList::FromText(it->second);
+}
+
+void MemoryFileAccess::WriteText(const fs::path& file, const StringList& lines) {
+    files[file] = lines.ToText();
+}
+
+bool MemoryFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
+    const auto it = files.find(from);
+    if (it == files.end()) return false;
+    files[to] = it->second;
+    return true;
+}
+
+std::vector<fs::path> MemoryFileAccess::ListLayerFiles(const fs::path& dir) {
+    std::vector<fs::path> layers;  // the map's order is the sorted order
+    for (const auto& [file, bytes] : files) {
+        const std::string name = file.filename().string();
+        if (file.parent_path() == dir && name.size() >= 4 &&
+            EqualsIgnoreCase(std::string_view(name).substr(name.size() - 4), ".lay"))
+            layers.push_back(file);
+    }
+    return layers;
+}
+
+int MemoryFileAccess::ReadLayerId(const fs::path& file) {
+    const auto it = files.find(file);
+    if (it == files.end() || it->second.size() < 10) return -1;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(it->second[i]); };
+    return byte(8) | byte(9) << 8;
+}
+
+bool MemoryFileAccess::WriteLayerId(const fs::path& file, int value) {
+    const auto it = files.find(file);
+    if (it == files.end() || it->second.size() < 10) return false;
+    it->second[8] = static_cast<char>(value & 0xFF);
+    it->second[9] = static_cast<char>(value >> 8 & 0xFF);
+    return true;
+}
+
+}  // namespace quiltera::fuzz

@@ -1,0 +1,29 @@
+// A file access over files held in memory, for the fuzzers: the join and the unjoin run on it
+// as on the disk, with no disk touched. Paths are compared as they are; a file is its bytes.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "join/file_access.h"
+
+namespace quiltera::fuzz {
+
+class MemoryFileAccess : public FileAccess {
+public:
+    bool FileExists(const std::filesystem::path& file) override;
+    // Throws quiltera::Error for a file that isn't there, as the disk does.
+    StringList ReadText(const std::filesystem::path& file) override;
+    void WriteText(const std::filesystem::path& file, const StringList& lines) override;
+    bool CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
+    int ReadLayerId(const std::filesystem::path& file) override;
+    bool WriteLayerId(const std::filesystem::path& file, int value) override;
+
+    // Every file, by path; the fuzzer fills it before a run.
+    std::map<std::filesystem::path, std::string> files;
+};
+
+}  // namespace quiltera::fuzz

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs clang-tidy (.clang-tidy) over the core and the command-line tool, their own headers
+# included, from the compile database of the native build (made when missing), in parallel.
+# Fails on any finding. Qt code, tests and the benchmark are not checked.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=${TIDY_JOBS:-$(nproc 2>/dev/null || echo 2)}
+build=$root/build/native
+command -v run-clang-tidy >/dev/null || { echo "tidy: clang-tidy is not installed" >&2; exit 1; }
+[ -f "$build/compile_commands.json" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+
+folders='(initext|join|safety|cli)/[^/]*|dispprop/layer_[^/]*'
+log=$build/tidy.log
+if run-clang-tidy -quiet -p "$build" -j "$jobs" -header-filter="^$root/($folders)\.h$" \
+     "^$root/($folders)\.cpp$" >"$log" 2>&1; then
+  echo "tidy: no findings"
+else
+  grep -E 'warning:|error:' "$log" | grep -v 'warnings generated' | sort -u >&2 || cat "$log" >&2
+  echo "tidy: findings above (the whole output: $log)" >&2
+  exit 1
+fi
