@@ -13,6 +13,7 @@
 #include "dispprop/layer_edit.h"
 #include "dispprop/layer_line.h"
 #include "initext/cp1252.h"
+#include "join/map_files.h"
 
 namespace quiltera::cli {
 namespace {
@@ -138,11 +139,13 @@ int RunLayers(const std::vector<std::string>& args) {
 
 int RunLayer(const std::vector<std::string>& args) {
     std::vector<std::string> rest = args;
-    const bool dryRun = TakeFlag(rest, kDryRun);
+    const RunFlags flags{TakeFlag(rest, kDryRun), TakeFlag(rest, kForce)};
     std::string dir;
     const LayerChange change = ParseChange(rest, dir);
     ConsoleEditHost host(&change);
-    return RunSafely("layer", dir, dryRun,
+    RunPlan plan;
+    plan.textFiles.push_back(MapFilePath(dir, "export.cfg"));
+    return RunSafely("layer", dir, plan, flags,
                      [&](FileAccess& files) { return EditLayerProperties(dir, host, files); });
 }
 

@@ -2,7 +2,9 @@
 
 #include "app/text_codec.h"
 #include "dispprop/layer_edit.h"
-#include "safety/backup_run.h"
+#include "app/window_run.h"
+#include "join/map_files.h"
+#include "safety/backup_location.h"
 
 namespace quiltera {
 namespace {
@@ -43,8 +45,11 @@ void EditMapLayerProperties(QWidget* parent, const QString& mapDir, TForm2& form
                             Dialogs& dialogs, FileAccess& files) {
     WindowEditHost host(parent, form2, dialogs);
     const std::string dir = mapDir.toStdString();
-    RunWithBackup(files, "layer", dir,
-                  [&](FileAccess& backedUp) { return EditLayerProperties(dir, host, backedUp); });
+    RunPlan plan;
+    plan.textFiles.push_back(MapFilePath(dir, "export.cfg"));
+    RunFromWindow(parent, dialogs, files, "layer", dir, plan,
+                  [&](FileAccess& backedUp) { return EditLayerProperties(dir, host, backedUp); },
+                  BackupRoot());
 }
 
 }  // namespace quiltera
