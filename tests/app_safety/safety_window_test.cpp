@@ -89,7 +89,10 @@ protected:
         item->trigger();
     }
     std::vector<BackupSet> Sets() const {
-        return ListBackupSets(backups.path().toStdString());
+        std::vector<BackupSet> sets;
+        for (const BackupSet& set : ListBackupSets(backups.path().toStdString()))
+            sets.push_back(LoadBackupSet(set.folder));
+        return sets;
     }
 
     MapFixture maps;
