@@ -1,4 +1,4 @@
-// A writing run started from a window: the guard of every run (RunGuarded), with the refusals
+// A writing run started from a window: the guard of every run (GuardAndBackUp), with the refusals
 // answered in boxes. A busy map directory is told in a message box. An unfinished backup set
 // on the run's files brings the question whether to put that run's files back first: Yes
 // restores them (refused, with the files that changed since named, when some did) and then
@@ -19,7 +19,7 @@ namespace quiltera {
 
 // Runs `run` as the writing run `operation` on `mainDir` over `disk`, with its backup set in
 // `root`. Returns what `run` returned; false also when the run didn't start. Throws
-// quiltera::Error as RunGuarded and RestoreBackupSet do, for the error display.
+// quiltera::Error as GuardAndBackUp and RestoreBackupSet do, for the error display.
 bool RunFromWindow(QWidget* parent, Dialogs& dialogs, FileAccess& disk,
                    const std::string& operation, const std::string& mainDir, const RunPlan& plan,
                    const std::function<bool(FileAccess&)>& run,

@@ -2,7 +2,7 @@
 // and every file it replaces is in its backup set first. Used by the window, the layer editing
 // and the command-line tool alike:
 //
-//     GuardedRun run = RunGuarded(disk, "join", mainDir, plan, force, [&](FileAccess& files) {
+//     GuardedRun run = GuardAndBackUp(disk, "join", mainDir, plan, force, [&](FileAccess& files) {
 //         return JoinSourceMaps(mainDir, list, host, files);
 //     });
 //
@@ -61,7 +61,7 @@ struct GuardedRun {
 
 // A writing run as every face starts it: the guard (RunGuard::Enter, `force` skips the look
 // for unfinished sets), then RunWithBackup with `plan`, the locks held until it has ended.
-GuardedRun RunGuarded(FileAccess& disk, const std::string& operation, const std::string& mainDir,
+GuardedRun GuardAndBackUp(FileAccess& disk, const std::string& operation, const std::string& mainDir,
                       const RunPlan& plan, bool force, const std::function<bool(FileAccess&)>& run,
                       const std::filesystem::path& root = BackupRoot());
 
@@ -86,7 +86,7 @@ inline bool RunWithBackup(FileAccess& disk, std::string operation, std::string m
     return ok;
 }
 
-inline GuardedRun RunGuarded(FileAccess& disk, const std::string& operation,
+inline GuardedRun GuardAndBackUp(FileAccess& disk, const std::string& operation,
                              const std::string& mainDir, const RunPlan& plan, bool force,
                              const std::function<bool(FileAccess&)>& run,
                              const std::filesystem::path& root) {

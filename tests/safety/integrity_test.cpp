@@ -78,7 +78,7 @@ std::function<bool(FileAccess&)> Operation(bool join, const MapFixture& maps) {
 
 GuardedRun RunMaps(bool join, const MapFixture& maps, FileAccess& disk, const fs::path& root,
                bool force = false) {
-    return RunGuarded(disk, join ? "join" : "unjoin", maps.main,
+    return GuardAndBackUp(disk, join ? "join" : "unjoin", maps.main,
                       PlanSourceMapsRun(maps.main, WorkingList(join, maps), disk), force,
                       Operation(join, maps), root);
 }
@@ -167,11 +167,11 @@ TEST(DirectoryLocks, SecondHolderIsToldTheBusyDirectoryUntilTheFirstReleases) {
     MapFixture copy;  // another copy of the maps is another set of directories
     DiskFileAccess disk;
     TempDir root;
-    EXPECT_TRUE(RunGuarded(disk, "join", copy.main,
+    EXPECT_TRUE(GuardAndBackUp(disk, "join", copy.main,
                            PlanSourceMapsRun(copy.main, JoinWorkingList(copy.main, copy.Sources()), disk),
                            false, Operation(true, copy), root.path())
                     .ok);
-    const GuardedRun busy = RunGuarded(disk, "join", maps.main, plan, false, Operation(true, maps),
+    const GuardedRun busy = GuardAndBackUp(disk, "join", maps.main, plan, false, Operation(true, maps),
                                        root.path());
     ASSERT_TRUE(busy.refusal);
     EXPECT_EQ(busy.refusal->kind, RunRefusal::Kind::Busy);
@@ -198,7 +198,7 @@ TEST(RestoreAnywhere, PutsFilesBackWhereTheRunFoundThemNotInTheFolderItRunsIn) {
         DiskFileAccess disk;
         const std::vector<std::string> sources = {"maps/a", "maps/b", "maps/c"};
         StringList list = JoinWorkingList("maps/main", sources);
-        ASSERT_TRUE(RunGuarded(disk, "join", "maps/main", PlanSourceMapsRun("maps/main", list, disk),
+        ASSERT_TRUE(GuardAndBackUp(disk, "join", "maps/main", PlanSourceMapsRun("maps/main", list, disk),
                                false,
                                [&](FileAccess& files) {
                                    QuietJoinHost host;
