@@ -51,20 +51,6 @@ TextState StateFromJson(const json& value) {
     return {true, value.get<std::string>()};
 }
 
-json EntryToJson(const BackupEntry& entry) {
-    json item = {{"file", PathToJson(entry.file)}, {"kind", entry.layer ? "layer" : "text"}};
-    if (entry.layer) {
-        item["old"] = entry.oldId;
-        item["new"] = entry.writtenIds;
-    } else {
-        item["old"] = StateToJson(entry.oldText);
-        json written = json::array();
-        for (const TextState& state : entry.writtenTexts) written.push_back(StateToJson(state));
-        item["new"] = written;
-    }
-    return item;
-}
-
 BackupEntry EntryFromJson(const json& item) {
     BackupEntry entry;
     entry.file = PathFromJson(item.at("file"));

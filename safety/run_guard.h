@@ -46,6 +46,8 @@ public:
     std::optional<RunRefusal> Enter(const RunPlan& plan, FileAccess& files,
                                     const std::filesystem::path& root, bool force,
                                     const std::string& exceptSet = {});
+    // Releases the locks before the guard goes.
+    void Leave() noexcept { locks_.Release(); }
 
 private:
     DirectoryLocks locks_;
