@@ -217,15 +217,27 @@ TEST_F(CliTest, SecondRunOnLockedMapsStopsAtOnceAndWritesNothing) {
     EXPECT_EQ(Cli(JoinArgs("join")).status, 0);
 }
 
-TEST_F(CliTest, DryRunEndsAsTheRealRunWhereABasemapIsADirectory) {
-    fs::remove(maps.Root() / "b" / "basemap.ini");
-    fs::create_directory(maps.Root() / "b" / "basemap.ini");
-    const Result dry = Cli(With(JoinArgs("join"), "--dry-run"));
-    const Result real = Cli(JoinArgs("join"));
-    EXPECT_EQ(real.status, 1);
-    EXPECT_EQ(real.err.rfind("JOIN FAIL: ", 0), 0u) << real.err;
-    EXPECT_EQ(dry.status, real.status);
-    EXPECT_EQ(dry.err, real.err);
+TEST_F(CliTest, DryRunEndsAsTheRealRunWhereATargetIsADirectory) {
+    struct Case {
+        const char* target;
+        int status;
+        const char* start;  // of the message
+    };
+    for (const Case& c : {Case{"b/basemap.ini", 1, "JOIN FAIL: "},
+                          Case{"main/export.cfg", 3, "quiltera-cli: Cannot write \""}}) {
+        SCOPED_TRACE(c.target);
+        MapFixture fresh;
+        std::vector<std::string> args = {"join", fresh.main};
+        for (const auto& source : fresh.Sources()) args.push_back(source);
+        fs::remove(fresh.Root() / c.target);
+        fs::create_directory(fresh.Root() / c.target);
+        const Result dry = Cli(With(args, "--dry-run"));
+        const Result real = Cli(args);
+        EXPECT_EQ(real.status, c.status);
+        EXPECT_EQ(real.err.rfind(c.start, 0), 0u) << real.err;
+        EXPECT_EQ(dry.status, real.status);
+        EXPECT_EQ(dry.err, real.err);
+    }
 }
 
 }  // namespace
