@@ -68,7 +68,7 @@ BackupRecorder::BackupRecorder(fs::path root, std::string operation, std::string
     set_.mainDir = std::move(mainDir);
     set_.status = "unfinished";
     std::error_code ec;
-    set_.workDir = fs::current_path(ec).string();
+    set_.workDir = fs::current_path(ec);
 }
 
 void BackupRecorder::SetPlan(std::vector<fs::path> texts, LayerIdsReader layerIds) {

@@ -144,7 +144,7 @@ BackupSet SummaryFromJson(const json& manifest) {
     set.time = manifest.at("time").get<std::string>();
     set.createdMs = manifest.at("created_ms").get<std::int64_t>();
     set.mainDir = TextFromJson(manifest.at("main_dir"));
-    if (manifest.contains("work_dir")) set.workDir = TextFromJson(manifest.at("work_dir"));
+    if (manifest.contains("work_dir")) set.workDir = PathFromJson(manifest.at("work_dir"));
     set.status = manifest.at("status").get<std::string>();
     if (manifest.contains("files")) set.fileCount = manifest.at("files").get<std::size_t>();
     return set;
@@ -155,7 +155,7 @@ json SummaryToJson(const BackupSet& set) {
         {"quiltera_backup", kFormat},  {"name", set.name},
         {"operation", set.operation},  {"time", set.time},
         {"created_ms", set.createdMs}, {"main_dir", TextToJson(set.mainDir)},
-        {"work_dir", TextToJson(set.workDir)}, {"status", set.status},
+        {"work_dir", PathToJson(set.workDir)}, {"status", set.status},
         {"files", set.fileCount},
     };
 }

@@ -51,7 +51,7 @@ std::optional<bool> IsBackInOldState(const BackupSet& set, const BackupEntry& en
 BackupSet Resolved(const BackupSet& set) {
     BackupSet resolved = set;
     for (BackupEntry& entry : resolved.entries) {
-        if (!entry.file.is_absolute() && !set.workDir.empty()) entry.file = fs::path(set.workDir) / entry.file;
+        if (!entry.file.is_absolute() && !set.workDir.empty()) entry.file = set.workDir / entry.file;
     }
     return resolved;
 }

@@ -24,7 +24,7 @@ std::set<fs::path> PlannedIdentities(const RunPlan& plan, FileAccess& files) {
 std::optional<fs::path> EntryPath(const BackupSet& set, const fs::path& file) {
     if (file.is_absolute()) return file;
     if (set.workDir.empty()) return std::nullopt;
-    return fs::path(set.workDir) / file;
+    return set.workDir / file;
 }
 
 bool Touches(const BackupSet& set, const std::set<fs::path>& planned) {
