@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <sstream>
 #include <system_error>
 
@@ -82,20 +84,35 @@ bool LooksLikeSet(const fs::path& folder) {
     return Exists(folder / kSummary) || Exists(folder / kManifest) || Exists(folder / kJournal);
 }
 
-// A set whose record can't be read, listed so that it isn't lost from sight, in the order of
-// its folder's time.
+// When a set folder was made: from its name ("YYYYMMDD-HHMMSS-mmm-...", local time) as the
+// recorder gives it, else from the folder's time.
+std::int64_t FolderTimeMs(const fs::path& folder) {
+    const std::string name = folder.filename().string();
+    std::tm local{};
+    int ms = 0;
+    if (std::sscanf(name.c_str(), "%4d%2d%2d-%2d%2d%2d-%3d", &local.tm_year, &local.tm_mon,
+                    &local.tm_mday, &local.tm_hour, &local.tm_min, &local.tm_sec, &ms) == 7) {
+        local.tm_year -= 1900;
+        local.tm_mon -= 1;
+        local.tm_isdst = -1;
+        const std::time_t seconds = std::mktime(&local);
+        if (seconds != -1) return static_cast<std::int64_t>(seconds) * 1000 + ms;
+    }
+    std::error_code ec;
+    const auto written = fs::last_write_time(folder, ec);
+    if (ec) return 0;
+    const auto since = std::chrono::file_clock::to_sys(written).time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+}
+
+// A set whose record can't be read, listed so that it isn't lost from sight.
 BackupSet DamagedSet(const fs::path& folder, const std::string& why) {
     BackupSet set;
     set.folder = folder;
     set.name = folder.filename().string();
     set.status = "damaged";
     set.damage = why;
-    std::error_code ec;
-    const auto written = fs::last_write_time(folder, ec);
-    if (!ec) {
-        const auto since = std::chrono::file_clock::to_sys(written).time_since_epoch();
-        set.createdMs = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
-    }
+    set.createdMs = FolderTimeMs(folder);
     return set;
 }
 

@@ -260,9 +260,7 @@ TEST(BackupFormats, EarlierSetsRestoreWithAbsolutePathsAndRefuseRelativeOnes) {
 
 TEST(BackupFormats, PruningCountsDamagedSetsAndKeepsUnfinishedOnes) {
     TempDir root, files;
-    testing::WriteBytes(root / "00000000-000000-000-join" / "summary.json", "not json");
-    fs::last_write_time(root / "00000000-000000-000-join", fs::file_time_type::clock::now() -
-                                                               std::chrono::hours(24));
+    testing::WriteBytes(root / "20000101-000000-000-join" / "summary.json", "not json");
     fs::path unfinished;
     {
         BackupRecorder recorder(root.path(), "join", "main");
@@ -276,7 +274,7 @@ TEST(BackupFormats, PruningCountsDamagedSetsAndKeepsUnfinishedOnes) {
     }
     const std::vector<BackupSet> sets = ListBackupSets(root.path());
     EXPECT_EQ(sets.size(), kKeptBackupSets + 1);
-    EXPECT_FALSE(fs::exists(root / "00000000-000000-000-join"));
+    EXPECT_FALSE(fs::exists(root / "20000101-000000-000-join"));
     EXPECT_TRUE(fs::exists(unfinished)) << "the only way back for a stopped run was pruned";
 }
 
