@@ -76,9 +76,7 @@ int RunRebase(const std::vector<std::string>& args) {
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || base < 0 ||
         base > 65535)
         throw UsageError("BASE must be a number from 0 to 65535, not \"" + text + "\"");
-    RunPlan plan;
-    plan.layerDirs.push_back(MapDirPath(dir));
-    return RunSafely("rebase", dir, plan, Flags(parsed), [&](FileAccess& files) {
+    return RunSafely("rebase", dir, PlanRebase(dir), Flags(parsed), [&](FileAccess& files) {
         if (RebaseLayerIds(files, MapDirPath(dir), base)) return true;
         std::cerr << MessageText("REBASE FAIL: layer identifiers out of range for map " + dir) << '\n';
         return false;

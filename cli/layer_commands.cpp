@@ -13,7 +13,6 @@
 #include "dispprop/layer_edit.h"
 #include "dispprop/layer_line.h"
 #include "initext/cp1252.h"
-#include "join/map_files.h"
 
 namespace quiltera::cli {
 namespace {
@@ -143,9 +142,7 @@ int RunLayer(const std::vector<std::string>& args) {
     std::string dir;
     const LayerChange change = ParseChange(rest, dir);
     ConsoleEditHost host(&change);
-    RunPlan plan;
-    plan.textFiles.push_back(MapFilePath(dir, "export.cfg"));
-    return RunSafely("layer", dir, plan, flags,
+    return RunSafely("layer", dir, PlanLayerEdit(dir), flags,
                      [&](FileAccess& files) { return EditLayerProperties(dir, host, files); });
 }
 

@@ -1,10 +1,10 @@
 #include "dispprop/EditLayerProperties.h"
 
 #include "app/text_codec.h"
-#include "dispprop/layer_edit.h"
 #include "app/window_run.h"
-#include "join/map_files.h"
+#include "dispprop/layer_edit.h"
 #include "safety/backup_location.h"
+#include "safety/run_plan.h"
 
 namespace quiltera {
 namespace {
@@ -45,9 +45,7 @@ void EditMapLayerProperties(QWidget* parent, const QString& mapDir, TForm2& form
                             Dialogs& dialogs, FileAccess& files) {
     WindowEditHost host(parent, form2, dialogs);
     const std::string dir = mapDir.toStdString();
-    RunPlan plan;
-    plan.textFiles.push_back(MapFilePath(dir, "export.cfg"));
-    RunFromWindow(parent, dialogs, files, "layer", dir, plan,
+    RunFromWindow(parent, dialogs, files, "layer", dir, PlanLayerEdit(dir),
                   [&](FileAccess& backedUp) { return EditLayerProperties(dir, host, backedUp); },
                   BackupRoot());
 }

@@ -23,6 +23,18 @@ RunPlan PlanSourceMapsRun(const std::string& mainDir, const StringList& workingL
     return plan;
 }
 
+RunPlan PlanLayerEdit(const std::string& mapDir) {
+    RunPlan plan;
+    plan.textFiles.push_back(MapFilePath(mapDir, "export.cfg"));
+    return plan;
+}
+
+RunPlan PlanRebase(const std::string& mapDir) {
+    RunPlan plan;
+    plan.layerDirs.push_back(MapDirPath(mapDir));
+    return plan;
+}
+
 std::vector<fs::path> PlannedLayerFiles(const RunPlan& plan, FileAccess& files) {
     std::vector<fs::path> layers = plan.layerFiles;
     for (const fs::path& dir : plan.layerDirs) {

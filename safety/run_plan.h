@@ -24,6 +24,12 @@ struct RunPlan {
 RunPlan PlanSourceMapsRun(const std::string& mainDir, const StringList& workingList,
                           FileAccess& files);
 
+// The layer editing's file: the map's export.cfg.
+RunPlan PlanLayerEdit(const std::string& mapDir);
+
+// The rebase's files: the layer files of the map.
+RunPlan PlanRebase(const std::string& mapDir);
+
 // The layer files of the plan: its single ones, then those its directories list now.
 std::vector<std::filesystem::path> PlannedLayerFiles(const RunPlan& plan, FileAccess& files);
 
