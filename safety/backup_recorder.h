@@ -34,6 +34,8 @@ public:
     // write, before it. Text files that aren't regular files are left out (their write fails
     // on its own); `layerIds` is called then.
     void SetPlan(std::vector<std::filesystem::path> texts, LayerIdsReader layerIds);
+    // A restore's set: the set it puts back (BackupSet::restores).
+    void SetRestores(std::string setName) { set_.restores = std::move(setName); }
 
     // Call right before `file` is replaced by `newBytes` (nullopt: before it is deleted). Its
     // present bytes are stored the first time the run names it, unless it exists and isn't a

@@ -35,6 +35,8 @@ public:
 
     // The files the run will write: their old states are stored before its first write.
     void SetPlan(const RunPlan& plan) { files_.SetPlan(plan); }
+    // A restore: the set it puts back.
+    void SetRestores(std::string setName) { recorder_.SetRestores(std::move(setName)); }
     BackupFileAccess& Files() { return files_; }
     // Ends the set with the outcome (BackupRecorder::Finish); never throws.
     void Finish(RunOutcome::Kind outcome) noexcept { recorder_.Finish(outcome); }

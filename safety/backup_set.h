@@ -55,6 +55,7 @@ struct BackupSet {
     std::string status;
     std::string damage;
     std::string restoredBy;  // the restore's set once one has put the files back, else empty
+    std::string restores;    // a restore's set: the name of the set it puts back
     std::size_t fileCount = 0;
     std::vector<BackupEntry> entries;  // LoadBackupSet only: in the order of the first write
 

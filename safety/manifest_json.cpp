@@ -147,6 +147,7 @@ BackupSet SummaryFromJson(const json& manifest) {
     if (manifest.contains("work_dir")) set.workDir = PathFromJson(manifest.at("work_dir"));
     set.status = manifest.at("status").get<std::string>();
     if (manifest.contains("files")) set.fileCount = manifest.at("files").get<std::size_t>();
+    if (manifest.contains("restores")) set.restores = manifest.at("restores").get<std::string>();
     return set;
 }
 
@@ -156,7 +157,7 @@ json SummaryToJson(const BackupSet& set) {
         {"operation", set.operation},  {"time", set.time},
         {"created_ms", set.createdMs}, {"main_dir", TextToJson(set.mainDir)},
         {"work_dir", PathToJson(set.workDir)}, {"status", set.status},
-        {"files", set.fileCount},
+        {"files", set.fileCount},     {"restores", set.restores},
     };
 }
 

@@ -120,6 +120,7 @@ RestoreResult RestoreBackupSet(const BackupSet& given, bool force, FileAccess& d
     if (!result.changedSince.empty() && !force) return result;
     BackupRun run(disk, "restore", set.mainDir, root);
     run.SetPlan(plan);
+    run.SetRestores(set.name);
     try {
         RestoreFiles(set, run.Files());
     } catch (...) {
@@ -127,8 +128,13 @@ RestoreResult RestoreBackupSet(const BackupSet& given, bool force, FileAccess& d
         throw;
     }
     run.Finish(RunOutcome::Kind::Success);
-    // Every file was back already when the restore wrote nothing.
-    MarkRestored(set, run.Name().empty() ? "-" : run.Name());
+    // Every file was back already when the restore wrote nothing. Earlier restores of the set
+    // that were stopped are done with too.
+    const std::string by = run.Name().empty() ? "-" : run.Name();
+    for (const BackupSet& other : ListBackupSets(root)) {
+        if (other.restores == set.name && other.Unfinished()) MarkRestored(other, by);
+    }
+    MarkRestored(set, by);
     result.restored = true;
     return result;
 }

@@ -41,10 +41,10 @@ struct RestoreResult {
 // The whole restore: takes the locks and looks for other unfinished sets on its files
 // (RunGuard; `set` itself excepted), checks the files, and unless refused, or some changed
 // since and `force` is false, restores them all as a run "restore" with its backup set in
-// `root`, then marks `set` restored. `force` also runs over another unfinished set. Nothing is
-// restored partly on a refusal: a set's files belong together (the map.ini that names the
-// maps, their export.cfg and identifiers). Throws quiltera::Error as RestoreFiles does, and
-// with the text of WhyNotRestorable.
+// `root`, then marks `set` restored, and earlier restores of it that were stopped. `force`
+// also runs over another unfinished set. Nothing is restored partly on a refusal: a set's
+// files belong together (the map.ini that names the maps, their export.cfg and identifiers).
+// Throws quiltera::Error as RestoreFiles does, and with the text of WhyNotRestorable.
 RestoreResult RestoreBackupSet(const BackupSet& set, bool force, FileAccess& disk,
                                const std::filesystem::path& root);
 

@@ -52,8 +52,10 @@ std::string DescribeRefusal(const RunRefusal& refusal) {
 std::optional<BackupSet> FindUnfinishedSet(const fs::path& root, const RunPlan& plan,
                                            FileAccess& files, const std::string& exceptSet) {
     std::optional<std::set<fs::path>> planned;  // only worked out when there is a candidate
-    for (const BackupSet& summary : ListBackupSets(root)) {
+    const std::vector<BackupSet> sets = ListBackupSets(root);
+    for (const BackupSet& summary : sets) {
         if (!summary.Unfinished() || summary.name == exceptSet) continue;
+        if (!exceptSet.empty() && summary.restores == exceptSet) continue;
         BackupSet set;
         try {
             set = LoadBackupSet(summary.folder);
@@ -61,7 +63,17 @@ std::optional<BackupSet> FindUnfinishedSet(const fs::path& root, const RunPlan& 
             continue;
         }
         if (!planned) planned = PlannedIdentities(plan, files);
-        if (Touches(set, *planned)) return set;
+        if (!Touches(set, *planned)) continue;
+        for (const BackupSet& target : sets) {
+            if (!set.restores.empty() && target.name == set.restores && target.Unfinished()) {
+                try {
+                    return LoadBackupSet(target.folder);
+                } catch (const Error&) {
+                    break;
+                }
+            }
+        }
+        return set;
     }
     return std::nullopt;
 }

@@ -32,8 +32,11 @@ struct RunRefusal {
 // user can do about it.
 std::string DescribeRefusal(const RunRefusal& refusal);
 
-// The newest unfinished set in `root` (other than the one named `exceptSet`) that touched a
-// file of `plan`; nullopt when there is none. Damaged sets can't tell and don't count.
+// The newest unfinished set in `root` that touched a file of `plan`; nullopt when there is
+// none. The set named `exceptSet` and earlier restores of it that were stopped don't count
+// (a restore of it finishes their work). Where the one found is a stopped restore of another
+// unfinished set, that other set is the one to put back, and is given. Damaged sets can't
+// tell and don't count.
 std::optional<BackupSet> FindUnfinishedSet(const std::filesystem::path& root, const RunPlan& plan,
                                            FileAccess& files, const std::string& exceptSet = {});
 

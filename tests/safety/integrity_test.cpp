@@ -143,6 +143,29 @@ TEST_P(StoppedRunTest, ForceRunsOverTheStoppedRunAndOtherMapsAreFree) {
     EXPECT_TRUE(forced.ok);
 }
 
+TEST_P(StoppedRunTest, RestoreStoppedHalfWayIsFinishedByRestoringTheSameSetAgain) {
+    MapFixture undisturbed, maps;
+    TempDir undisturbedRoot, root;
+    DiskFileAccess disk;
+    ASSERT_TRUE(RunMaps(join(), undisturbed, disk, undisturbedRoot.path()).ok);
+    const Tree before = testing::TreeOf(maps.Root());
+    RunKilled(join(), maps, 6, root.path());
+    const BackupSet stopped = LoadBackupSet(ListBackupSets(root.path()).front().folder);
+    KillingDisk restoreKilled(2);
+    EXPECT_THROW(RestoreBackupSet(stopped, false, restoreKilled, root.path()), Stopped);
+
+    GuardedRun rerun = RunMaps(join(), maps, disk, root.path());
+    ASSERT_TRUE(rerun.refusal);
+    EXPECT_EQ(rerun.refusal->set.name, stopped.name) << "the stopped restore was named";
+    const RestoreResult again = RestoreBackupSet(rerun.refusal->set, false, disk, root.path());
+    EXPECT_FALSE(again.refusal) << "the stopped restore of the same set stood in the way";
+    EXPECT_TRUE(again.restored);
+    EXPECT_EQ(testing::TreeOf(maps.Root()), before);
+    for (const BackupSet& set : ListBackupSets(root.path())) EXPECT_FALSE(set.Unfinished()) << set.name;
+    EXPECT_TRUE(RunMaps(join(), maps, disk, root.path()).ok);
+    EXPECT_EQ(testing::TreeOf(maps.Root()), testing::TreeOf(undisturbed.Root()));
+}
+
 INSTANTIATE_TEST_SUITE_P(JoinAndUnjoin, StoppedRunTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Join" : "Unjoin"; });
 
