@@ -151,7 +151,8 @@ void BackupsDialog::RestoreClick() {
         if (!AppDialogs().Confirm(this, text)) return;
     }
     try {
-        const RestoreResult result = RestoreBackupSet(*set, true, disk, root_);
+        // Consent to overwrite the files changed since also runs over another stopped run.
+        const RestoreResult result = RestoreBackupSet(*set, !changed.empty(), disk, root_);
         if (result.refusal) AppDialogs().Message(this, FromMessageText(DescribeRefusal(*result.refusal)));
     } catch (...) {
         Refresh();  // the files put back before the error are in the restore's own set
