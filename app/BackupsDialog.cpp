@@ -101,9 +101,14 @@ void BackupsDialog::Refresh() {
     sets_ = ListBackupSets(root_);
     SetList->clear();
     for (const BackupSet& set : sets_) {
+        if (set.status == "damaged") {
+            SetList->addTopLevelItem(new QTreeWidgetItem(
+                {QString(), QStringLiteral("damaged"), FromMessageText(set.damage), QString()}));
+            continue;
+        }
         SetList->addTopLevelItem(new QTreeWidgetItem(
             {QString::fromStdString(set.time), OperationText(set), FromMessageText(set.mainDir),
-             QString::number(set.entries.size())}));
+             QString::number(set.fileCount)}));
     }
     for (int column = 0; column < SetList->columnCount(); ++column)
         SetList->resizeColumnToContents(column);
@@ -119,16 +124,24 @@ const BackupSet* BackupsDialog::SelectedSet() const {
 void BackupsDialog::ShowFiles() {
     FileList->clear();
     const BackupSet* set = SelectedSet();
-    RestoreButton->setEnabled(set != nullptr);
-    if (!set) return;
-    for (const BackupEntry& entry : set->entries)
+    RestoreButton->setEnabled(set != nullptr && set->status != "damaged");
+    if (!set || set->status == "damaged") return;
+    // The list holds the sets' summaries; the files come from the selected one alone.
+    const BackupSet loaded = LoadBackupSet(set->folder);
+    for (const BackupEntry& entry : loaded.entries)
         FileList->addTopLevelItem(new QTreeWidgetItem({PathText(entry.file), ChangeText(entry)}));
     FileList->resizeColumnToContents(0);
 }
 
 void BackupsDialog::RestoreClick() {
-    const BackupSet* set = SelectedSet();
-    if (!set) return;
+    const BackupSet* selected = SelectedSet();
+    if (!selected) return;
+    const BackupSet loaded = LoadBackupSet(selected->folder);
+    const BackupSet* set = &loaded;
+    if (auto why = WhyNotRestorable(*set)) {
+        AppDialogs().Message(this, FromMessageText(*why));
+        return;
+    }
     DiskFileAccess disk;
     const std::vector<std::filesystem::path> changed = FilesChangedSince(*set, disk);
     if (!changed.empty()) {
@@ -138,7 +151,9 @@ void BackupsDialog::RestoreClick() {
         if (!AppDialogs().Confirm(this, text)) return;
     }
     try {
-        RestoreBackupSet(*set, true, disk, root_);
+        // Consent to overwrite the files changed since also runs over another stopped run.
+        const RestoreResult result = RestoreBackupSet(*set, !changed.empty(), disk, root_);
+        if (result.refusal) AppDialogs().Message(this, FromMessageText(DescribeRefusal(*result.refusal)));
     } catch (...) {
         Refresh();  // the files put back before the error are in the restore's own set
         throw;

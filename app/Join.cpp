@@ -21,11 +21,13 @@
 #include "app/settings_store.h"
 #include "app/text_codec.h"
 #include "app/ToolsMenu.h"
+#include "app/window_run.h"
 #include "initext/error.h"
 #include "join/file_access.h"
 #include "join/join.h"
 #include "join/join_host.h"
-#include "safety/backup_run.h"
+#include "safety/backup_location.h"
+#include "safety/run_plan.h"
 
 #include "dispprop/Dispprop.h"
 #include "dispprop/EditLayerProperties.h"
@@ -336,16 +338,22 @@ void TForm1::Button4Click(QObject*) {
 
 void TForm1::JoinSourceMaps(const std::string& mainDir, StringList& workingList) {
     WindowJoinHost host(*this);
-    RunWithBackup(Files(), "join", mainDir, [&](FileAccess& files) {
-        return quiltera::JoinSourceMaps(mainDir, workingList, host, files);
-    });
+    RunFromWindow(this, AppDialogs(), Files(), "join", mainDir,
+                  PlanSourceMapsRun(mainDir, workingList, Files()),
+                  [&](FileAccess& files) {
+                      return quiltera::JoinSourceMaps(mainDir, workingList, host, files);
+                  },
+                  BackupRoot());
 }
 
 void TForm1::UnjoinSourceMaps(const std::string& mainDir, StringList& workingList) {
     WindowJoinHost host(*this);
-    RunWithBackup(Files(), "unjoin", mainDir, [&](FileAccess& files) {
-        return quiltera::UnjoinSourceMaps(mainDir, workingList, host, files);
-    });
+    RunFromWindow(this, AppDialogs(), Files(), "unjoin", mainDir,
+                  PlanSourceMapsRun(mainDir, workingList, Files()),
+                  [&](FileAccess& files) {
+                      return quiltera::UnjoinSourceMaps(mainDir, workingList, host, files);
+                  },
+                  BackupRoot());
 }
 
 void TForm1::Button1Click(QObject*) {

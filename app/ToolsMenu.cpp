@@ -13,6 +13,8 @@
 #include "app/working_list.h"
 #include "join/file_access.h"
 #include "safety/backup_location.h"
+#include "safety/run_guard.h"
+#include "safety/run_plan.h"
 
 namespace quiltera {
 namespace {
@@ -23,9 +25,19 @@ void RunPreview(TForm1& form, WorkingListRule rule, const QString& title, QPushB
     const QString mainDir = form.Edit1->text();
     StringList workingList = BuildWorkingList(mainDir, items, rule);
     DiskFileAccess disk;
-    const Preview preview = rule == WorkingListRule::LeaveOutMainDir
-                                ? PreviewJoin(mainDir.toStdString(), workingList, disk)
-                                : PreviewUnjoin(mainDir.toStdString(), workingList, disk);
+    // The preview is refused where the run would be, so that it ends as the run does.
+    RunGuard guard;
+    const auto refusal = guard.Enter(PlanSourceMapsRun(mainDir.toStdString(), workingList, disk),
+                                     disk, BackupRoot(), false);
+    Preview preview;
+    if (refusal) {
+        preview.outcome = RunOutcome::Failed(DescribeRefusal(*refusal));
+    } else {
+        preview = rule == WorkingListRule::LeaveOutMainDir
+                      ? PreviewJoin(mainDir.toStdString(), workingList, disk)
+                      : PreviewUnjoin(mainDir.toStdString(), workingList, disk);
+    }
+    guard.Leave();  // the run the dialog may start takes the locks itself
     PreviewDialog dialog(&form, title, button->text(), preview);
     if (dialog.exec() == QDialog::Accepted) button->click();
 }

@@ -9,12 +9,12 @@ namespace quiltera::cli {
 namespace {
 
 const Command kCommands[] = {
-    {"join", RunJoin, "join [--show] [--dry-run] MAIN SOURCE..."},
-    {"unjoin", RunUnjoin, "unjoin [--show] [--dry-run] MAIN SOURCE..."},
-    {"rebase", RunRebase, "rebase [--dry-run] DIR BASE"},
+    {"join", RunJoin, "join [--show] [--dry-run] [--force] MAIN SOURCE..."},
+    {"unjoin", RunUnjoin, "unjoin [--show] [--dry-run] [--force] MAIN SOURCE..."},
+    {"rebase", RunRebase, "rebase [--dry-run] [--force] DIR BASE"},
     {"layers", RunLayers, "layers DIR"},
     {"layer", RunLayer, "layer DIR INDEX [--name1 T] [--name2 T] [--colour T] [--style T]\n"
-                        "                     [--level SETTING FIELD LEVEL]... [--dry-run]"},
+                        "                     [--level SETTING FIELD LEVEL]... [--dry-run] [--force]"},
     {"backups", RunBackups, "backups [SET]"},
     {"restore", RunRestore, "restore SET [--force]"},
 };

@@ -33,12 +33,16 @@ private:
     bool show_;
 };
 
+RunFlags Flags(const ParsedArgs& parsed) {
+    return {parsed.options.count(kDryRun) != 0, parsed.options.count(kForce) != 0};
+}
+
 using Operation = bool (*)(const std::string&, StringList&, JoinHost&, FileAccess&);
 
 // `join` leaves out the sources equal to MAIN, as the window's Join button does; `unjoin`
 // takes every source.
 int RunJoinOrUnjoin(const std::vector<std::string>& args, Operation operation, bool leaveOutMain) {
-    const auto parsed = ParseArgs(args, {"--show", kDryRun});
+    const auto parsed = ParseArgs(args, {"--show", kDryRun, kForce});
     if (parsed.positional.empty()) throw UsageError("MAIN is missing");
     const std::string mainDir = ArgumentText(parsed.positional[0]);
     std::vector<std::string> sources;
@@ -46,7 +50,9 @@ int RunJoinOrUnjoin(const std::vector<std::string>& args, Operation operation, b
         sources.push_back(ArgumentText(*it));
     StringList working = leaveOutMain ? JoinWorkingList(mainDir, sources) : StringList(sources);
     ConsoleHost host(parsed.options.count("--show") != 0);
-    return RunSafely(leaveOutMain ? "join" : "unjoin", mainDir, parsed.options.count(kDryRun) != 0,
+    DiskFileAccess disk;
+    return RunSafely(leaveOutMain ? "join" : "unjoin", mainDir,
+                     PlanSourceMapsRun(mainDir, working, disk), Flags(parsed),
                      [&](FileAccess& files) { return operation(mainDir, working, host, files); });
 }
 
@@ -61,7 +67,7 @@ int RunUnjoin(const std::vector<std::string>& args) {
 }
 
 int RunRebase(const std::vector<std::string>& args) {
-    const auto parsed = ParseArgs(args, {kDryRun});
+    const auto parsed = ParseArgs(args, {kDryRun, kForce});
     if (parsed.positional.size() != 2) throw UsageError("DIR and BASE are needed");
     const std::string dir = ArgumentText(parsed.positional[0]);
     const std::string& text = parsed.positional[1];
@@ -70,7 +76,7 @@ int RunRebase(const std::vector<std::string>& args) {
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || base < 0 ||
         base > 65535)
         throw UsageError("BASE must be a number from 0 to 65535, not \"" + text + "\"");
-    return RunSafely("rebase", dir, parsed.options.count(kDryRun) != 0, [&](FileAccess& files) {
+    return RunSafely("rebase", dir, PlanRebase(dir), Flags(parsed), [&](FileAccess& files) {
         if (RebaseLayerIds(files, MapDirPath(dir), base)) return true;
         std::cerr << MessageText("REBASE FAIL: layer identifiers out of range for map " + dir) << '\n';
         return false;

@@ -138,11 +138,11 @@ int RunLayers(const std::vector<std::string>& args) {
 
 int RunLayer(const std::vector<std::string>& args) {
     std::vector<std::string> rest = args;
-    const bool dryRun = TakeFlag(rest, kDryRun);
+    const RunFlags flags{TakeFlag(rest, kDryRun), TakeFlag(rest, kForce)};
     std::string dir;
     const LayerChange change = ParseChange(rest, dir);
     ConsoleEditHost host(&change);
-    return RunSafely("layer", dir, dryRun,
+    return RunSafely("layer", dir, PlanLayerEdit(dir), flags,
                      [&](FileAccess& files) { return EditLayerProperties(dir, host, files); });
 }
 

@@ -5,25 +5,50 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "initext/error.h"
 #include "safety/backup_location.h"
 #include "safety/backup_run.h"
 #include "safety/backup_set.h"
 #include "safety/preview_report.h"
 #include "safety/recording_file_access.h"
 #include "safety/restore.h"
+#include "safety/run_guard.h"
 
 namespace quiltera::cli {
 namespace {
 
-// The set named `name` in the backup folder; nullopt (after the message) when there is none.
+// The set named `name` in the backup folder with its files; nullopt (after the message) when
+// there is none or it is damaged.
 std::optional<BackupSet> FindSet(const std::string& name) {
     const std::filesystem::path root = BackupRoot();
     for (BackupSet& set : ListBackupSets(root)) {
-        if (set.name == name) return std::move(set);
+        if (set.name != name) continue;
+        std::string damage = set.damage;
+        if (damage.empty()) {
+            try {
+                return LoadBackupSet(set.folder);
+            } catch (const Error& e) {
+                damage = e.what();
+            }
+        }
+        std::cerr << MessageText("RESTORE FAIL: backup set " + name + " is damaged (" + damage + ")")
+                  << '\n';
+        return std::nullopt;
     }
     std::cerr << MessageText("RESTORE FAIL: no backup set " + name + " in " + PathUtf8(root))
               << '\n';
     return std::nullopt;
+}
+
+void TellRefusal(const RunRefusal& refusal) {
+    std::string text = DescribeRefusal(refusal);
+    if (refusal.kind == RunRefusal::Kind::Busy) {
+        text += " Try again when that run has ended.";
+    } else {
+        text += " Put its files back first with: quiltera-cli restore " + refusal.set.name +
+                " (or run again with --force to write over them as they are).";
+    }
+    std::cerr << MessageText(text) << '\n';
 }
 
 void PrintEntry(const BackupEntry& entry) {
@@ -46,10 +71,21 @@ bool TakeFlag(std::vector<std::string>& args, std::string_view flag) {
     return found;
 }
 
-int RunSafely(const std::string& operation, const std::string& mainDir, bool dryRun,
-              const std::function<bool(FileAccess&)>& run) {
+int RunSafely(const std::string& operation, const std::string& mainDir, const RunPlan& plan,
+              RunFlags flags, const std::function<bool(FileAccess&)>& run) {
     DiskFileAccess disk;
-    if (!dryRun) return RunWithBackup(disk, operation, mainDir, run) ? kExitSuccess : kExitFailure;
+    const std::filesystem::path root = BackupRoot();
+    if (!flags.dryRun) {
+        const GuardedRun result = GuardAndBackUp(disk, operation, mainDir, plan, flags.force, run, root);
+        if (result.refusal) TellRefusal(*result.refusal);
+        return result.ok ? kExitSuccess : kExitFailure;
+    }
+    // The preview refuses as the run would, so that it ends the same way.
+    RunGuard guard;
+    if (auto refusal = guard.Enter(plan, disk, root, flags.force)) {
+        TellRefusal(*refusal);
+        return kExitFailure;
+    }
     RecordingFileAccess recording(disk);
     auto print = [&] { std::cout << FormatPreview(recording.Changes(), ConsoleText, MessageText); };
     bool ok = false;
@@ -73,24 +109,38 @@ int RunBackups(const std::vector<std::string>& args) {
         return kExitSuccess;
     }
     // One set a line: name, time, operation, how it ended, files, main map directory.
+    // A damaged set says so, and why in place of the directory.
     for (const BackupSet& set : ListBackupSets(BackupRoot())) {
+        if (set.status == "damaged") {
+            std::cout << set.name << "\t-\t-\tdamaged\t-\t" << MessageText(set.damage) << '\n';
+            continue;
+        }
         std::cout << set.name << '\t' << set.time << '\t' << set.operation << '\t' << set.status
-                  << '\t' << set.entries.size() << (set.entries.size() == 1 ? " file\t" : " files\t")
-                  << MessageText(set.mainDir) << '\n';
+                  << (set.restoredBy.empty() ? "" : ", restored") << '\t' << set.fileCount
+                  << (set.fileCount == 1 ? " file\t" : " files\t") << MessageText(set.mainDir)
+                  << '\n';
     }
     return kExitSuccess;
 }
 
 int RunRestore(const std::vector<std::string>& args) {
     std::vector<std::string> rest = args;
-    const bool force = TakeFlag(rest, "--force");
+    const bool force = TakeFlag(rest, kForce);
     const auto parsed = ParseArgs(rest, {});
     if (parsed.positional.size() != 1) throw UsageError("SET is needed");
     const std::optional<BackupSet> set = FindSet(parsed.positional[0]);
     if (!set) return kExitFailure;
+    if (auto why = WhyNotRestorable(*set)) {
+        std::cerr << MessageText("RESTORE FAIL: " + *why) << '\n';
+        return kExitFailure;
+    }
     DiskFileAccess disk;
     const RestoreResult result = RestoreBackupSet(*set, force, disk, BackupRoot());
     if (result.restored) return kExitSuccess;
+    if (result.refusal) {
+        TellRefusal(*result.refusal);
+        return kExitFailure;
+    }
     std::cerr << "RESTORE FAIL: files changed since the run; --force overwrites them:\n";
     for (const auto& file : result.changedSince) std::cerr << MessageText(PathUtf8(file)) << '\n';
     return kExitFailure;

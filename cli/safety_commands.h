@@ -3,6 +3,9 @@
 //   backups [SET]          lists the backup sets, newest first, or the files of one set
 //   restore SET [--force]  puts the files of a set back; without --force, files changed since
 //                          the run are refused (exit status 1) and listed
+// Every writing command first locks the map directories it writes and refuses (exit status 1)
+// when another run holds one, or when an unfinished backup set touched its files; --force
+// runs over the unfinished set.
 #pragma once
 
 #include <functional>
@@ -11,18 +14,28 @@
 #include <vector>
 
 #include "join/file_access.h"
+#include "safety/run_plan.h"
 
 namespace quiltera::cli {
 
 inline constexpr const char* kDryRun = "--dry-run";
+inline constexpr const char* kForce = "--force";
+
+struct RunFlags {
+    bool dryRun = false;
+    bool force = false;  // runs over an unfinished backup set
+};
 
 // Runs `run` (true: success; false: its failure message was shown) for the command
-// `operation` on `mainDir`. With `dryRun` against a recording layer: nothing is written, and
-// stdout gets a unified diff of every text file and one line per changed layer identifier
-// (FormatPreview), also when the run stops with a failure or an error. Otherwise with a
-// backup set. Returns the exit status the run ended with; lets an error out, as commands do.
-int RunSafely(const std::string& operation, const std::string& mainDir, bool dryRun,
-              const std::function<bool(FileAccess&)>& run);
+// `operation` on `mainDir`, which writes the files of `plan`. First the guard: the locks of
+// the plan's directories, then the look for an unfinished set; a refusal is told on stderr
+// with what to do, exit status 1, nothing written. With `dryRun` (after the same guard)
+// against a recording layer: nothing is written, and stdout gets a unified diff of every text
+// file and one line per changed layer identifier (FormatPreview), also when the run stops with
+// a failure or an error. Otherwise with a backup set. Returns the exit status the run ended
+// with; lets an error out, as commands do.
+int RunSafely(const std::string& operation, const std::string& mainDir, const RunPlan& plan,
+              RunFlags flags, const std::function<bool(FileAccess&)>& run);
 
 // Removes every `flag` from `args`; true when there was one.
 bool TakeFlag(std::vector<std::string>& args, std::string_view flag);

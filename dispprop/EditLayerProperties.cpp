@@ -1,8 +1,10 @@
 #include "dispprop/EditLayerProperties.h"
 
 #include "app/text_codec.h"
+#include "app/window_run.h"
 #include "dispprop/layer_edit.h"
-#include "safety/backup_run.h"
+#include "safety/backup_location.h"
+#include "safety/run_plan.h"
 
 namespace quiltera {
 namespace {
@@ -43,8 +45,9 @@ void EditMapLayerProperties(QWidget* parent, const QString& mapDir, TForm2& form
                             Dialogs& dialogs, FileAccess& files) {
     WindowEditHost host(parent, form2, dialogs);
     const std::string dir = mapDir.toStdString();
-    RunWithBackup(files, "layer", dir,
-                  [&](FileAccess& backedUp) { return EditLayerProperties(dir, host, backedUp); });
+    RunFromWindow(parent, dialogs, files, "layer", dir, PlanLayerEdit(dir),
+                  [&](FileAccess& backedUp) { return EditLayerProperties(dir, host, backedUp); },
+                  BackupRoot());
 }
 
 }  // namespace quiltera

@@ -17,7 +17,7 @@ namespace quiltera {
 // (modal) and dialogs for the messages and the question. Expected failures are shown as
 // messages; unexpected ones (a file that can't be read or written, a count or level that isn't
 // an integer) are thrown as quiltera::Error for the caller's standard error display. A save is
-// backed up first (RunWithBackup, operation "layer").
+// backed up first, and refused as every writing run is (RunFromWindow, operation "layer").
 void EditMapLayerProperties(QWidget* parent, const QString& mapDir, TForm2& form2,
                             Dialogs& dialogs, FileAccess& files);
 

@@ -13,6 +13,18 @@ namespace fs = std::filesystem;
 BackupFileAccess::BackupFileAccess(FileAccess& disk, BackupRecorder& recorder)
     : disk_(disk), recorder_(recorder) {}
 
+void BackupFileAccess::SetPlan(const RunPlan& plan) {
+    recorder_.SetPlan(plan.textFiles, [this, plan] {
+        std::vector<std::pair<fs::path, int>> ids;
+        for (fs::path& file : PlannedLayerFiles(plan, disk_)) {
+            const int id = disk_.ReadLayerId(file);
+            if (id >= 0) layerIds_[file] = id;
+            ids.emplace_back(std::move(file), id);
+        }
+        return ids;
+    });
+}
+
 bool BackupFileAccess::FileExists(const fs::path& file) { return disk_.FileExists(file); }
 
 StringList BackupFileAccess::ReadText(const fs::path& file) { return disk_.ReadText(file); }
@@ -37,14 +49,22 @@ std::vector<fs::path> BackupFileAccess::ListLayerFiles(const fs::path& dir) {
     return disk_.ListLayerFiles(dir);
 }
 
-int BackupFileAccess::ReadLayerId(const fs::path& file) { return disk_.ReadLayerId(file); }
+int BackupFileAccess::ReadLayerId(const fs::path& file) {
+    if (auto known = layerIds_.find(file); known != layerIds_.end()) return known->second;
+    return disk_.ReadLayerId(file);
+}
 
 bool BackupFileAccess::WriteLayerId(const fs::path& file, int value) {
-    int oldId = disk_.ReadLayerId(file);
+    int oldId = ReadLayerId(file);
     // A file that can't be read or is too short can't be opened for update either.
     if (oldId < 0) return false;
     if (oldId != value) recorder_.BeforeLayerId(file, oldId, value);
-    return disk_.WriteLayerId(file, value);
+    const bool written = disk_.WriteLayerId(file, value);
+    if (auto known = layerIds_.find(file); known != layerIds_.end()) {
+        // A failed write may have left either identifier: ask the file again next time.
+        if (written) known->second = value; else layerIds_.erase(known);
+    }
+    return written;
 }
 
 void BackupFileAccess::WriteBytes(const fs::path& file, std::string_view bytes) {

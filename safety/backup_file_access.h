@@ -1,16 +1,20 @@
 // A FileAccess that backs up every file before it is replaced: each write first goes into the
 // run's backup set (BackupRecorder), then to the FileAccess beneath. A write whose backup fails
-// doesn't happen (the recorder's error goes up instead). Reads pass straight through. Writes
-// that change nothing (the same identifier again) aren't recorded.
+// doesn't happen (the recorder's error goes up instead). Reads pass straight through, but for
+// the identifiers of the plan's layer files, which the set reads once at its first write and
+// which only this run writes meanwhile (it holds the directories' locks). Writes that change
+// nothing (the same identifier again) aren't recorded.
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "join/file_access.h"
 #include "safety/backup_recorder.h"
+#include "safety/run_plan.h"
 
 namespace quiltera {
 
@@ -18,6 +22,9 @@ class BackupFileAccess : public FileAccess {
 public:
     // Neither is owned; both must outlive this object.
     BackupFileAccess(FileAccess& disk, BackupRecorder& recorder);
+
+    // The files the run will write: their old states go into the set before its first write.
+    void SetPlan(const RunPlan& plan);
 
     bool FileExists(const std::filesystem::path& file) override;
     StringList ReadText(const std::filesystem::path& file) override;
@@ -36,6 +43,7 @@ public:
 private:
     FileAccess& disk_;
     BackupRecorder& recorder_;
+    std::map<std::filesystem::path, int> layerIds_;  // the plan's layer files, as listed
 };
 
 }  // namespace quiltera

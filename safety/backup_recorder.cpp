@@ -42,6 +42,24 @@ Stamp Now() {
     return stamp;
 }
 
+// The path as the set records it: absolute and normalised, so that a restore from another
+// folder puts the file back where it came from.
+fs::path Absolute(const fs::path& file) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(file, ec);
+    return (ec ? file : absolute).lexically_normal();
+}
+
+bool IsOtherThanRegularFile(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    return fs::exists(status) && !fs::is_regular_file(status);
+}
+
+std::string FilesText(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " file" : " files");
+}
+
 }  // namespace
 
 BackupRecorder::BackupRecorder(fs::path root, std::string operation, std::string mainDir)
@@ -49,39 +67,89 @@ BackupRecorder::BackupRecorder(fs::path root, std::string operation, std::string
     set_.operation = std::move(operation);
     set_.mainDir = std::move(mainDir);
     set_.status = "unfinished";
+    std::error_code ec;
+    set_.workDir = fs::current_path(ec);
+}
+
+void BackupRecorder::SetPlan(std::vector<fs::path> texts, LayerIdsReader layerIds) {
+    plannedTexts_ = std::move(texts);
+    plannedLayers_ = std::move(layerIds);
 }
 
 void BackupRecorder::Fail(const fs::path& file, const std::string& reason) const {
     fs::path folder = set_.folder.empty() ? root_ : set_.folder;
-    throw Error("Backup failed, so " + file.string() + " was not changed and the run stopped: " +
-                "can't write to the backup folder " + folder.string() + " (" + reason + ")");
+    std::string text = "Backup failed, so " + file.string() + " was not changed and the run stopped";
+    if (changed_ > 0) text += " after changing " + FilesText(changed_);
+    text += ": can't write to the backup folder " + folder.string() + " (" + reason + ")";
+    if (changed_ > 0) {
+        text += ". Backup set " + set_.name + " holds their state before the run; restore it to " +
+                "put them back (quiltera-cli restore " + set_.name + ", or Tools, Backups...)";
+    }
+    throw Error(text);
 }
 
-void BackupRecorder::Start() {
+void BackupRecorder::Start(const fs::path& firstFile) {
     Stamp stamp = Now();
     std::error_code ec;
     fs::create_directories(root_, ec);
-    if (ec) throw Error(ec.message());
+    if (ec) Fail(firstFile, ec.message());
     std::string name = stamp.compact + "-" + set_.operation;
     fs::path folder = root_ / name;
     for (int n = 2; !fs::create_directory(folder, ec); ++n) {
-        if (ec || n > 1000) throw Error(ec ? ec.message() : "no free set name");
+        if (ec || n > 1000) Fail(firstFile, ec ? ec.message() : "no free set name");
         name = stamp.compact + "-" + set_.operation + "-" + std::to_string(n);
         folder = root_ / name;
     }
     set_.name = name;
     set_.time = stamp.shown;
     set_.createdMs = stamp.ms;
+    set_.folder = folder;
     try {
-        WriteFileAtomic(folder / "manifest.json",
-                        manifest::ManifestToJson(set_, false).dump(2) + "\n");
+        WriteFileAtomic(folder / "summary.json", manifest::SummaryToJson(set_).dump() + "\n");
         journal_.open(folder / "journal.jsonl", std::ios::binary | std::ios::app);
         if (!journal_) throw Error("its journal can't be made");
-    } catch (...) {
+        StorePlan();
+    } catch (const std::exception& e) {
+        // Nothing was written yet: a set without its old states would only mislead.
+        journal_.close();
         fs::remove_all(folder, ec);
-        throw;
+        set_.folder.clear();
+        set_.name.clear();
+        set_.entries.clear();
+        index_.clear();
+        layerIndex_.clear();
+        Fail(firstFile, e.what());
     }
-    set_.folder = folder;
+}
+
+void BackupRecorder::StorePlan() {
+    for (const fs::path& file : plannedTexts_) {
+        if (IsOtherThanRegularFile(file) || IndexOf(file) != set_.entries.size()) continue;
+        BackupEntry entry;
+        entry.file = Absolute(file);
+        std::error_code ec;
+        if (fs::exists(file, ec)) {
+            const std::string bytes = ReadFileBytes(file);
+            entry.oldText = {true, StoreBlob(std::to_string(set_.entries.size()) + ".old", bytes)};
+        }
+        Journal(manifest::RecordToJson(set_.entries.size(), entry).dump());
+        index_.emplace(FileIdentity(file), set_.entries.size());
+        AddEntry(std::move(entry));
+    }
+    if (!plannedLayers_) return;
+    std::vector<BackupEntry> layers;
+    for (auto& [file, id] : plannedLayers_()) {
+        if (id < 0) continue;  // unreadable or too short: the run can't write it either
+        layerIndex_.emplace(file, set_.entries.size() + layers.size());
+        BackupEntry entry;
+        entry.file = Absolute(file);
+        entry.layer = true;
+        entry.oldId = id;
+        layers.push_back(std::move(entry));
+    }
+    if (layers.empty()) return;
+    Journal(manifest::LayerTableRecord(layers).dump());
+    for (BackupEntry& entry : layers) AddEntry(std::move(entry));
 }
 
 std::size_t BackupRecorder::IndexOf(const fs::path& file) const {
@@ -89,27 +157,34 @@ std::size_t BackupRecorder::IndexOf(const fs::path& file) const {
     return it == index_.end() ? set_.entries.size() : it->second;
 }
 
+std::size_t BackupRecorder::AddEntry(BackupEntry entry) {
+    set_.entries.push_back(std::move(entry));
+    return set_.entries.size() - 1;
+}
+
 std::string BackupRecorder::StoreBlob(const std::string& name, const std::string& bytes) {
     WriteFileAtomic(set_.folder / name, bytes);
     return name;
 }
 
-void BackupRecorder::Commit(std::size_t index, BackupEntry entry) {
-    journal_ << manifest::RecordToJson(index, entry).dump() << '\n';
+void BackupRecorder::Journal(const std::string& line) {
+    journal_ << line << '\n';
     journal_.flush();
     if (!journal_) throw Error("its journal can't be written");
-    // Only a record that reached the journal counts.
-    if (index == set_.entries.size()) {
-        index_.emplace(FileIdentity(entry.file), index);
-        set_.entries.push_back(std::move(entry));
-    } else {
-        set_.entries[index] = std::move(entry);
-    }
+}
+
+void BackupRecorder::CountWritten(const BackupEntry& entry) {
+    if (entry.writtenTexts.size() + entry.writtenIds.size() == 1) ++changed_;
 }
 
 void BackupRecorder::BeforeText(const fs::path& file, const std::optional<std::string>& newBytes) {
+    if (set_.folder.empty()) {
+        if (IsOtherThanRegularFile(file)) return;
+        Start(file);
+    }
     const std::size_t index = IndexOf(file);
     const bool first = index == set_.entries.size();
+    if (first && IsOtherThanRegularFile(file)) return;
     std::optional<std::string> oldBytes;
     std::error_code ec;
     if (first && fs::exists(file, ec)) {
@@ -121,10 +196,9 @@ void BackupRecorder::BeforeText(const fs::path& file, const std::optional<std::s
         }
     }
     try {
-        if (set_.folder.empty()) Start();
         BackupEntry entry;
         if (first) {
-            entry.file = file;
+            entry.file = Absolute(file);
             if (oldBytes) entry.oldText = {true, StoreBlob(std::to_string(index) + ".old", *oldBytes)};
         } else {
             entry = set_.entries[index];
@@ -136,26 +210,48 @@ void BackupRecorder::BeforeText(const fs::path& file, const std::optional<std::s
                                     *newBytes)};
         }
         entry.writtenTexts.push_back(next);
-        Commit(index, std::move(entry));
+        Journal(manifest::RecordToJson(index, entry).dump());
+        // Only a record that reached the journal counts.
+        CountWritten(entry);
+        if (first) {
+            index_.emplace(FileIdentity(file), index);
+            AddEntry(std::move(entry));
+        } else {
+            set_.entries[index] = std::move(entry);
+        }
     } catch (const Error& e) {
         Fail(file, e.what());
     }
 }
 
 void BackupRecorder::BeforeLayerId(const fs::path& file, int oldId, int newId) {
+    if (set_.folder.empty()) Start(file);
+    if (auto planned = layerIndex_.find(file); planned != layerIndex_.end()) {
+        // Its old identifier is in the journal already, which is all a restore needs.
+        BackupEntry& entry = set_.entries[planned->second];
+        entry.writtenIds.push_back(newId);
+        CountWritten(entry);
+        return;
+    }
     try {
-        if (set_.folder.empty()) Start();
         const std::size_t index = IndexOf(file);
         BackupEntry entry;
         if (index == set_.entries.size()) {
-            entry.file = file;
+            entry.file = Absolute(file);
             entry.layer = true;
             entry.oldId = oldId;
         } else {
             entry = set_.entries[index];
         }
         entry.writtenIds.push_back(newId);
-        Commit(index, std::move(entry));
+        Journal(manifest::RecordToJson(index, entry).dump());
+        CountWritten(entry);
+        if (index == set_.entries.size()) {
+            index_.emplace(FileIdentity(file), index);
+            AddEntry(std::move(entry));
+        } else {
+            set_.entries[index] = std::move(entry);
+        }
     } catch (const Error& e) {
         Fail(file, e.what());
     }
@@ -167,14 +263,22 @@ void BackupRecorder::Finish(RunOutcome::Kind outcome) noexcept {
         set_.status = outcome == RunOutcome::Kind::Success   ? "success"
                       : outcome == RunOutcome::Kind::Failure ? "failure"
                                                              : "error";
+        // The files planned but never reached stay as they were: nothing to put back.
+        std::vector<BackupEntry> written;
+        for (BackupEntry& entry : set_.entries) {
+            if (!entry.writtenTexts.empty() || !entry.writtenIds.empty()) written.push_back(std::move(entry));
+        }
+        set_.entries = std::move(written);
+        set_.fileCount = set_.entries.size();
         WriteFileAtomic(set_.folder / "manifest.json",
-                        manifest::ManifestToJson(set_, true).dump(2) + "\n");
+                        manifest::EntriesToJson(set_.entries).dump() + "\n");
+        WriteFileAtomic(set_.folder / "summary.json", manifest::SummaryToJson(set_).dump() + "\n");
         journal_.close();
         std::error_code ec;
         fs::remove(set_.folder / "journal.jsonl", ec);
-        if (outcome == RunOutcome::Kind::Success) PruneBackupSets(root_, kKeptBackupSets);
+        PruneBackupSets(root_, kKeptBackupSets);
     } catch (...) {
-        // The journal still holds every entry; a later successful run prunes.
+        // The journal still holds every entry; the next run that ends prunes.
     }
 }
 

@@ -1,19 +1,27 @@
-// Writes the backup set of one run (see backup_set.h) as the run goes: before each file is
-// replaced, its present state and the state about to be written go into the set. The set
-// folder is made at the first write, so a run that writes nothing leaves no set.
+// Writes the backup set of one run (see backup_set.h) as the run goes. The set folder is made
+// at the first write, so a run that writes nothing leaves no set. Right then, before that write
+// changes anything, the old state of every file the run plans to write is stored (SetPlan);
+// each write then only adds the state about to be written. A file outside the plan is stored
+// the first time the run names it.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "safety/backup_set.h"
 #include "safety/run_outcome.h"
 
 namespace quiltera {
+
+// The layer files of a plan with their identifiers now, read when the set is made.
+using LayerIdsReader = std::function<std::vector<std::pair<std::filesystem::path, int>>()>;
 
 class BackupRecorder {
 public:
@@ -22,34 +30,53 @@ public:
     BackupRecorder(const BackupRecorder&) = delete;
     BackupRecorder& operator=(const BackupRecorder&) = delete;
 
+    // The files the run will write (RunPlan): their old states go into the set at the first
+    // write, before it. Text files that aren't regular files are left out (their write fails
+    // on its own); `layerIds` is called then.
+    void SetPlan(std::vector<std::filesystem::path> texts, LayerIdsReader layerIds);
+    // A restore's set: the set it puts back (BackupSet::restores).
+    void SetRestores(std::string setName) { set_.restores = std::move(setName); }
+
     // Call right before `file` is replaced by `newBytes` (nullopt: before it is deleted). Its
-    // present bytes are stored the first time the run names it. Throws quiltera::Error naming
-    // the backup folder when the set can't be written or the file can't be read; the caller
-    // must not write the file then.
+    // present bytes are stored the first time the run names it, unless it exists and isn't a
+    // regular file: then nothing is recorded (the write can't replace it). Throws
+    // quiltera::Error naming the backup folder when the set can't be written or the file
+    // can't be read; the caller must not write the file then. The message says how many files
+    // the run has changed before and how to put them back.
     void BeforeText(const std::filesystem::path& file, const std::optional<std::string>& newBytes);
     // The same for a layer file whose identifier `oldId` is about to become `newId`.
     void BeforeLayerId(const std::filesystem::path& file, int oldId, int newId);
 
-    // Ends the set: the manifest gets every entry and the outcome, the journal goes, and after
-    // a success only the newest kKeptBackupSets sets stay. Best effort, it never throws: the
-    // journal already holds everything a restore needs should the manifest not be written.
+    // Ends the set: the manifest gets every file written and the summary the outcome, the
+    // journal goes, and only the newest kKeptBackupSets sets stay (PruneBackupSets). Best
+    // effort, it never throws: the journal already holds everything a restore needs should the
+    // manifest not be written.
     void Finish(RunOutcome::Kind outcome) noexcept;
 
     // The set folder, empty until the first write.
     const std::filesystem::path& Folder() const { return set_.folder; }
+    // The set's name, empty until the first write.
+    const std::string& Name() const { return set_.name; }
 
 private:
-    void Start();
-    // The entry number of `file`, or the next free one when the run hasn't named it yet.
+    void Start(const std::filesystem::path& firstFile);
+    void StorePlan();
     std::size_t IndexOf(const std::filesystem::path& file) const;
+    std::size_t AddEntry(BackupEntry entry);
     std::string StoreBlob(const std::string& name, const std::string& bytes);
-    void Commit(std::size_t index, BackupEntry entry);
+    void Journal(const std::string& line);
+    void CountWritten(const BackupEntry& entry);
     [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& reason) const;
 
     std::filesystem::path root_;
     BackupSet set_;
     std::ofstream journal_;
     std::map<std::filesystem::path, std::size_t> index_;  // FileIdentity -> entry number
+    // Layer files of the plan by the path the run names them with, which is the path listed.
+    std::map<std::filesystem::path, std::size_t> layerIndex_;
+    std::vector<std::filesystem::path> plannedTexts_;
+    LayerIdsReader plannedLayers_;
+    std::size_t changed_ = 0;  // files the run has begun to write
 };
 
 }  // namespace quiltera

@@ -2,9 +2,9 @@
 // and every file it replaces is in its backup set first. Used by the window, the layer editing
 // and the command-line tool alike:
 //
-//     BackupRun backup(disk, "join", mainDir);
-//     bool ok = JoinSourceMaps(mainDir, list, host, backup.Files());
-//     backup.Finish(ok ? RunOutcome::Kind::Success : RunOutcome::Kind::Failure);
+//     GuardedRun run = GuardAndBackUp(disk, "join", mainDir, plan, force, [&](FileAccess& files) {
+//         return JoinSourceMaps(mainDir, list, host, files);
+//     });
 //
 // A run that ends by an exception, or never reaches Finish, leaves its set "unfinished", still
 // holding every file it had replaced.
@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -19,7 +20,9 @@
 #include "safety/backup_file_access.h"
 #include "safety/backup_location.h"
 #include "safety/backup_recorder.h"
+#include "safety/run_guard.h"
 #include "safety/run_outcome.h"
+#include "safety/run_plan.h"
 
 namespace quiltera {
 
@@ -30,11 +33,16 @@ public:
     BackupRun(FileAccess& disk, std::string operation, std::string mainDir,
               std::filesystem::path root = BackupRoot());
 
+    // The files the run will write: their old states are stored before its first write.
+    void SetPlan(const RunPlan& plan) { files_.SetPlan(plan); }
+    // A restore: the set it puts back.
+    void SetRestores(std::string setName) { recorder_.SetRestores(std::move(setName)); }
     BackupFileAccess& Files() { return files_; }
     // Ends the set with the outcome (BackupRecorder::Finish); never throws.
     void Finish(RunOutcome::Kind outcome) noexcept { recorder_.Finish(outcome); }
     // The set folder, empty while nothing has been written.
     const std::filesystem::path& Folder() const { return recorder_.Folder(); }
+    const std::string& Name() const { return recorder_.Name(); }
 
 private:
     BackupRecorder recorder_;
@@ -46,7 +54,18 @@ private:
 // and goes on up. Returns what `run` returned. Throws quiltera::Error as BackupRun does.
 bool RunWithBackup(FileAccess& disk, std::string operation, std::string mainDir,
                    const std::function<bool(FileAccess&)>& run,
-                   std::filesystem::path root = BackupRoot());
+                   std::filesystem::path root = BackupRoot(), const RunPlan& plan = {});
+
+struct GuardedRun {
+    std::optional<RunRefusal> refusal;  // set: the run didn't start, nothing was written
+    bool ok = false;                    // what the run returned
+};
+
+// A writing run as every face starts it: the guard (RunGuard::Enter, `force` skips the look
+// for unfinished sets), then RunWithBackup with `plan`, the locks held until it has ended.
+GuardedRun GuardAndBackUp(FileAccess& disk, const std::string& operation, const std::string& mainDir,
+                      const RunPlan& plan, bool force, const std::function<bool(FileAccess&)>& run,
+                      const std::filesystem::path& root = BackupRoot());
 
 inline BackupRun::BackupRun(FileAccess& disk, std::string operation, std::string mainDir,
                             std::filesystem::path root)
@@ -55,8 +74,9 @@ inline BackupRun::BackupRun(FileAccess& disk, std::string operation, std::string
 
 inline bool RunWithBackup(FileAccess& disk, std::string operation, std::string mainDir,
                           const std::function<bool(FileAccess&)>& run,
-                          std::filesystem::path root) {
+                          std::filesystem::path root, const RunPlan& plan) {
     BackupRun backup(disk, std::move(operation), std::move(mainDir), std::move(root));
+    backup.SetPlan(plan);
     bool ok = false;
     try {
         ok = run(backup.Files());
@@ -66,6 +86,17 @@ inline bool RunWithBackup(FileAccess& disk, std::string operation, std::string m
     }
     backup.Finish(ok ? RunOutcome::Kind::Success : RunOutcome::Kind::Failure);
     return ok;
+}
+
+inline GuardedRun GuardAndBackUp(FileAccess& disk, const std::string& operation,
+                             const std::string& mainDir, const RunPlan& plan, bool force,
+                             const std::function<bool(FileAccess&)>& run,
+                             const std::filesystem::path& root) {
+    RunGuard guard;
+    GuardedRun result;
+    result.refusal = guard.Enter(plan, disk, root, force);
+    if (!result.refusal) result.ok = RunWithBackup(disk, operation, mainDir, run, root, plan);
+    return result;
 }
 
 }  // namespace quiltera

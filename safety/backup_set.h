@@ -3,10 +3,17 @@
 // run wrote into it, so that a restore can put the files back and first tell whether one has
 // changed since.
 //
-// Inside the folder: manifest.json (the run, and once it has ended every file), journal.jsonl
-// (while the run goes on: one JSON object per line, appended and flushed before each write, so
-// that a run stopped half-way leaves a record of every file it had touched), and the stored
-// texts, one file each (<n>.old, <n>.new<k>).
+// Inside the folder: summary.json (the run in a few fields and how it ended; listing and
+// pruning read nothing else), journal.jsonl (while the run goes on: one JSON object per line,
+// appended and flushed before each write, so that a run stopped half-way leaves a record of
+// every file it had touched; the old states of all the files the run plans to write come
+// first, the layer identifiers as one table), manifest.json (once the run has ended: every
+// file it wrote, compactly, the layer files as one table per directory), the stored texts,
+// one file each (<n>.old, <n>.new<k>), and "restored" once a restore has put the set's files
+// back. Paths are absolute and normalised.
+//
+// Sets of the first format (before summary.json) hold the run and its entries in
+// manifest.json and paths as the run was given them; they are still listed and restored.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +36,8 @@ struct BackupEntry {
     // A text file: its state before the run and each state the run wrote, in order.
     TextState oldText;
     std::vector<TextState> writtenTexts;
-    // A layer file: its identifier before the run and each identifier the run wrote.
+    // A layer file: its identifier before the run and each identifier the run wrote. A set
+    // whose run was stopped knows the old identifiers only (writtenIds stays empty).
     int oldId = -1;
     std::vector<int> writtenIds;
 };
@@ -41,23 +49,42 @@ struct BackupSet {
     std::string time;       // local time of the first write, "YYYY-MM-DD HH:MM:SS"
     std::int64_t createdMs = 0;  // the same instant in ms since 1970 UTC, for the order
     std::string mainDir;    // the run's main map directory (or the directory it worked on)
-    std::string status;     // "success", "failure", "error", or "unfinished" (never ended)
-    std::vector<BackupEntry> entries;  // in the order of the first write of each file
+    std::filesystem::path workDir;  // the folder the run was started in; empty in first-format sets
+    // "success", "failure", "error", "unfinished" (never ended), or "damaged" (its record
+    // can't be read; `damage` says why)
+    std::string status;
+    std::string damage;
+    std::string restoredBy;  // the restore's set once one has put the files back, else empty
+    std::string restores;    // a restore's set: the name of the set it puts back
+    std::size_t fileCount = 0;
+    std::vector<BackupEntry> entries;  // LoadBackupSet only: in the order of the first write
+
+    // An unfinished set, or one whose run an unexpected error ended, that no restore has put
+    // back: its files may be half-way between two states.
+    bool Unfinished() const {
+        return (status == "unfinished" || status == "error") && restoredBy.empty();
+    }
 };
 
-// The set in `folder`. Throws quiltera::Error naming the folder when it holds no readable
-// manifest; a journal line cut short by a stop is ignored.
+// The set in `folder` with its entries. Throws quiltera::Error naming the folder when its
+// record can't be read, or says it is damaged; a journal line cut short by a stop is ignored.
 BackupSet LoadBackupSet(const std::filesystem::path& folder);
 
-// Every set in `root`, newest first; folders that aren't sets are left out. An absent root
-// gives none.
+// Every set in `root`, newest first, without entries (a damaged one with status "damaged");
+// folders that aren't sets are left out. An absent root gives none.
 std::vector<BackupSet> ListBackupSets(const std::filesystem::path& root);
 
-// Deletes all but the `keep` newest sets of `root`; nothing that isn't a set is touched.
-// Throws quiltera::Error when a set can't be deleted.
+// Deletes all but the `keep` newest sets of `root`, damaged ones counted like any other;
+// unfinished sets (BackupSet::Unfinished) are kept beyond that, as the only way back for their
+// maps. Nothing that isn't a set is touched. Throws quiltera::Error when a set can't be
+// deleted.
 void PruneBackupSets(const std::filesystem::path& root, std::size_t keep);
 
-// The sets a successful run leaves in place.
+// Marks `set` as put back by the restore whose set is named `restoreName`. Throws
+// quiltera::Error when the mark can't be written.
+void MarkRestored(const BackupSet& set, const std::string& restoreName);
+
+// The sets a run leaves in place.
 inline constexpr std::size_t kKeptBackupSets = 20;
 
 }  // namespace quiltera

@@ -1,6 +1,7 @@
 #include "safety/manifest_json.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace quiltera::manifest {
@@ -10,7 +11,8 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kFormat = 1;
+constexpr int kFirstFormat = 1;
+constexpr int kFormat = 2;
 
 bool IsUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
@@ -49,20 +51,6 @@ TextState StateFromJson(const json& value) {
     return {true, value.get<std::string>()};
 }
 
-json EntryToJson(const BackupEntry& entry) {
-    json item = {{"file", PathToJson(entry.file)}, {"kind", entry.layer ? "layer" : "text"}};
-    if (entry.layer) {
-        item["old"] = entry.oldId;
-        item["new"] = entry.writtenIds;
-    } else {
-        item["old"] = StateToJson(entry.oldText);
-        json written = json::array();
-        for (const TextState& state : entry.writtenTexts) written.push_back(StateToJson(state));
-        item["new"] = written;
-    }
-    return item;
-}
-
 BackupEntry EntryFromJson(const json& item) {
     BackupEntry entry;
     entry.file = PathFromJson(item.at("file"));
@@ -75,6 +63,39 @@ BackupEntry EntryFromJson(const json& item) {
         for (const json& state : item.at("new")) entry.writtenTexts.push_back(StateFromJson(state));
     }
     return entry;
+}
+
+// The layer files of `entries` as rows [name, old, written...], one group [dir, rows] per run
+// of files in one directory: the directory is written once, not once per file.
+void AppendLayerTable(const std::vector<BackupEntry>& entries, bool withWritten, json& groups) {
+    std::optional<fs::path> lastDir;
+    for (const BackupEntry& entry : entries) {
+        if (!entry.layer) continue;
+        fs::path dir = entry.file.parent_path();
+        if (dir != lastDir) {
+            groups.push_back({PathToJson(dir), json::array()});
+            lastDir = std::move(dir);
+        }
+        json row = {PathToJson(entry.file.filename()), entry.oldId};
+        if (withWritten) {
+            for (int id : entry.writtenIds) row.push_back(id);
+        }
+        groups.back().at(1).push_back(std::move(row));
+    }
+}
+
+void ApplyLayerTable(const json& groups, std::vector<BackupEntry>& entries) {
+    for (const json& group : groups) {
+        const fs::path dir = PathFromJson(group.at(0));
+        for (const json& row : group.at(1)) {
+            BackupEntry entry;
+            entry.layer = true;
+            entry.file = dir / PathFromJson(row.at(0));
+            entry.oldId = row.at(1).get<int>();
+            for (std::size_t i = 2; i < row.size(); ++i) entry.writtenIds.push_back(row.at(i).get<int>());
+            entries.push_back(std::move(entry));
+        }
+    }
 }
 
 }  // namespace
@@ -112,23 +133,9 @@ fs::path PathFromJson(const json& value) {
 #endif
 }
 
-json ManifestToJson(const BackupSet& set, bool withEntries) {
-    json manifest = {
-        {"quiltera_backup", kFormat},  {"name", set.name},
-        {"operation", set.operation},  {"time", set.time},
-        {"created_ms", set.createdMs}, {"main_dir", TextToJson(set.mainDir)},
-        {"status", set.status},
-    };
-    if (withEntries) {
-        json entries = json::array();
-        for (const BackupEntry& entry : set.entries) entries.push_back(EntryToJson(entry));
-        manifest["entries"] = entries;
-    }
-    return manifest;
-}
-
-BackupSet ManifestFromJson(const json& manifest) {
-    if (manifest.at("quiltera_backup").get<int>() != kFormat) {
+BackupSet SummaryFromJson(const json& manifest) {
+    const int format = manifest.at("quiltera_backup").get<int>();
+    if (format != kFirstFormat && format != kFormat) {
         throw json::other_error::create(501, "unknown backup format", &manifest);
     }
     BackupSet set;
@@ -137,11 +144,58 @@ BackupSet ManifestFromJson(const json& manifest) {
     set.time = manifest.at("time").get<std::string>();
     set.createdMs = manifest.at("created_ms").get<std::int64_t>();
     set.mainDir = TextFromJson(manifest.at("main_dir"));
+    if (manifest.contains("work_dir")) set.workDir = PathFromJson(manifest.at("work_dir"));
     set.status = manifest.at("status").get<std::string>();
+    if (manifest.contains("files")) set.fileCount = manifest.at("files").get<std::size_t>();
+    if (manifest.contains("restores")) set.restores = manifest.at("restores").get<std::string>();
+    return set;
+}
+
+json SummaryToJson(const BackupSet& set) {
+    return {
+        {"quiltera_backup", kFormat},  {"name", set.name},
+        {"operation", set.operation},  {"time", set.time},
+        {"created_ms", set.createdMs}, {"main_dir", TextToJson(set.mainDir)},
+        {"work_dir", PathToJson(set.workDir)}, {"status", set.status},
+        {"files", set.fileCount},     {"restores", set.restores},
+    };
+}
+
+BackupSet FirstFormatManifestFromJson(const json& manifest) {
+    BackupSet set = SummaryFromJson(manifest);
     if (manifest.contains("entries")) {
         for (const json& item : manifest.at("entries")) set.entries.push_back(EntryFromJson(item));
     }
+    set.fileCount = set.entries.size();
     return set;
+}
+
+json EntriesToJson(const std::vector<BackupEntry>& entries) {
+    json texts = json::array(), layers = json::array();
+    for (const BackupEntry& entry : entries) {
+        if (entry.layer) continue;
+        json written = json::array();
+        for (const TextState& state : entry.writtenTexts) written.push_back(StateToJson(state));
+        texts.push_back({PathToJson(entry.file), StateToJson(entry.oldText), written});
+    }
+    AppendLayerTable(entries, /*withWritten=*/true, layers);
+    return {{"quiltera_backup", kFormat}, {"texts", texts}, {"layers", layers}};
+}
+
+std::vector<BackupEntry> EntriesFromJson(const json& manifest) {
+    if (manifest.at("quiltera_backup").get<int>() != kFormat) {
+        throw json::other_error::create(501, "unknown backup format", &manifest);
+    }
+    std::vector<BackupEntry> entries;
+    for (const json& row : manifest.at("texts")) {
+        BackupEntry entry;
+        entry.file = PathFromJson(row.at(0));
+        entry.oldText = StateFromJson(row.at(1));
+        for (const json& state : row.at(2)) entry.writtenTexts.push_back(StateFromJson(state));
+        entries.push_back(std::move(entry));
+    }
+    ApplyLayerTable(manifest.at("layers"), entries);
+    return entries;
 }
 
 json RecordToJson(std::size_t index, const BackupEntry& entry) {
@@ -149,15 +203,25 @@ json RecordToJson(std::size_t index, const BackupEntry& entry) {
                    {"kind", entry.layer ? "layer" : "text"}};
     if (entry.layer) {
         record["old"] = entry.oldId;
-        record["new"] = entry.writtenIds.back();
+        if (!entry.writtenIds.empty()) record["new"] = entry.writtenIds.back();
     } else {
         record["old"] = StateToJson(entry.oldText);
-        record["new"] = StateToJson(entry.writtenTexts.back());
+        if (!entry.writtenTexts.empty()) record["new"] = StateToJson(entry.writtenTexts.back());
     }
     return record;
 }
 
+json LayerTableRecord(const std::vector<BackupEntry>& layers) {
+    json table = json::array();
+    AppendLayerTable(layers, /*withWritten=*/false, table);
+    return {{"layers", table}};
+}
+
 void ApplyRecord(const json& record, std::vector<BackupEntry>& entries) {
+    if (record.contains("layers")) {
+        ApplyLayerTable(record.at("layers"), entries);
+        return;
+    }
     auto index = record.at("entry").get<std::size_t>();
     if (index > entries.size()) {
         throw json::other_error::create(502, "journal record out of order", &record);
@@ -173,6 +237,7 @@ void ApplyRecord(const json& record, std::vector<BackupEntry>& entries) {
         }
         entries.push_back(std::move(entry));
     }
+    if (!record.contains("new")) return;
     BackupEntry& entry = entries[index];
     if (entry.layer) {
         entry.writtenIds.push_back(record.at("new").get<int>());

@@ -1,5 +1,6 @@
-// The JSON form of a backup set's manifest and journal records (see backup_set.h); shared by
-// the writer (BackupRecorder) and the reader (LoadBackupSet).
+// The JSON forms of a backup set's summary, manifest and journal records (see backup_set.h);
+// shared by the writer (BackupRecorder) and the reader (LoadBackupSet). Everything is written
+// compactly, one line.
 //
 // Texts that aren't valid UTF-8 (a Linux file name in Latin-1, say) can't be JSON strings; they
 // are written as {"hex": "..."} and read back byte for byte.
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,17 +23,29 @@ std::string TextFromJson(const nlohmann::json& value);
 nlohmann::json PathToJson(const std::filesystem::path& file);
 std::filesystem::path PathFromJson(const nlohmann::json& value);
 
-// The manifest: the set's description and, when `withEntries`, its entries.
-nlohmann::json ManifestToJson(const BackupSet& set, bool withEntries);
-// Fills everything but `folder` from a manifest; throws nlohmann::json::exception when a field
-// is missing or of the wrong type.
-BackupSet ManifestFromJson(const nlohmann::json& manifest);
+// The summary: the set's description without entries. The reader takes a first-format
+// manifest too (its entries are left out). Throws nlohmann::json::exception when a field is
+// missing or of the wrong type, or the format is unknown.
+nlohmann::json SummaryToJson(const BackupSet& set);
+BackupSet SummaryFromJson(const nlohmann::json& summary);
 
-// One journal record: entry number `index` of the set, its file, its old state and the state
-// about to be written (the last of its written states).
+// A first-format manifest, entries included. Throws as SummaryFromJson.
+BackupSet FirstFormatManifestFromJson(const nlohmann::json& manifest);
+
+// The manifest of an ended set: its entries, the text files as rows [file, old, [written]],
+// the layer files as one table per directory. Throws as SummaryFromJson.
+nlohmann::json EntriesToJson(const std::vector<BackupEntry>& entries);
+std::vector<BackupEntry> EntriesFromJson(const nlohmann::json& manifest);
+
+// One journal record: entry number `index` of the set, its file, its old state and, when the
+// entry has one, the state about to be written (the last of its written states).
 nlohmann::json RecordToJson(std::size_t index, const BackupEntry& entry);
-// Folds a record into the entries: a new entry for the next number, another written state for
-// a known one. Throws nlohmann::json::exception for a malformed record.
+// One journal record of the old identifiers of `layers` (layer entries, numbered on from the
+// entries before them), as one table.
+nlohmann::json LayerTableRecord(const std::vector<BackupEntry>& layers);
+// Folds a record into the entries: a new entry for the next number (or the table's entries),
+// another written state for a known one. Throws nlohmann::json::exception for a malformed
+// record.
 void ApplyRecord(const nlohmann::json& record, std::vector<BackupEntry>& entries);
 
 }  // namespace quiltera::manifest

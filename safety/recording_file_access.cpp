@@ -15,14 +15,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Why `file` can't be replaced by a new whole file, or nullopt when nothing foreseeable stands
-// in the way.
+// Why `file` can't be replaced by a new whole file, in the words WriteFileAtomic gives, or
+// nullopt when nothing foreseeable stands in the way.
 std::optional<std::string> WhyNotReplaceable(const fs::path& file) {
     std::error_code ec;
-    if (fs::is_directory(file, ec)) return "it is a directory";
+    if (fs::is_directory(file, ec)) return std::make_error_code(std::errc::is_a_directory).message();
     fs::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
-    if (!fs::is_directory(folder, ec)) return "its folder doesn't exist";
+    if (!fs::is_directory(folder, ec)) {
+        return std::make_error_code(std::errc::no_such_file_or_directory).message();
+    }
     if (IsReadOnlyFile(file)) return "the file is read-only";
     return std::nullopt;
 }
@@ -65,7 +67,8 @@ StringList RecordingFileAccess::ReadText(const fs::path& file) {
 
 void RecordingFileAccess::WriteText(const fs::path& file, const StringList& lines) {
     if (auto reason = WhyNotReplaceable(file)) {
-        throw Error("Cannot write " + file.string() + ": " + *reason);
+        const std::u8string shown = file.u8string();
+        throw Error("Cannot write \"" + std::string(shown.begin(), shown.end()) + "\": " + *reason);
     }
     RecordText(file, lines.ToText());
 }

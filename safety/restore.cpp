@@ -32,6 +32,8 @@ std::optional<bool> IsBackInOldState(const BackupSet& set, const BackupEntry& en
     if (entry.layer) {
         int present = disk.ReadLayerId(entry.file);
         if (present == entry.oldId) return true;
+        // A stopped run's journal holds the old identifiers alone.
+        if (entry.writtenIds.empty()) return present >= 0 ? std::optional<bool>(false) : std::nullopt;
         bool written = std::find(entry.writtenIds.begin(), entry.writtenIds.end(), present) !=
                        entry.writtenIds.end();
         return written ? std::optional<bool>(false) : std::nullopt;
@@ -44,9 +46,42 @@ std::optional<bool> IsBackInOldState(const BackupSet& set, const BackupEntry& en
     return std::nullopt;
 }
 
+// The set with every path absolute: a first-format set's relative paths taken from the folder
+// its run was started in, when it recorded one.
+BackupSet Resolved(const BackupSet& set) {
+    BackupSet resolved = set;
+    for (BackupEntry& entry : resolved.entries) {
+        if (!entry.file.is_absolute() && !set.workDir.empty()) entry.file = set.workDir / entry.file;
+    }
+    return resolved;
+}
+
+RunPlan PlanOf(const BackupSet& set) {
+    RunPlan plan;
+    for (const BackupEntry& entry : set.entries) {
+        (entry.layer ? plan.layerFiles : plan.textFiles).push_back(entry.file);
+    }
+    return plan;
+}
+
 }  // namespace
 
-std::vector<fs::path> FilesChangedSince(const BackupSet& set, FileAccess& disk) {
+std::optional<std::string> WhyNotRestorable(const BackupSet& set) {
+    if (set.status == "damaged") return set.damage;
+    if (!set.workDir.empty()) return std::nullopt;
+    for (const BackupEntry& entry : set.entries) {
+        if (!entry.file.is_absolute()) {
+            return "Backup set " + set.name + " was made by an earlier version, which kept " +
+                   "the paths as they were given (" + entry.file.string() + ") and not the " +
+                   "folder they started from, so it can't tell where its files are; restore " +
+                   "them by hand from " + set.folder.string();
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<fs::path> FilesChangedSince(const BackupSet& given, FileAccess& disk) {
+    const BackupSet set = Resolved(given);
     std::vector<fs::path> changed;
     for (const BackupEntry& entry : set.entries) {
         if (!IsBackInOldState(set, entry, disk)) changed.push_back(entry.file);
@@ -54,7 +89,8 @@ std::vector<fs::path> FilesChangedSince(const BackupSet& set, FileAccess& disk) 
     return changed;
 }
 
-void RestoreFiles(const BackupSet& set, BackupFileAccess& files) {
+void RestoreFiles(const BackupSet& given, BackupFileAccess& files) {
+    const BackupSet set = Resolved(given);
     for (auto it = set.entries.rbegin(); it != set.entries.rend(); ++it) {
         const BackupEntry& entry = *it;
         if (IsBackInOldState(set, entry, files) == true) continue;
@@ -71,12 +107,20 @@ void RestoreFiles(const BackupSet& set, BackupFileAccess& files) {
     }
 }
 
-RestoreResult RestoreBackupSet(const BackupSet& set, bool force, FileAccess& disk,
+RestoreResult RestoreBackupSet(const BackupSet& given, bool force, FileAccess& disk,
                                const fs::path& root) {
+    if (auto why = WhyNotRestorable(given)) throw Error(*why);
+    const BackupSet set = Resolved(given);
     RestoreResult result;
+    RunGuard guard;
+    const RunPlan plan = PlanOf(set);
+    result.refusal = guard.Enter(plan, disk, root, force, set.name);
+    if (result.refusal) return result;
     result.changedSince = FilesChangedSince(set, disk);
     if (!result.changedSince.empty() && !force) return result;
     BackupRun run(disk, "restore", set.mainDir, root);
+    run.SetPlan(plan);
+    run.SetRestores(set.name);
     try {
         RestoreFiles(set, run.Files());
     } catch (...) {
@@ -84,6 +128,13 @@ RestoreResult RestoreBackupSet(const BackupSet& set, bool force, FileAccess& dis
         throw;
     }
     run.Finish(RunOutcome::Kind::Success);
+    // Every file was back already when the restore wrote nothing. Earlier restores of the set
+    // that were stopped are done with too.
+    const std::string by = run.Name().empty() ? "-" : run.Name();
+    for (const BackupSet& other : ListBackupSets(root)) {
+        if (other.restores == set.name && other.Unfinished()) MarkRestored(other, by);
+    }
+    MarkRestored(set, by);
     result.restored = true;
     return result;
 }

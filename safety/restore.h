@@ -4,13 +4,21 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "join/file_access.h"
 #include "safety/backup_file_access.h"
 #include "safety/backup_set.h"
+#include "safety/run_guard.h"
 
 namespace quiltera {
+
+// Why `set` can't be restored at all, nullopt when it can: a set of the first format whose
+// paths are relative (it didn't record the folder they are relative to, so restoring them from
+// here could rewrite another copy of the maps), or a damaged one.
+std::optional<std::string> WhyNotRestorable(const BackupSet& set);
 
 // The files of `set` that hold neither a state the run wrote nor their state before it: they
 // have changed since, and a restore would overwrite someone else's work. Files already back in
@@ -18,20 +26,25 @@ namespace quiltera {
 std::vector<std::filesystem::path> FilesChangedSince(const BackupSet& set, FileAccess& disk);
 
 // Puts every file of `set` back, the last written first, through `files` (whose recorder
-// makes the restore's own set). A file the run created is deleted. Files already in their old
+// makes the restore's own set). A file the run created is deleted. A layer file of a set whose
+// run was stopped is taken as written by the run when it holds another identifier than before. Files already in their old
 // state are left alone. Throws quiltera::Error when a file can't be put back; those restored
 // before stay restored (and backed up).
 void RestoreFiles(const BackupSet& set, BackupFileAccess& files);
 
 struct RestoreResult {
+    std::optional<RunRefusal> refusal;  // busy, or another unfinished set: nothing was written
     std::vector<std::filesystem::path> changedSince;  // as FilesChangedSince found them
-    bool restored = false;  // false: refused because of changedSince, nothing was written
+    bool restored = false;  // false: refused, nothing was written
 };
 
-// The whole restore: checks the files, and unless some changed since and `force` is false,
-// restores them all as a run "restore" with its backup set in `root`. Nothing is restored
-// partly on a refusal: a set's files belong together (the map.ini that names the maps, their
-// export.cfg and identifiers). Throws quiltera::Error as RestoreFiles does.
+// The whole restore: takes the locks and looks for other unfinished sets on its files
+// (RunGuard; `set` itself excepted), checks the files, and unless refused, or some changed
+// since and `force` is false, restores them all as a run "restore" with its backup set in
+// `root`, then marks `set` restored, and earlier restores of it that were stopped. `force`
+// also runs over another unfinished set. Nothing is restored partly on a refusal: a set's
+// files belong together (the map.ini that names the maps, their export.cfg and identifiers).
+// Throws quiltera::Error as RestoreFiles does, and with the text of WhyNotRestorable.
 RestoreResult RestoreBackupSet(const BackupSet& set, bool force, FileAccess& disk,
                                const std::filesystem::path& root);
 

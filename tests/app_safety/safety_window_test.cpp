@@ -23,7 +23,11 @@
 #include "app/error_display.h"
 #include "dispprop/Dispprop.h"
 #include "dispprop/EditLayerProperties.h"
+#include "join/join.h"
+#include "join/map_files.h"
+#include "safety/backup_run.h"
 #include "safety/backup_set.h"
+#include "safety/directory_locks.h"
 #include "tests/app/window_fixture.h"
 #include "tests/safety/map_fixture.h"
 
@@ -34,6 +38,7 @@ namespace quiltera {
 namespace {
 
 using testing::MapFixture;
+using testing::TempDir;
 using testing::Tree;
 
 // Does `act` on the dialog of type D once it runs modally, then makes sure it is closed.
@@ -89,7 +94,10 @@ protected:
         item->trigger();
     }
     std::vector<BackupSet> Sets() const {
-        return ListBackupSets(backups.path().toStdString());
+        std::vector<BackupSet> sets;
+        for (const BackupSet& set : ListBackupSets(backups.path().toStdString()))
+            sets.push_back(LoadBackupSet(set.folder));
+        return sets;
     }
 
     MapFixture maps;
@@ -252,6 +260,64 @@ TEST_F(SafetyWindowTest, SavedLayerEditLeavesASetThatRestoresTheFile) {
                             &runs);
     Trigger("Backups1");
     EXPECT_EQ(testing::ReadBytes(cfg), old);
+}
+
+TEST_F(SafetyWindowTest, JoinOverARunEndedByAnErrorAsksToPutItsFilesBackFirst) {
+    MapFixture clean;
+    {
+        TempDir cleanBackups;
+        DiskFileAccess disk;
+        StringList list = JoinWorkingList(clean.main, clean.Sources());
+        QuietJoinHost host;
+        ASSERT_TRUE(GuardAndBackUp(disk, "join", clean.main, PlanSourceMapsRun(clean.main, list, disk),
+                                   false,
+                                   [&](FileAccess& files) {
+                                       return JoinSourceMaps(clean.main, list, host, files);
+                                   },
+                                   cleanBackups.path())
+                        .ok);
+    }
+    const std::filesystem::path cfg = maps.Root() / "main" / "export.cfg";
+    testing::MakeReadOnly(cfg);
+    dialogs.confirmAnswers = {true};
+    form->Button6->click();
+    ASSERT_EQ(dialogs.errors.size(), 1);  // the join's last write: the rest is joined
+    std::filesystem::permissions(cfg, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    const Tree stopped = testing::TreeOf(maps.Root());
+
+    dialogs.confirmAnswers = {true, false};
+    form->Button6->click();
+    ASSERT_EQ(dialogs.confirmTexts.size(), 3);
+    EXPECT_TRUE(dialogs.confirmTexts.last().endsWith(
+        QStringLiteral("ended in an error before it had written all its files, and this run would "
+                       "write over some of them. Nothing was changed. Put that run's files back "
+                       "first?")))
+        << dialogs.confirmTexts.last().toStdString();
+    EXPECT_EQ(testing::TreeOf(maps.Root()), stopped) << "No wrote";
+
+    dialogs.confirmAnswers = {true, true};
+    form->Button6->click();
+    EXPECT_EQ(testing::TreeOf(maps.Root()), testing::TreeOf(clean.Root()));
+    std::vector<std::string> operations;
+    for (const BackupSet& set : Sets()) operations.push_back(set.operation + " " + set.status);
+    EXPECT_EQ(operations, (std::vector<std::string>{"join success", "restore success", "join error"}));
+    EXPECT_EQ(dialogs.errors.size(), 1);
+}
+
+TEST_F(SafetyWindowTest, JoinOnMapsAnotherRunHoldsSaysWhichDirectoryIsBusy) {
+    DirectoryLocks held;
+    ASSERT_FALSE(held.TryLock({maps.Root() / "c"}));
+    dialogs.confirmAnswers = {true};
+    form->Button6->click();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages.last(),
+              "Map directory " + Name(maps, "c") +
+                  " is busy: another Quiltera run is writing it. Nothing was changed. Try again "
+                  "when that run has ended.");
+    EXPECT_EQ(testing::TreeOf(maps.Root()), before);
+    EXPECT_TRUE(Sets().empty());
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
 }
 
 }  // namespace

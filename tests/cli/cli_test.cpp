@@ -98,7 +98,8 @@ TEST(Cli, ExitStatuses) {
         {"an unknown command", {"merge", "MAIN"}, 2, "Usage:"},
         {"join without MAIN", {"join"}, 2, "Usage: quiltera-cli join"},
         {"an unknown option", {"join", "--fast", "MAIN", "COAST", "HILLS"}, 2, "unknown option --fast"},
-        {"rebase without BASE", {"rebase", "COAST"}, 2, "Usage: quiltera-cli rebase [--dry-run] DIR BASE"},
+        {"rebase without BASE", {"rebase", "COAST"}, 2,
+         "Usage: quiltera-cli rebase [--dry-run] [--force] DIR BASE"},
         {"rebase with BASE too large", {"rebase", "COAST", "65536"}, 2, "BASE"},
         {"rebase with BASE no number", {"rebase", "COAST", "12a"}, 2, "BASE"},
         {"a count that isn't a number", {"join", "MAIN", "COAST", "BAD"}, 3, "\"one\""},
@@ -157,9 +158,9 @@ TEST(Cli, HelpAndVersion) {
     Workspace ws;
     const auto help = Cli(ws, {"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* usage : {"join [--show] [--dry-run] MAIN SOURCE...",
-                              "unjoin [--show] [--dry-run] MAIN SOURCE...",
-                              "rebase [--dry-run] DIR BASE", "--help | --version"})
+    for (const char* usage : {"join [--show] [--dry-run] [--force] MAIN SOURCE...",
+                              "unjoin [--show] [--dry-run] [--force] MAIN SOURCE...",
+                              "rebase [--dry-run] [--force] DIR BASE", "--help | --version"})
         EXPECT_NE(help.out.find(usage), std::string::npos) << usage;
     const auto version = Cli(ws, {"--version"});
     EXPECT_EQ(version.status, 0);

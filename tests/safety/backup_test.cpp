@@ -82,7 +82,7 @@ void RunBackedUp(bool join, const MapFixture& maps, const fs::path& root, FileAc
 BackupSet NewestSet(const fs::path& root) {
     std::vector<BackupSet> sets = ListBackupSets(root);
     if (sets.empty()) throw Error("no backup set in " + root.string());
-    return sets.front();
+    return LoadBackupSet(sets.front().folder);
 }
 
 class BackupTest : public ::testing::TestWithParam<bool> {
@@ -190,7 +190,7 @@ TEST(Backup, ThatCantBeWrittenStopsTheRunBeforeItWrites) {
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
 }
 
-TEST(Backup, SuccessfulRunsKeepTheTwentyNewestSets) {
+TEST(Backup, EndedRunsKeepTheTwentyNewestSets) {
     TempDir root, files;
     const fs::path file = files / "note.txt";
     auto run = [&](RunOutcome::Kind outcome) {
@@ -200,9 +200,9 @@ TEST(Backup, SuccessfulRunsKeepTheTwentyNewestSets) {
         return recorder.Folder();
     };
     const fs::path oldest = run(RunOutcome::Kind::Success);
-    for (int i = 0; i < 20; ++i) run(RunOutcome::Kind::Failure);
-    EXPECT_EQ(ListBackupSets(root.path()).size(), 21u) << "a failed run pruned";
-    const fs::path newest = run(RunOutcome::Kind::Success);
+    for (int i = 0; i < 19; ++i) run(RunOutcome::Kind::Failure);
+    EXPECT_EQ(ListBackupSets(root.path()).size(), 20u);
+    const fs::path newest = run(RunOutcome::Kind::Failure);
 
     std::vector<BackupSet> sets = ListBackupSets(root.path());
     ASSERT_EQ(sets.size(), kKeptBackupSets);

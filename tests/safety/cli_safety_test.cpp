@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "safety/directory_locks.h"
 #include "tests/cli_runner.h"
 #include "tests/safety/map_fixture.h"
 
@@ -135,6 +136,108 @@ TEST_F(CliTest, BackupsListsTheSetsAndRestorePutsThemBack) {
     EXPECT_EQ(testing::TreeOf(maps.Root()), expected);
 
     EXPECT_EQ(Cli({"restore", "no-such-set"}).status, 1);
+}
+
+TEST_F(CliTest, RunEndedByAnErrorRefusesTheRerunUntilItsSetIsRestored) {
+    MapFixture clean;
+    TempDir cleanBackups;
+    std::vector<std::string> cleanArgs = {"join", clean.main};
+    for (const auto& source : clean.Sources()) cleanArgs.push_back(source);
+    ASSERT_EQ(testing::RunCli(cleanArgs, io.path(), cleanBackups.path()).status, 0);
+    const Tree undisturbed = testing::TreeOf(clean.Root());
+
+    const Tree before = testing::TreeOf(maps.Root());
+    const fs::path cfg = maps.Root() / "main" / "export.cfg";
+    testing::MakeReadOnly(cfg);  // the join's last write fails: every other file is joined
+    ASSERT_EQ(Cli(JoinArgs("join")).status, 3);
+    const Tree stopped = testing::TreeOf(maps.Root());
+    const std::string listed = Cli({"backups"}).out;
+    const std::string name = listed.substr(0, listed.find('\t'));
+    ASSERT_NE(name.find("-join"), std::string::npos) << name;
+
+    const Result refused = Cli(JoinArgs("join"));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("backup set " + name + ") ended in an error"), std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("Put its files back first with: quiltera-cli restore " + name + " "),
+              std::string::npos)
+        << refused.err;
+    const Result dry = Cli(With(JoinArgs("join"), "--dry-run"));
+    EXPECT_EQ(dry.status, refused.status);
+    EXPECT_EQ(dry.err, refused.err);
+    EXPECT_EQ(Cli(JoinArgs("unjoin")).status, 1) << "the unjoin writes the same files";
+    EXPECT_EQ(testing::TreeOf(maps.Root()), stopped);
+
+    EXPECT_EQ(Cli({"restore", name}).status, 0);
+    EXPECT_EQ(testing::TreeOf(maps.Root()), before);
+    EXPECT_NE(Cli({"backups"}).out.find(name + "\t"), std::string::npos);
+    fs::permissions(cfg, fs::perms::owner_write, fs::perm_options::add);
+    const Result rerun = Cli(JoinArgs("join"));
+    EXPECT_EQ(rerun.status, 0) << rerun.err;
+    EXPECT_EQ(testing::TreeOf(maps.Root()), undisturbed);
+}
+
+TEST_F(CliTest, ForceRunsOverAnUnfinishedSetAndDamagedSetsAreListed) {
+    testing::MakeReadOnly(maps.Root() / "main" / "export.cfg");
+    ASSERT_EQ(Cli(JoinArgs("join")).status, 3);
+    fs::permissions(maps.Root() / "main" / "export.cfg", fs::perms::owner_write,
+                    fs::perm_options::add);
+    EXPECT_EQ(Cli(With(JoinArgs("join"), "--force")).status, 0);
+
+    testing::WriteBytes(backups / "20000101-000000-000-join" / "summary.json", "{\"cut sh");
+    const Result list = Cli({"backups"});
+    EXPECT_NE(list.out.find("20000101-000000-000-join\t-\t-\tdamaged\t"), std::string::npos)
+        << list.out;
+    const Result restore = Cli({"restore", "20000101-000000-000-join"});
+    EXPECT_EQ(restore.status, 1);
+    EXPECT_EQ(restore.err.rfind("RESTORE FAIL: backup set 20000101-000000-000-join is damaged", 0), 0u)
+        << restore.err;
+}
+
+TEST_F(CliTest, SecondRunOnLockedMapsStopsAtOnceAndWritesNothing) {
+    const Tree before = testing::TreeOf(maps.Root());
+    DirectoryLocks held;  // this test's process is the first run
+    ASSERT_FALSE(held.TryLock({maps.Root() / "b"}));
+    const std::string busy = "Map directory " + fs::canonical(maps.Root() / "b").string() +
+                             " is busy: another Quiltera run is writing it. Nothing was changed. "
+                             "Try again when that run has ended.\n";
+    for (const char* command : {"join", "unjoin"}) {
+        SCOPED_TRACE(command);
+        for (bool dry : {false, true}) {
+            const Result second = Cli(dry ? With(JoinArgs(command), "--dry-run") : JoinArgs(command));
+            EXPECT_EQ(second.status, 1);
+            EXPECT_EQ(second.err, busy);
+            EXPECT_EQ(second.out, "");
+        }
+    }
+    EXPECT_EQ(Cli({"rebase", maps.Dir("b"), "7"}).err, busy);
+    EXPECT_EQ(testing::TreeOf(maps.Root()), before);
+    EXPECT_TRUE(fs::is_empty(backups.path()));
+    held.Release();
+    EXPECT_EQ(Cli(JoinArgs("join")).status, 0);
+}
+
+TEST_F(CliTest, DryRunEndsAsTheRealRunWhereATargetIsADirectory) {
+    struct Case {
+        const char* target;
+        int status;
+        const char* start;  // of the message
+    };
+    for (const Case& c : {Case{"b/basemap.ini", 1, "JOIN FAIL: "},
+                          Case{"main/export.cfg", 3, "quiltera-cli: Cannot write \""}}) {
+        SCOPED_TRACE(c.target);
+        MapFixture fresh;
+        std::vector<std::string> args = {"join", fresh.main};
+        for (const auto& source : fresh.Sources()) args.push_back(source);
+        fs::remove(fresh.Root() / c.target);
+        fs::create_directory(fresh.Root() / c.target);
+        const Result dry = Cli(With(args, "--dry-run"));
+        const Result real = Cli(args);
+        EXPECT_EQ(real.status, c.status);
+        EXPECT_EQ(real.err.rfind(c.start, 0), 0u) << real.err;
+        EXPECT_EQ(dry.status, real.status);
+        EXPECT_EQ(dry.err, real.err);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+// A writing run started from a window: the guard of every run (GuardAndBackUp), with the refusals
+// answered in boxes. A busy map directory is told in a message box. An unfinished backup set
+// on the run's files brings the question whether to put that run's files back first: Yes
+// restores them (refused, with the files that changed since named, when some did) and then
+// runs the operation; No does nothing.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/dialogs.h"
+#include "join/file_access.h"
+#include "safety/run_plan.h"
+
+class QWidget;
+
+namespace quiltera {
+
+// Runs `run` as the writing run `operation` on `mainDir` over `disk`, with its backup set in
+// `root`. Returns what `run` returned; false also when the run didn't start. Throws
+// quiltera::Error as GuardAndBackUp and RestoreBackupSet do, for the error display.
+bool RunFromWindow(QWidget* parent, Dialogs& dialogs, FileAccess& disk,
+                   const std::string& operation, const std::string& mainDir, const RunPlan& plan,
+                   const std::function<bool(FileAccess&)>& run,
+                   const std::filesystem::path& root);
+
+}  // namespace quiltera

@@ -1,0 +1,101 @@
+#include "safety/run_guard.h"
+
+#include <set>
+
+#include "initext/error.h"
+#include "safety/file_identity.h"
+#include "safety/preview_report.h"
+
+namespace quiltera {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<fs::path> PlannedIdentities(const RunPlan& plan, FileAccess& files) {
+    std::set<fs::path> planned;
+    for (const fs::path& file : plan.textFiles) planned.insert(FileIdentity(file));
+    for (const fs::path& file : PlannedLayerFiles(plan, files)) planned.insert(FileIdentity(file));
+    return planned;
+}
+
+// A first-format set may hold paths relative to a folder it didn't record: they name no file
+// for sure, and can't make a run refuse.
+std::optional<fs::path> EntryPath(const BackupSet& set, const fs::path& file) {
+    if (file.is_absolute()) return file;
+    if (set.workDir.empty()) return std::nullopt;
+    return set.workDir / file;
+}
+
+bool Touches(const BackupSet& set, const std::set<fs::path>& planned) {
+    for (const BackupEntry& entry : set.entries) {
+        auto file = EntryPath(set, entry.file);
+        if (file && planned.count(FileIdentity(*file)) != 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string DescribeRefusal(const RunRefusal& refusal) {
+    if (refusal.kind == RunRefusal::Kind::Busy) {
+        return "Map directory " + PathUtf8(refusal.busyDir) +
+               " is busy: another Quiltera run is writing it. Nothing was changed.";
+    }
+    const BackupSet& set = refusal.set;
+    return "An earlier " + set.operation + " on " + set.mainDir + " (" + set.time + ", backup set " +
+           set.name + ") " + (set.status == "error" ? "ended in an error" : "was stopped") +
+           " before it had written all its files, and this run would write over some of them. " +
+           "Nothing was changed.";
+}
+
+std::optional<BackupSet> FindUnfinishedSet(const fs::path& root, const RunPlan& plan,
+                                           FileAccess& files, const std::string& exceptSet) {
+    std::optional<std::set<fs::path>> planned;  // only worked out when there is a candidate
+    const std::vector<BackupSet> sets = ListBackupSets(root);
+    for (const BackupSet& summary : sets) {
+        if (!summary.Unfinished() || summary.name == exceptSet) continue;
+        if (!exceptSet.empty() && summary.restores == exceptSet) continue;
+        BackupSet set;
+        try {
+            set = LoadBackupSet(summary.folder);
+        } catch (const Error&) {
+            continue;
+        }
+        if (!planned) planned = PlannedIdentities(plan, files);
+        if (!Touches(set, *planned)) continue;
+        for (const BackupSet& target : sets) {
+            if (!set.restores.empty() && target.name == set.restores && target.Unfinished()) {
+                try {
+                    return LoadBackupSet(target.folder);
+                } catch (const Error&) {
+                    break;
+                }
+            }
+        }
+        return set;
+    }
+    return std::nullopt;
+}
+
+std::optional<RunRefusal> RunGuard::Enter(const RunPlan& plan, FileAccess& files,
+                                          const fs::path& root, bool force,
+                                          const std::string& exceptSet) {
+    locks_.Release();
+    if (auto busy = locks_.TryLock(PlannedDirectories(plan))) {
+        RunRefusal refusal;
+        refusal.busyDir = *busy;
+        return refusal;
+    }
+    if (force) return std::nullopt;
+    if (auto set = FindUnfinishedSet(root, plan, files, exceptSet)) {
+        locks_.Release();
+        RunRefusal refusal;
+        refusal.kind = RunRefusal::Kind::Unfinished;
+        refusal.set = std::move(*set);
+        return refusal;
+    }
+    return std::nullopt;
+}
+
+}  // namespace quiltera

@@ -1,0 +1,58 @@
+#include "safety/run_plan.h"
+
+#include <algorithm>
+
+#include "join/map_files.h"
+#include "safety/file_identity.h"
+
+namespace quiltera {
+
+namespace fs = std::filesystem;
+
+RunPlan PlanSourceMapsRun(const std::string& mainDir, const StringList& workingList,
+                          FileAccess& files) {
+    StringList maps = workingList;
+    DropMapsWithoutIni(maps, files);
+    RunPlan plan;
+    plan.textFiles.push_back(MapFilePath(mainDir, "map.ini"));
+    for (const std::string& dir : maps.Lines()) {
+        plan.textFiles.push_back(MapFilePath(dir, "basemap.ini"));
+        plan.layerDirs.push_back(MapDirPath(dir));
+    }
+    plan.textFiles.push_back(MapFilePath(mainDir, "export.cfg"));
+    return plan;
+}
+
+RunPlan PlanLayerEdit(const std::string& mapDir) {
+    RunPlan plan;
+    plan.textFiles.push_back(MapFilePath(mapDir, "export.cfg"));
+    return plan;
+}
+
+RunPlan PlanRebase(const std::string& mapDir) {
+    RunPlan plan;
+    plan.layerDirs.push_back(MapDirPath(mapDir));
+    return plan;
+}
+
+std::vector<fs::path> PlannedLayerFiles(const RunPlan& plan, FileAccess& files) {
+    std::vector<fs::path> layers = plan.layerFiles;
+    for (const fs::path& dir : plan.layerDirs) {
+        std::vector<fs::path> listed = files.ListLayerFiles(dir);
+        layers.insert(layers.end(), listed.begin(), listed.end());
+    }
+    return layers;
+}
+
+std::vector<fs::path> PlannedDirectories(const RunPlan& plan) {
+    std::vector<fs::path> dirs;
+    auto add = [&](const fs::path& dir) { dirs.push_back(FileIdentity(dir.empty() ? "." : dir)); };
+    for (const fs::path& file : plan.textFiles) add(file.parent_path());
+    for (const fs::path& file : plan.layerFiles) add(file.parent_path());
+    for (const fs::path& dir : plan.layerDirs) add(dir);
+    std::sort(dirs.begin(), dirs.end());
+    dirs.erase(std::unique(dirs.begin(), dirs.end()), dirs.end());
+    return dirs;
+}
+
+}  // namespace quiltera
