@@ -1,18 +1,24 @@
 // The program: the main window Form1 and the display-properties window Form2, both living until
 // the message loop ends. An exception that escapes start-up is shown and the program still
-// ends normally.
+// ends normally. SIGTERM ends the loop like a close, so the settings are saved either way.
 #include <memory>
 
 #include <QApplication>
+#include <QIcon>
 
 #include "app/Join.h"
 #include "app/error_display.h"
+#include "app/quit_on_terminate.h"
 
 #include "dispprop/Dispprop.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quiltera"));
+    // Wayland finds the menu entry, and with it the icon, by this name.
+    QApplication::setDesktopFileName(QStringLiteral("quiltera"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quiltera.svg")));
+    quiltera::QuitOnTerminate();
 
     std::unique_ptr<quiltera::TForm1> form1;
     std::unique_ptr<quiltera::TForm2> form2;

@@ -1,5 +1,8 @@
 #include "dispprop/EditLayerProperties.h"
 
+#include <optional>
+
+#include "app/busy_cursor.h"
 #include "app/text_codec.h"
 #include "dispprop/layer_edit.h"
 #include "safety/backup_run.h"
@@ -27,11 +30,15 @@ public:
     }
 
     bool ConfirmSave(std::string_view question) override {
-        return dialogs_.Confirm(
+        const bool yes = dialogs_.Confirm(
             parent_, QString::fromLatin1(question.data(), static_cast<qsizetype>(question.size())));
+        // The save follows at once and lasts until the edit ends with this host.
+        if (yes) busy_.emplace(parent_);
+        return yes;
     }
 
 private:
+    std::optional<BusyCursor> busy_;
     QWidget* parent_;
     TForm2& form2_;
     Dialogs& dialogs_;
