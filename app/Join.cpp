@@ -185,6 +185,8 @@ void TForm1::BuildForm() {
     Label4 = Named(new QLabel(
         QStringLiteral("In mmo create maps, top of list is also top of gps display"), join),
         "Label4");
+    // The hints may wrap where the screen is narrow.
+    for (QLabel* hint : {Label3, Label4}) hint->setWordWrap(true);
     Label1 = Named(new QLabel(QStringLiteral("MMO\\&Map path"), join), "Label1");
     Edit1 = Named(new QLineEdit(join), "Edit1");
     Button1 = Named(new QPushButton(QStringLiteral("[..]"), join), "Button1");

@@ -1,5 +1,5 @@
-# Installs the build into a scratch prefix and checks that the program, the command-line tool
-# and the desktop entry land where a desktop looks for them.
+# Installs the build into a scratch prefix and checks that the program, the command-line tool,
+# the desktop entry and its icon land where a desktop looks for them.
 # Arguments: BUILD_DIR, PREFIX, FILES (the installed files expected, relative to PREFIX).
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -15,4 +15,8 @@ endforeach()
 file(STRINGS "${PREFIX}/share/applications/quiltera.desktop" exec REGEX "^Exec=")
 if(NOT exec STREQUAL "Exec=quiltera")
   message(FATAL_ERROR "the desktop entry doesn't start quiltera: ${exec}")
+endif()
+file(STRINGS "${PREFIX}/share/applications/quiltera.desktop" icon REGEX "^Icon=")
+if(NOT icon STREQUAL "Icon=quiltera")
+  message(FATAL_ERROR "the desktop entry doesn't name the installed icon: ${icon}")
 endif()
