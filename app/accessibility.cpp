@@ -12,6 +12,7 @@ namespace {
 
 constexpr char kCounterProperty[] = "quilteraCounter";
 
+// Named by its accessible name where it has one; otherwise, as Qt's own, by its text.
 class NamedComboBox : public QAccessibleWidget {
 public:
     explicit NamedComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {
@@ -88,9 +89,9 @@ private:
 };
 
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
+    // Every combo box: its interface is made while it is built, before it has a name.
     if (className == QLatin1String("QComboBox")) {
-        auto* box = qobject_cast<QComboBox*>(object);
-        if (box && !box->accessibleName().isEmpty()) return new NamedComboBox(box);
+        if (auto* box = qobject_cast<QComboBox*>(object)) return new NamedComboBox(box);
     } else if (className == QLatin1String("QLabel")) {
         auto* label = qobject_cast<QLabel*>(object);
         if (label && label->property(kCounterProperty).toBool()) return new Counter(label);
@@ -119,6 +120,9 @@ QString WithoutMnemonic(const QString& caption) {
 
 void MarkAsCounter(QLabel& label) {
     label.setProperty(kCounterProperty, true);
+    // An interface made before (a label makes one as it is built) is replaced by the counter's.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&label))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void SetCounterText(QLabel& label, const QString& text) {

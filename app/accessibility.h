@@ -18,7 +18,7 @@ void InstallAccessibleNames();
 QString WithoutMnemonic(const QString& caption);
 
 // Makes `label` a counter for screen readers: named by its accessible name, its number the
-// value. Call before anything asks for its accessible interface.
+// value. Call while the window is built, before a screen reader has seen the label.
 void MarkAsCounter(QLabel& label);
 // Shows `text` in a counter and tells screen readers that its value changed.
 void SetCounterText(QLabel& label, const QString& text);
