@@ -110,10 +110,10 @@ public:
         form_.LoadSettings();
     }
     void ShowMapIni(const StringList& lines) override {
-        SetMemoLines(*form_.Memo1, FromFileLines(lines));
+        ShowFileLines(*form_.Memo1, lines);
     }
     void ShowExportCfg(const StringList& lines) override {
-        SetMemoLines(*form_.Memo4, FromFileLines(lines));
+        ShowFileLines(*form_.Memo4, lines);
     }
 
 private:

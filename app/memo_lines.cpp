@@ -4,6 +4,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include "app/text_codec.h"
+
 namespace quiltera {
 
 // Read block by block: toPlainText() would turn non-breaking spaces into plain ones.
@@ -17,6 +19,18 @@ QStringList MemoLines(const QPlainTextEdit& memo) {
 
 void SetMemoLines(QPlainTextEdit& memo, const QStringList& lines) {
     memo.setPlainText(lines.join(u'\n'));
+}
+
+void ShowFileLines(QPlainTextEdit& memo, const StringList& lines) {
+    std::string text;
+    std::size_t size = 0;
+    for (const std::string& line : lines.Lines()) size += line.size() + 1;
+    text.reserve(size);
+    for (const std::string& line : lines.Lines()) {
+        if (&line != &lines.Lines().front()) text += '\n';
+        text += line;
+    }
+    memo.setPlainText(FromFileText(text));
 }
 
 }  // namespace quiltera

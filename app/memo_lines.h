@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include "initext/string_list.h"
+
 class QPlainTextEdit;
 
 namespace quiltera {
@@ -13,5 +15,10 @@ QStringList MemoLines(const QPlainTextEdit& memo);
 
 // Replaces the whole content of `memo` with `lines`, in their order.
 void SetMemoLines(QPlainTextEdit& memo, const QStringList& lines);
+
+// Shows a file's lines (Windows-1252) in `memo`, replacing what it held: the same text as
+// SetMemoLines(memo, FromFileLines(lines)), built as one plain text so that a 10 MB export.cfg
+// fills in a fraction of a second.
+void ShowFileLines(QPlainTextEdit& memo, const StringList& lines);
 
 }  // namespace quiltera
