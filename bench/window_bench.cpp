@@ -112,17 +112,24 @@ int Main(int argc, char** argv) {
     RunCli(cli, "join", ws);
     merged.LoadFromFile(MapFilePath(ws.mainDir, "export.cfg"));
     std::uintmax_t bytes = fs::file_size(MapFilePath(ws.mainDir, "export.cfg"));
-    double fill = 1e9;
+    // Blocked: the call itself; whole: until the last slice is in.
+    double fill = 1e9, wholeFill = 1e9;
     for (int run = 0; run < runs; ++run) {
         form.Memo4->clear();
         fill = std::min(fill, Seconds([&] { ShowFileLines(*form.Memo4, merged); }));
+        form.Memo4->clear();
+        wholeFill = std::min(wholeFill, Seconds([&] {
+            ShowFileLines(*form.Memo4, merged);
+            while (form.Memo4->blockCount() < merged.Count()) QApplication::processEvents();
+        }));
     }
     SetAppDialogs(nullptr);
 
     std::printf("workspace: %d maps x %d entries, %d layer files per map; best of %d runs\n",
                 shape.maps, shape.entries, shape.layerFiles, runs);
     std::printf("merged export.cfg: %.2f MiB, %d lines\n", bytes / (1024.0 * 1024.0), merged.Count());
-    std::printf("memo fill (Main ex cfg)   %8.3f s  (target <= 0.2 s)\n", fill);
+    std::printf("memo fill (Main ex cfg)   %8.3f s blocked (target <= 0.2 s), %.3f s until "
+                "the last line is in\n", fill, wholeFill);
     std::printf("join, command line        %8.3f s\n", cliJoin);
     std::printf("join, window (blocked)    %8.3f s  %.2fx the command line's (target <= 1.3x)\n",
                 windowJoin, windowJoin / cliJoin);
