@@ -41,10 +41,6 @@ QString SetText(const BackupSet& set) {
              FromMessageText(set.mainDir), QString::fromStdString(set.time));
 }
 
-QString FilesText(std::size_t count) {
-    return count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
-}
-
 // The set that `after` lists and `before` didn't: the one the restore just made.
 const BackupSet* NewSet(const std::vector<BackupSet>& before, const std::vector<BackupSet>& after) {
     for (const BackupSet& set : after) {
@@ -205,7 +201,7 @@ void BackupsDialog::RestoreClick() {
         this, QStringLiteral("Restored %1 of the backup set %2 to their state before that run.\n"
                              "What the restore replaced is in the new backup set \"%3\" at the "
                              "top of the list: restoring that set undoes the restore.")
-                  .arg(FilesText(restored), SetText(set), QString::fromStdString(own->name)));
+                  .arg(FileCountText(restored), SetText(set), QString::fromStdString(own->name)));
 }
 
 }  // namespace quiltera

@@ -1,13 +1,14 @@
 #include "app/Join.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QIcon>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +23,7 @@
 #include "app/dialogs.h"
 #include "app/error_display.h"
 #include "app/memo_lines.h"
+#include "app/path_text.h"
 #include "app/screen_fit.h"
 #include "app/settings_store.h"
 #include "app/text_codec.h"
@@ -82,19 +84,22 @@ const QStringList kMemo2Lines = {
     QStringLiteral("in objects"),
 };
 
-QString FilesText(std::size_t count) {
-    return count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
-}
-
 // Under a failure message: what the run had changed before it stopped and how to undo it.
 // Empty when it changed nothing. The set of a run still going holds every file written so far.
 QString FailureNote(const BackupRun& run) {
     if (run.Folder().empty()) return {};
-    const BackupSet set = LoadBackupSet(run.Folder());
+    BackupSet set;
+    try {
+        set = LoadBackupSet(run.Folder());
+    } catch (const std::exception&) {
+        // The failure message must still be shown; the set is listed all the same.
+        return QStringLiteral("The run may have changed files before it stopped. Tools, "
+                              "\"Backups...\" lists its backup set.");
+    }
     if (set.entries.empty()) return {};
     return QStringLiteral("The run had changed %1 before it stopped. Tools, \"Backups...\" puts "
                           "them back: restore the set \"%2\".")
-        .arg(FilesText(set.entries.size()), QString::fromStdString(set.name));
+        .arg(FileCountText(set.entries.size()), QString::fromStdString(set.name));
 }
 
 // The window as the core's host during a join or an unjoin.
