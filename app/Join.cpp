@@ -190,7 +190,6 @@ void TForm1::BuildForm() {
     Label4 = Named(new QLabel(
         QStringLiteral("In mmo create maps, top of list is also top of gps display"), join),
         "Label4");
-    // The hints may wrap where the screen is narrow.
     for (QLabel* hint : {Label3, Label4}) hint->setWordWrap(true);
     Label1 = Named(new QLabel(QStringLiteral("MMO\\&Map path"), join), "Label1");
     Edit1 = Named(new QLineEdit(join), "Edit1");
@@ -234,8 +233,8 @@ void TForm1::BuildForm() {
     hints->addWidget(Label3);
     hints->addWidget(Label4);
     top->addSpacing(12);
-    top->addLayout(hints);
-    top->addStretch(1);
+    // The hints take the rest of the row, so they wrap only where the window is too narrow.
+    top->addLayout(hints, 1);
 
     auto* path = new QHBoxLayout;
     path->setSpacing(0);
