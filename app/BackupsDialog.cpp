@@ -1,20 +1,26 @@
 #include "app/BackupsDialog.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/busy_cursor.h"
 #include "app/dialogs.h"
 #include "app/error_display.h"
 #include "app/path_text.h"
+#include "app/screen_fit.h"
 #include "app/text_codec.h"
 #include "join/file_access.h"
+#include "safety/entry_change.h"
 #include "safety/restore.h"
 
 namespace quiltera {
@@ -29,14 +35,20 @@ QString OperationText(const BackupSet& set) {
     return text;
 }
 
-QString ChangeText(const BackupEntry& entry) {
-    if (entry.layer) {
-        QString text = QStringLiteral("layer identifier %1").arg(entry.oldId);
-        for (int id : entry.writtenIds) text += QStringLiteral(" \u2192 %1").arg(id);
-        return text;
+QString SetText(const BackupSet& set) {
+    return QStringLiteral("\"%1\" (%2 of %3, %4)")
+        .arg(QString::fromStdString(set.name), QString::fromStdString(set.operation),
+             FromMessageText(set.mainDir), QString::fromStdString(set.time));
+}
+
+// The set that `after` lists and `before` didn't: the one the restore just made.
+const BackupSet* NewSet(const std::vector<BackupSet>& before, const std::vector<BackupSet>& after) {
+    for (const BackupSet& set : after) {
+        const bool listed = std::any_of(before.begin(), before.end(),
+                                        [&](const BackupSet& old) { return old.name == set.name; });
+        if (!listed && set.operation == "restore") return &set;
     }
-    return entry.oldText.exists ? QStringLiteral("text replaced")
-                                : QStringLiteral("text made by the run");
+    return nullptr;
 }
 
 QTreeWidget* NewTable(QWidget* parent, const char* name, const QString& accessibleName,
@@ -55,7 +67,7 @@ BackupsDialog::BackupsDialog(QWidget* parent, std::filesystem::path root)
     : QDialog(parent), root_(std::move(root)) {
     setObjectName(QStringLiteral("BackupsDialog"));
     setWindowTitle(QStringLiteral("Backups"));
-    resize(820, 520);
+    ResizeToFit(*this, QSize(820, 520));
 
     auto* setsLabel = new QLabel(QStringLiteral("Backup sets, newest first"), this);
     SetList = NewTable(this, "SetList", setsLabel->text(),
@@ -68,10 +80,14 @@ BackupsDialog::BackupsDialog(QWidget* parent, std::filesystem::path root)
     filesLabel->setBuddy(FileList);
 
     auto* buttons = new QDialogButtonBox(this);
-    RestoreButton = buttons->addButton(QStringLiteral("Restore"), QDialogButtonBox::ActionRole);
+    RestoreButton = buttons->addButton(QStringLiteral("&Restore"), QDialogButtonBox::ActionRole);
     RestoreButton->setObjectName(QStringLiteral("RestoreButton"));
-    CloseButton = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
+    CloseButton = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    // Enter anywhere but on a focused "Restore" closes the dialog; it never restores.
+    RestoreButton->setAutoDefault(false);
+    RestoreButton->installEventFilter(this);
+    CloseButton->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(RestoreButton, &QPushButton::clicked, this,
             [this] { RunGuarded(this, [this] { RestoreClick(); }); });
@@ -129,36 +145,82 @@ void BackupsDialog::ShowFiles() {
     // The list holds the sets' summaries; the files come from the selected one alone.
     const BackupSet loaded = LoadBackupSet(set->folder);
     for (const BackupEntry& entry : loaded.entries)
-        FileList->addTopLevelItem(new QTreeWidgetItem({PathText(entry.file), ChangeText(entry)}));
+        FileList->addTopLevelItem(new QTreeWidgetItem(
+            {PathText(entry.file), FromMessageText(DescribeChange(entry))}));
     FileList->resizeColumnToContents(0);
+}
+
+bool BackupsDialog::eventFilter(QObject* watched, QEvent* event) {
+    // A focused "Restore" takes Enter as a click, as Space; it still asks first.
+    if (watched == RestoreButton && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && RestoreButton->isEnabled()) {
+            RestoreButton->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool BackupsDialog::ConfirmRestore(const BackupSet& set,
+                                   const std::vector<std::filesystem::path>& changed) {
+    QStringList files;
+    for (const BackupEntry& entry : set.entries) {
+        const bool changedSince = std::find(changed.begin(), changed.end(), entry.file) != changed.end();
+        files.append(PathText(entry.file) +
+                     (changedSince ? QStringLiteral("  (changed since the run)") : QString()));
+    }
+    QString note = QStringLiteral("These files go back to their state before that run.");
+    if (!changed.empty()) {
+        note += QStringLiteral(" %1 changed after it (marked \"changed since the run\"); the "
+                               "restore overwrites those changes.")
+                    .arg(changed.size() == 1 ? QStringLiteral("One of them")
+                                             : QStringLiteral("%1 of them").arg(changed.size()));
+    }
+    return AppDialogs().ConfirmFiles(
+        this, QStringLiteral("Restore the backup set %1?").arg(SetText(set)), note, files);
 }
 
 void BackupsDialog::RestoreClick() {
     const BackupSet* selected = SelectedSet();
     if (!selected) return;
-    const BackupSet loaded = LoadBackupSet(selected->folder);
-    const BackupSet* set = &loaded;
-    if (auto why = WhyNotRestorable(*set)) {
+    // The list holds summaries; the restore needs the set's files.
+    const BackupSet set = LoadBackupSet(selected->folder);
+    if (auto why = WhyNotRestorable(set)) {
         AppDialogs().Message(this, FromMessageText(*why));
         return;
     }
     DiskFileAccess disk;
-    const std::vector<std::filesystem::path> changed = FilesChangedSince(*set, disk);
-    if (!changed.empty()) {
-        QString text = QStringLiteral("These files have changed since the run:\n");
-        for (const auto& file : changed) text += PathText(file) + QLatin1Char('\n');
-        text += QStringLiteral("Overwrite them?");
-        if (!AppDialogs().Confirm(this, text)) return;
-    }
+    const std::vector<std::filesystem::path> changed = FilesChangedSince(set, disk);
+    if (!ConfirmRestore(set, changed)) return;
+    const std::vector<BackupSet> before = sets_;
     try {
+        BusyCursor busy(this);
         // Consent to overwrite the files changed since also runs over another stopped run.
-        const RestoreResult result = RestoreBackupSet(*set, !changed.empty(), disk, root_);
-        if (result.refusal) AppDialogs().Message(this, FromMessageText(DescribeRefusal(*result.refusal)));
+        const RestoreResult result = RestoreBackupSet(set, !changed.empty(), disk, root_);
+        if (result.refusal) {
+            AppDialogs().Message(this, FromMessageText(DescribeRefusal(*result.refusal)));
+            Refresh();
+            return;
+        }
     } catch (...) {
         Refresh();  // the files put back before the error are in the restore's own set
         throw;
     }
     Refresh();
+    const BackupSet* own = NewSet(before, sets_);
+    if (!own) {
+        AppDialogs().Message(this, QStringLiteral("Nothing was written: every file of the backup "
+                                                  "set %1 is already as it was before that run.")
+                                       .arg(SetText(set)));
+        return;
+    }
+    const std::size_t restored = LoadBackupSet(own->folder).entries.size();
+    AppDialogs().Message(
+        this, QStringLiteral("Restored %1 of the backup set %2 to their state before that run.\n"
+                             "What the restore replaced is in the new backup set \"%3\" at the "
+                             "top of the list: restoring that set undoes the restore.")
+                  .arg(FileCountText(restored), SetText(set), QString::fromStdString(own->name)));
 }
 
 }  // namespace quiltera

@@ -1,7 +1,9 @@
 // The backup sets (Tools, "Backups..."): every set newest first with its time, operation, main
-// map directory and number of files; the files of the selected set; "Restore" puts them back
-// after checking that each still holds what the run wrote, and asks before it overwrites files
-// changed since. A restore makes a set of its own, listed at the top afterwards.
+// map directory and number of files; the files of the selected set and what the run did to
+// each; "Restore" puts them back. It always asks first (No is the default answer), naming the
+// set and listing its files with those changed since the run marked, and afterwards says what
+// it did. A restore makes a set of its own, listed at the top afterwards. "Close" is the
+// default button: Enter never restores, except on a focused "Restore", which still asks.
 #pragma once
 
 #include <filesystem>
@@ -12,9 +14,12 @@
 #include "safety/backup_set.h"
 
 class QPushButton;
+class QEvent;
 class QTreeWidget;
 
 namespace quiltera {
+
+class FileAccess;
 
 class BackupsDialog : public QDialog {
     Q_OBJECT
@@ -31,10 +36,16 @@ public:
 
     // Reads the sets again and selects the newest.
     void Refresh();
-    // "Restore": the selected set. Throws quiltera::Error when a file can't be put back.
+    // "Restore": asks, then restores the selected set and tells the outcome. Throws
+    // quiltera::Error when a file can't be put back (the list shows the restore's own set then).
     void RestoreClick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The restore question for `set`; true for Yes.
+    bool ConfirmRestore(const BackupSet& set, const std::vector<std::filesystem::path>& changed);
     void ShowFiles();
     const BackupSet* SelectedSet() const;
 

@@ -1,11 +1,14 @@
 #include "app/Join.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,9 +18,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/accessibility.h"
+#include "app/busy_cursor.h"
 #include "app/dialogs.h"
 #include "app/error_display.h"
 #include "app/memo_lines.h"
+#include "app/path_text.h"
+#include "app/screen_fit.h"
 #include "app/settings_store.h"
 #include "app/text_codec.h"
 #include "app/ToolsMenu.h"
@@ -27,6 +34,7 @@
 #include "join/join.h"
 #include "join/join_host.h"
 #include "safety/backup_location.h"
+#include "safety/backup_run.h"
 #include "safety/run_plan.h"
 
 #include "dispprop/Dispprop.h"
@@ -78,27 +86,37 @@ const QStringList kMemo2Lines = {
     QStringLiteral("in objects"),
 };
 
+// Under a failure message: what the run had changed before it stopped and how to undo it.
+// Empty when it changed nothing.
+QString FailureNote(const BackupRun& run) {
+    if (run.ChangedFiles() == 0) return {};
+    return QStringLiteral("The run had changed %1 before it stopped. Tools, \"Backups...\" puts "
+                          "them back: restore the set \"%2\".")
+        .arg(FileCountText(run.ChangedFiles()), QString::fromStdString(run.Name()));
+}
+
 // The window as the core's host during a join or an unjoin.
 class WindowJoinHost : public JoinHost {
 public:
-    explicit WindowJoinHost(TForm1& form) : form_(form) {}
+    WindowJoinHost(TForm1& form, const BackupRun& run) : form_(form), run_(run) {}
 
     void ShowMessage(const std::string& text) override {
-        AppDialogs().Message(&form_, FromMessageText(text));
+        AppDialogs().Failure(&form_, FromMessageText(text), FailureNote(run_));
     }
     void SaveAndReloadSettings() override {
         form_.SaveSettings();
         form_.LoadSettings();
     }
     void ShowMapIni(const StringList& lines) override {
-        SetMemoLines(*form_.Memo1, FromFileLines(lines));
+        ShowFileLines(*form_.Memo1, lines);
     }
     void ShowExportCfg(const StringList& lines) override {
-        SetMemoLines(*form_.Memo4, FromFileLines(lines));
+        ShowFileLines(*form_.Memo4, lines);
     }
 
 private:
     TForm1& form_;
+    const BackupRun& run_;
 };
 
 template <typename W>
@@ -113,6 +131,8 @@ QPlainTextEdit* NewMemo(QWidget* page, const char* name, const QString& accessib
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setAccessibleName(accessibleName);
+    // The memos are for reading and pasting: Tab moves on instead of typing a tab.
+    memo->setTabChangesFocus(true);
     return memo;
 }
 
@@ -123,6 +143,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), disk_(std::make_unique<DiskFi
     WireHandlers();
     AddToolsMenu(*this);
     LoadSettings();
+    // A session that ends may not close the window first.
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this] { RunGuarded(this, [this] { SaveSettings(); }); });
 }
 
 TForm1::~TForm1() {
@@ -134,7 +157,8 @@ void TForm1::BuildForm() {
     setWindowTitle(QStringLiteral("Quiltera utilities V3r0"));
     if (QFontDatabase::families().contains(QStringLiteral("MS Sans Serif")))
         setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    resize(870, 870);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quiltera.svg")));
+    ResizeToFit(*this, QSize(870, 870));
 
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
     TabSheet1 = Named(new QWidget, "TabSheet1");
@@ -151,23 +175,24 @@ void TForm1::BuildForm() {
     // "Join": the two buttons and the hints, the main map directory, the source map list with
     // its buttons, and the inner tabs filling the rest.
     QWidget* join = TabSheet2;
-    Button6 = Named(new QPushButton(QStringLiteral("Join"), join), "Button6");
-    Button4 = Named(new QPushButton(QStringLiteral("Unjoin"), join), "Button4");
+    Button6 = Named(new QPushButton(QStringLiteral("&Join"), join), "Button6");
+    Button4 = Named(new QPushButton(QStringLiteral("&Unjoin"), join), "Button4");
     Label3 = Named(new QLabel(
         QStringLiteral("Top of list is top on gps display but bottom on mmo software display"),
         join), "Label3");
     Label4 = Named(new QLabel(
         QStringLiteral("In mmo create maps, top of list is also top of gps display"), join),
         "Label4");
-    Label1 = Named(new QLabel(QStringLiteral("MMO\\Map path"), join), "Label1");
+    for (QLabel* hint : {Label3, Label4}) hint->setWordWrap(true);
+    Label1 = Named(new QLabel(QStringLiteral("MMO\\&Map path"), join), "Label1");
     Edit1 = Named(new QLineEdit(join), "Edit1");
     Button1 = Named(new QPushButton(QStringLiteral("[..]"), join), "Button1");
-    Label2 = Named(new QLabel(QStringLiteral("Source Files"), join), "Label2");
+    Label2 = Named(new QLabel(QStringLiteral("&Source Files"), join), "Label2");
     ListBox1 = Named(new QListWidget(join), "ListBox1");
-    Button2 = Named(new QPushButton(QStringLiteral("Add"), join), "Button2");
-    Button3 = Named(new QPushButton(QStringLiteral("Delete"), join), "Button3");
-    Button8 = Named(new QPushButton(QStringLiteral("Move up"), join), "Button8");
-    Button9 = Named(new QPushButton(QStringLiteral("Move down"), join), "Button9");
+    Button2 = Named(new QPushButton(QStringLiteral("&Add"), join), "Button2");
+    Button3 = Named(new QPushButton(QStringLiteral("&Delete"), join), "Button3");
+    Button8 = Named(new QPushButton(QStringLiteral("Move u&p"), join), "Button8");
+    Button9 = Named(new QPushButton(QStringLiteral("Move dow&n"), join), "Button9");
     PageControl2 = Named(new QTabWidget(join), "PageControl2");
     TabSheet3 = Named(new QWidget, "TabSheet3");
     TabSheet6 = Named(new QWidget, "TabSheet6");
@@ -185,7 +210,7 @@ void TForm1::BuildForm() {
                                 std::pair{Label2, static_cast<QWidget*>(ListBox1)}}) {
         label->setBuddy(field);
         // A list view doesn't look up its buddy for screen readers; name both alike.
-        field->setAccessibleName(label->text());
+        field->setAccessibleName(WithoutMnemonic(label->text()));
     }
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     // About eleven items high.
@@ -201,8 +226,8 @@ void TForm1::BuildForm() {
     hints->addWidget(Label3);
     hints->addWidget(Label4);
     top->addSpacing(12);
-    top->addLayout(hints);
-    top->addStretch(1);
+    // The hints take the rest of the row, so they wrap only where the window is too narrow.
+    top->addLayout(hints, 1);
 
     auto* path = new QHBoxLayout;
     path->setSpacing(0);
@@ -226,7 +251,7 @@ void TForm1::BuildForm() {
     joinLayout->addWidget(PageControl2, 1);
 
     // "Display Properties": one button at the top left.
-    Button5 = Named(new QPushButton(QStringLiteral("Edit map layers display properties"),
+    Button5 = Named(new QPushButton(QStringLiteral("&Edit map layers display properties"),
                                     TabSheet4), "Button5");
     auto* display = new QVBoxLayout(TabSheet4);
     display->addWidget(Button5, 0, Qt::AlignLeft | Qt::AlignTop);
@@ -236,7 +261,7 @@ void TForm1::BuildForm() {
     Memo2 = NewMemo(TabSheet5, "Memo2", QStringLiteral("Utilities"));
     Memo2->setFixedWidth(260);
     SetMemoLines(*Memo2, kMemo2Lines);
-    Button7 = Named(new QPushButton(QStringLiteral("Reverse order"), TabSheet5), "Button7");
+    Button7 = Named(new QPushButton(QStringLiteral("&Reverse order"), TabSheet5), "Button7");
     auto* utilities = new QHBoxLayout(TabSheet5);
     utilities->addWidget(Memo2);
     utilities->addWidget(Button7, 0, Qt::AlignTop);
@@ -322,6 +347,7 @@ void TForm1::SaveSettings() {
 void TForm1::RunOnSourceMaps(WorkingListRule rule,
                              void (TForm1::*operation)(const std::string&, StringList&)) {
     if (!AppDialogs().Confirm(this, kCloseMmoPrompt)) return;
+    BusyCursor busy(this);
     SaveSettings();
     const QString mainDir = Edit1->text();
     StringList workingList = BuildWorkingList(mainDir, SourceMapItems(), rule);
@@ -337,21 +363,21 @@ void TForm1::Button4Click(QObject*) {
 }
 
 void TForm1::JoinSourceMaps(const std::string& mainDir, StringList& workingList) {
-    WindowJoinHost host(*this);
     RunFromWindow(this, AppDialogs(), Files(), "join", mainDir,
                   PlanSourceMapsRun(mainDir, workingList, Files()),
-                  [&](FileAccess& files) {
-                      return quiltera::JoinSourceMaps(mainDir, workingList, host, files);
+                  [&](BackupRun& run) {
+                      WindowJoinHost host(*this, run);
+                      return quiltera::JoinSourceMaps(mainDir, workingList, host, run.Files());
                   },
                   BackupRoot());
 }
 
 void TForm1::UnjoinSourceMaps(const std::string& mainDir, StringList& workingList) {
-    WindowJoinHost host(*this);
     RunFromWindow(this, AppDialogs(), Files(), "unjoin", mainDir,
                   PlanSourceMapsRun(mainDir, workingList, Files()),
-                  [&](FileAccess& files) {
-                      return quiltera::UnjoinSourceMaps(mainDir, workingList, host, files);
+                  [&](BackupRun& run) {
+                      WindowJoinHost host(*this, run);
+                      return quiltera::UnjoinSourceMaps(mainDir, workingList, host, run.Files());
                   },
                   BackupRoot());
 }

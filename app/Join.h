@@ -7,6 +7,7 @@
 // error box, and the window stays open.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,7 @@ class QTabWidget;
 namespace quiltera {
 
 class FileAccess;
+class JoinHost;
 
 // Where the directory chooser starts when the main map directory box is empty; in the settings
 // store it is also the mark of an empty source map slot.
@@ -41,7 +43,7 @@ class TForm1 : public QWidget {
 
 public:
     // Builds every component, then loads the settings (LoadSettings). Throws what LoadSettings
-    // throws.
+    // throws. The settings are also saved when the desktop session ends.
     explicit TForm1(QWidget* parent = nullptr);
     // Saves the settings (SaveSettings) first; a failure is shown in the error box.
     ~TForm1() override;

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/path_text.h"
+#include "app/screen_fit.h"
 #include "app/text_codec.h"
 #include "safety/line_diff.h"
 
@@ -49,7 +50,7 @@ PreviewDialog::PreviewDialog(QWidget* parent, const QString& title, const QStrin
     : QDialog(parent) {
     setObjectName(QStringLiteral("PreviewDialog"));
     setWindowTitle(title);
-    resize(820, 600);
+    ResizeToFit(*this, QSize(820, 600));
 
     auto* filesLabel = new QLabel(QStringLiteral("Files that would change"), this);
     FileList = new QListWidget(this);
@@ -83,9 +84,16 @@ PreviewDialog::PreviewDialog(QWidget* parent, const QString& title, const QStrin
     auto* buttons = new QDialogButtonBox(this);
     RunButton = buttons->addButton(runCaption, QDialogButtonBox::AcceptRole);
     RunButton->setObjectName(QStringLiteral("RunButton"));
-    CloseButton = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
+    CloseButton = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     CloseButton->setDefault(true);
+    if (preview.outcome.kind != RunOutcome::Kind::Success) {
+        // Started from here it would stop part-way, as shown above.
+        RunButton->setEnabled(false);
+        RunButton->setToolTip(QStringLiteral("The preview shows that the run would stop part-way "
+                                             "(see the message above), so it can't be started "
+                                             "from here."));
+    }
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -2,6 +2,7 @@
 // files the run would change with a line diff of the selected one, the layer files with their
 // old and new identifiers, and the failure at which the run would stop. "Close" rejects the
 // dialog; the run button ("Join" or "Unjoin") accepts it, and the caller then runs that button.
+// When the preview shows a failure, the run button is disabled and its tooltip says why.
 #pragma once
 
 #include <vector>

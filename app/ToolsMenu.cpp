@@ -47,7 +47,7 @@ void RunPreview(TForm1& form, WorkingListRule rule, const QString& title, QPushB
 void AddToolsMenu(TForm1& form) {
     auto* bar = new QMenuBar(&form);
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
+    QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("Tools1"));
     struct Item {
         const char* name;
@@ -55,9 +55,9 @@ void AddToolsMenu(TForm1& form) {
         void (*handler)(TForm1&);
     };
     const Item items[] = {
-        {"PreviewJoin1", "Preview Join...", PreviewJoinClick},
-        {"PreviewUnjoin1", "Preview Unjoin...", PreviewUnjoinClick},
-        {"Backups1", "Backups...", BackupsClick},
+        {"PreviewJoin1", "Preview &Join...", PreviewJoinClick},
+        {"PreviewUnjoin1", "Preview &Unjoin...", PreviewUnjoinClick},
+        {"Backups1", "&Backups...", BackupsClick},
     };
     for (auto [name, text, handler] : items) {
         QAction* action = tools->addAction(QString::fromLatin1(text));

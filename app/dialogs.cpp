@@ -6,6 +6,7 @@
 
 #include "app/directory_chooser.h"
 #include "app/error_display.h"
+#include "app/file_question_dialog.h"
 
 namespace quiltera {
 namespace {
@@ -51,6 +52,18 @@ public:
     void Message(QWidget* parent, const QString& text) override {
         QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok, parent);
         box.exec();
+    }
+
+    void Failure(QWidget* parent, const QString& text, const QString& note) override {
+        QMessageBox box(QMessageBox::Warning, kTitle, text, QMessageBox::Ok, parent);
+        box.setInformativeText(note);
+        box.exec();
+    }
+
+    bool ConfirmFiles(QWidget* parent, const QString& text, const QString& note,
+                      const QStringList& files) override {
+        FileQuestionDialog dialog(parent, text, note, files);
+        return dialog.exec() == QDialog::Accepted;
     }
 
     bool ChooseDirectory(QWidget* parent, QString& path) override {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -16,6 +17,13 @@ public:
     virtual bool Confirm(QWidget* parent, const QString& text) = 0;
     // A message box with the text and an OK button.
     virtual void Message(QWidget* parent, const QString& text) = 0;
+    // A failed run's message box: the text with the warning icon, `note` (what the run left and
+    // how to undo it; none when empty) under it, and an OK button.
+    virtual void Failure(QWidget* parent, const QString& text, const QString& note) = 0;
+    // A confirmation box for a step that overwrites files: the question, `note` under it, the
+    // files in a scrollable list, Yes and No with No as the default answer. True only for Yes.
+    virtual bool ConfirmFiles(QWidget* parent, const QString& text, const QString& note,
+                              const QStringList& files) = 0;
     // The directory chooser, started at `path`. The user may type a directory that doesn't
     // exist; it is created with its parents after the user agrees. On confirmation `path` holds
     // the chosen directory in native form without a trailing separator and the result is true;

@@ -1,14 +1,17 @@
 // The program: the main window Form1 and the display-properties window Form2, both living until
 // the message loop ends. An exception that escapes start-up is shown and the program still
-// ends normally. "--version" prints the version and starts no window.
+// ends normally. "--version" prints the version and starts no window. SIGTERM ends the loop like
+// a close, so the settings are saved either way.
 #include <cstring>
 #include <iostream>
 #include <memory>
 
 #include <QApplication>
+#include <QIcon>
 
 #include "app/Join.h"
 #include "app/error_display.h"
+#include "app/quit_on_terminate.h"
 
 #include "dispprop/Dispprop.h"
 #include "quiltera_version.h"
@@ -22,6 +25,10 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quiltera"));
     QApplication::setApplicationVersion(QStringLiteral(QUILTERA_VERSION));
+    // Wayland finds the menu entry, and with it the icon, by this name.
+    QApplication::setDesktopFileName(QStringLiteral("quiltera"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quiltera.svg")));
+    quiltera::QuitOnTerminate();
 
     std::unique_ptr<quiltera::TForm1> form1;
     std::unique_ptr<quiltera::TForm2> form2;

@@ -1,8 +1,17 @@
 #include "app/memo_lines.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
+
+#include "app/text_codec.h"
 
 namespace quiltera {
 
@@ -17,6 +26,58 @@ QStringList MemoLines(const QPlainTextEdit& memo) {
 
 void SetMemoLines(QPlainTextEdit& memo, const QStringList& lines) {
     memo.setPlainText(lines.join(u'\n'));
+}
+
+namespace {
+
+// A text box lays out about 250,000 lines a second: a slice of this many lines keeps each step
+// of a fill below a tenth of a second.
+constexpr std::size_t kSliceLines = 20000;
+constexpr char kFillProperty[] = "quilteraFill";
+
+// The text of lines [from, to) of `lines`, one line break between lines.
+QString Slice(const StringList& lines, std::size_t from, std::size_t to) {
+    std::string text;
+    std::size_t size = 0;
+    for (std::size_t i = from; i < to; ++i) size += lines.Lines()[i].size() + 1;
+    text.reserve(size);
+    for (std::size_t i = from; i < to; ++i) {
+        if (i > from) text += '\n';
+        text += lines.Lines()[i];
+    }
+    return FromFileText(text);
+}
+
+// Appends the slices one per turn of the message loop, unless a newer fill has begun.
+void AppendSlices(QPointer<QPlainTextEdit> memo, std::shared_ptr<std::vector<QString>> slices,
+                  std::size_t next, int fill) {
+    if (!memo || memo->property(kFillProperty).toInt() != fill) return;
+    QTextCursor end(memo->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("\n") + (*slices)[next]);
+    if (++next < slices->size()) {
+        QTimer::singleShot(0, memo, [=] { AppendSlices(memo, slices, next, fill); });
+    } else {
+        memo->document()->setUndoRedoEnabled(true);
+    }
+}
+
+}  // namespace
+
+void ShowFileLines(QPlainTextEdit& memo, const StringList& lines) {
+    const int fill = memo.property(kFillProperty).toInt() + 1;
+    memo.setProperty(kFillProperty, fill);
+    const std::size_t count = lines.Lines().size();
+    memo.document()->setUndoRedoEnabled(true);
+    memo.setPlainText(Slice(lines, 0, std::min(count, kSliceLines)));
+    if (count <= kSliceLines) return;
+    // The rest follows while the window handles its events; no undo step per slice.
+    auto slices = std::make_shared<std::vector<QString>>();
+    for (std::size_t from = kSliceLines; from < count; from += kSliceLines)
+        slices->push_back(Slice(lines, from, std::min(count, from + kSliceLines)));
+    memo.document()->setUndoRedoEnabled(false);
+    QPointer<QPlainTextEdit> target(&memo);
+    QTimer::singleShot(0, &memo, [=] { AppendSlices(target, slices, 0, fill); });
 }
 
 }  // namespace quiltera

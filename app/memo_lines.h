@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include "initext/string_list.h"
+
 class QPlainTextEdit;
 
 namespace quiltera {
@@ -13,5 +15,12 @@ QStringList MemoLines(const QPlainTextEdit& memo);
 
 // Replaces the whole content of `memo` with `lines`, in their order.
 void SetMemoLines(QPlainTextEdit& memo, const QStringList& lines);
+
+// Shows a file's lines (Windows-1252) in `memo`, replacing what it held: in the end the same
+// text as SetMemoLines(memo, FromFileLines(lines)). A long file (a 10 MB export.cfg has some
+// 150,000 lines) would block the window for most of a second, so the first 20,000 lines are
+// shown at once and the rest is appended slice by slice while the message loop runs; a later
+// call stops a fill still going.
+void ShowFileLines(QPlainTextEdit& memo, const StringList& lines);
 
 }  // namespace quiltera

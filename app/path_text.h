@@ -1,6 +1,7 @@
-// A file path as the dialogs of the safety net show it.
+// A file path, and a number of files, as the dialogs of the safety net show them.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 
 #include <QString>
@@ -11,6 +12,11 @@ namespace quiltera {
 
 inline QString PathText(const std::filesystem::path& file) {
     return QString::fromStdString(PathUtf8(file));
+}
+
+// "1 file", "2 files".
+inline QString FileCountText(std::size_t count) {
+    return count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
 }
 
 }  // namespace quiltera

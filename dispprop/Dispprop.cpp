@@ -16,8 +16,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/accessibility.h"
 #include "app/dialogs.h"
 #include "app/error_display.h"
+#include "app/screen_fit.h"
 #include "app/text_codec.h"
 #include "dispprop/layer_line.h"
 #include "dispprop/layer_names.h"
@@ -88,8 +90,9 @@ QComboBox* LevelList(const char* name) {
 TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("disprop"));
+    InstallAccessibleNames();
     BuildControls();
-    resize(582, 366);
+    ResizeToFit(*this, QSize(582, 366));
     FormCreate(this);
     ConnectHandlers();
 }
@@ -140,6 +143,7 @@ void TForm2::BuildControls() {
     Button1->setAccessibleName(QStringLiteral("Detail setting toward highest"));
     Button2->setAccessibleName(QStringLiteral("Detail setting toward lowest"));
     Label13->setAccessibleName(QStringLiteral("Detail setting"));
+    MarkAsCounter(*Label13);
     Label13->setAlignment(Qt::AlignCenter);
     for (QPushButton* button : {Button1, Button2})
         button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 20);
@@ -314,7 +318,7 @@ std::optional<LayerLine> TForm2::OpenLayer(int i, int& p) {
 void TForm2::ShowLayer(int i, int& p) {
     std::optional<LayerLine> record = OpenLayer(i, p);
     if (!record) return;
-    Label13->setText(QString::number(p + 1));
+    SetCounterText(*Label13, QString::number(p + 1));
     Edit1->setText(FromFileText(record->Name1()));
     Edit2->setText(FromFileText(record->Name2()));
     SetComboText(ComboBox1, FromFileText(record->Colour()));

@@ -1,9 +1,13 @@
 #include "dispprop/EditLayerProperties.h"
 
+#include <optional>
+
+#include "app/busy_cursor.h"
 #include "app/text_codec.h"
 #include "app/window_run.h"
 #include "dispprop/layer_edit.h"
 #include "safety/backup_location.h"
+#include "safety/backup_run.h"
 #include "safety/run_plan.h"
 
 namespace quiltera {
@@ -29,11 +33,15 @@ public:
     }
 
     bool ConfirmSave(std::string_view question) override {
-        return dialogs_.Confirm(
+        const bool yes = dialogs_.Confirm(
             parent_, QString::fromLatin1(question.data(), static_cast<qsizetype>(question.size())));
+        // The save follows at once and lasts until the edit ends with this host.
+        if (yes) busy_.emplace(parent_);
+        return yes;
     }
 
 private:
+    std::optional<BusyCursor> busy_;
     QWidget* parent_;
     TForm2& form2_;
     Dialogs& dialogs_;
@@ -46,7 +54,7 @@ void EditMapLayerProperties(QWidget* parent, const QString& mapDir, TForm2& form
     WindowEditHost host(parent, form2, dialogs);
     const std::string dir = mapDir.toStdString();
     RunFromWindow(parent, dialogs, files, "layer", dir, PlanLayerEdit(dir),
-                  [&](FileAccess& backedUp) { return EditLayerProperties(dir, host, backedUp); },
+                  [&](BackupRun& run) { return EditLayerProperties(dir, host, run.Files()); },
                   BackupRoot());
 }
 

@@ -57,6 +57,8 @@ public:
     const std::filesystem::path& Folder() const { return set_.folder; }
     // The set's name, empty until the first write.
     const std::string& Name() const { return set_.name; }
+    // The files the run has begun to write so far.
+    std::size_t ChangedFiles() const { return changed_; }
 
 private:
     void Start(const std::filesystem::path& firstFile);

@@ -43,6 +43,8 @@ public:
     // The set folder, empty while nothing has been written.
     const std::filesystem::path& Folder() const { return recorder_.Folder(); }
     const std::string& Name() const { return recorder_.Name(); }
+    // The files the run has begun to write so far (a failure message tells them).
+    std::size_t ChangedFiles() const { return recorder_.ChangedFiles(); }
 
 private:
     BackupRecorder recorder_;
@@ -55,6 +57,11 @@ private:
 bool RunWithBackup(FileAccess& disk, std::string operation, std::string mainDir,
                    const std::function<bool(FileAccess&)>& run,
                    std::filesystem::path root = BackupRoot(), const RunPlan& plan = {});
+// The same for a face that reports on the run as it goes: `run` gets the BackupRun itself and
+// does its file access through its Files().
+bool RunInBackupSet(FileAccess& disk, std::string operation, std::string mainDir,
+                    const std::function<bool(BackupRun&)>& run, std::filesystem::path root,
+                    const RunPlan& plan);
 
 struct GuardedRun {
     std::optional<RunRefusal> refusal;  // set: the run didn't start, nothing was written
@@ -66,20 +73,25 @@ struct GuardedRun {
 GuardedRun GuardAndBackUp(FileAccess& disk, const std::string& operation, const std::string& mainDir,
                       const RunPlan& plan, bool force, const std::function<bool(FileAccess&)>& run,
                       const std::filesystem::path& root = BackupRoot());
+// The same with RunInBackupSet.
+GuardedRun GuardAndRunInBackupSet(FileAccess& disk, const std::string& operation,
+                                  const std::string& mainDir, const RunPlan& plan, bool force,
+                                  const std::function<bool(BackupRun&)>& run,
+                                  const std::filesystem::path& root);
 
 inline BackupRun::BackupRun(FileAccess& disk, std::string operation, std::string mainDir,
                             std::filesystem::path root)
     : recorder_(std::move(root), std::move(operation), std::move(mainDir)),
       files_(disk, recorder_) {}
 
-inline bool RunWithBackup(FileAccess& disk, std::string operation, std::string mainDir,
-                          const std::function<bool(FileAccess&)>& run,
-                          std::filesystem::path root, const RunPlan& plan) {
+inline bool RunInBackupSet(FileAccess& disk, std::string operation, std::string mainDir,
+                           const std::function<bool(BackupRun&)>& run, std::filesystem::path root,
+                           const RunPlan& plan) {
     BackupRun backup(disk, std::move(operation), std::move(mainDir), std::move(root));
     backup.SetPlan(plan);
     bool ok = false;
     try {
-        ok = run(backup.Files());
+        ok = run(backup);
     } catch (...) {
         backup.Finish(RunOutcome::Kind::Error);
         throw;
@@ -88,15 +100,32 @@ inline bool RunWithBackup(FileAccess& disk, std::string operation, std::string m
     return ok;
 }
 
+inline bool RunWithBackup(FileAccess& disk, std::string operation, std::string mainDir,
+                          const std::function<bool(FileAccess&)>& run,
+                          std::filesystem::path root, const RunPlan& plan) {
+    return RunInBackupSet(
+        disk, std::move(operation), std::move(mainDir),
+        [&](BackupRun& backup) { return run(backup.Files()); }, std::move(root), plan);
+}
+
+inline GuardedRun GuardAndRunInBackupSet(FileAccess& disk, const std::string& operation,
+                                         const std::string& mainDir, const RunPlan& plan,
+                                         bool force, const std::function<bool(BackupRun&)>& run,
+                                         const std::filesystem::path& root) {
+    RunGuard guard;
+    GuardedRun result;
+    result.refusal = guard.Enter(plan, disk, root, force);
+    if (!result.refusal) result.ok = RunInBackupSet(disk, operation, mainDir, run, root, plan);
+    return result;
+}
+
 inline GuardedRun GuardAndBackUp(FileAccess& disk, const std::string& operation,
                              const std::string& mainDir, const RunPlan& plan, bool force,
                              const std::function<bool(FileAccess&)>& run,
                              const std::filesystem::path& root) {
-    RunGuard guard;
-    GuardedRun result;
-    result.refusal = guard.Enter(plan, disk, root, force);
-    if (!result.refusal) result.ok = RunWithBackup(disk, operation, mainDir, run, root, plan);
-    return result;
+    return GuardAndRunInBackupSet(
+        disk, operation, mainDir, plan, force,
+        [&](BackupRun& backup) { return run(backup.Files()); }, root);
 }
 
 }  // namespace quiltera

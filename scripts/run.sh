@@ -8,7 +8,15 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUILTERA_TESTS=OFF
 cmake --build build/release -j"$jobs"
 if [ -x build/release/app/quiltera ]; then
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    exec xvfb-run -a build/release/app/quiltera "$@"
+    cat >&2 <<'EOF'
+run.sh: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so the window runs
+under xvfb-run, on a virtual screen where nobody sees it. Stop it with Ctrl+C here or with the
+kill command below; either way it saves its settings as on a normal close. To see the window,
+run this script in a desktop session (or over `ssh -X`).
+EOF
+    # The shell's process id becomes the window's when it execs it.
+    exec xvfb-run -a sh -c 'echo "run.sh: the window runs as process $$; stop it with: kill $$" >&2
+                            exec "$0" "$@"' build/release/app/quiltera "$@"
   fi
   exec build/release/app/quiltera "$@"
 fi

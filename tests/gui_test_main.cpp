@@ -1,13 +1,38 @@
 // The main of every window test: GoogleTest with a QApplication. The tests never need a display,
 // and the user's own settings store and backup sets are out of reach: both point into
 // temporary folders.
+//
+// The offscreen platform gets one screen of QUILTERA_TEST_SCREEN ("WIDTHxHEIGHT" device
+// pixels; a desktop's 1920x1200 by default, where every window has its designed size), so that
+// a run with QT_SCALE_FACTOR set shows the windows on a small screen.
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+namespace {
+
+void UseOffscreenScreen(const QTemporaryDir& dir) {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "offscreen") return;
+    QByteArray size = qgetenv("QUILTERA_TEST_SCREEN");
+    if (size.isEmpty()) size = "1920x1200";
+    const QList<QByteArray> sides = size.split('x');
+    const QString file = dir.filePath(QStringLiteral("screen.json"));
+    QFile out(file);
+    if (sides.size() != 2 || !out.open(QIODevice::WriteOnly)) return;
+    out.write("{\"screens\": [{\"name\": \"Screen\", \"x\": 0, \"y\": 0, \"width\": " + sides[0] +
+              ", \"height\": " + sides[1] + ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96}]}");
+    out.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + file.toLocal8Bit());
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir screen;
+    UseOffscreenScreen(screen);
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QTemporaryDir backups;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "app/accessibility.h"
 #include "window_fixture.h"
 
 namespace quiltera::testing {
@@ -47,10 +48,11 @@ TEST_F(Form, ComponentsAreNamedAndCaptioned) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.widget, nullptr);
         EXPECT_EQ(w.findChild<QWidget*>(c.name), c.widget);
+        // Shown and read out without the "&" of the mnemonic.
         if (auto* button = qobject_cast<QPushButton*>(c.widget)) {
-            EXPECT_EQ(button->text(), c.caption);
+            EXPECT_EQ(WithoutMnemonic(button->text()), c.caption);
         } else if (auto* label = qobject_cast<QLabel*>(c.widget)) {
-            EXPECT_EQ(label->text(), c.caption);
+            EXPECT_EQ(WithoutMnemonic(label->text()), c.caption);
         }
     }
 

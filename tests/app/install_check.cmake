@@ -17,3 +17,7 @@ file(STRINGS "${PREFIX}/share/applications/quiltera.desktop" exec REGEX "^Exec="
 if(NOT exec STREQUAL "Exec=quiltera")
   message(FATAL_ERROR "the desktop entry doesn't start quiltera: ${exec}")
 endif()
+file(STRINGS "${PREFIX}/share/applications/quiltera.desktop" icon REGEX "^Icon=")
+if(NOT icon STREQUAL "Icon=quiltera")
+  message(FATAL_ERROR "the desktop entry doesn't name the installed icon: ${icon}")
+endif()

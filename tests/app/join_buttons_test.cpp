@@ -1,6 +1,13 @@
 // The Join and Unjoin buttons: the prompt, the working list, and a join and an unjoin run through
 // the window on map directories.
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include <QApplication>
+#include <QCursor>
 #include <QDirIterator>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -8,6 +15,7 @@
 
 #include "app/memo_lines.h"
 #include "app/working_list.h"
+#include "join/file_access.h"
 #include "map_fixture.h"
 #include "window_fixture.h"
 
@@ -159,11 +167,80 @@ TEST_F(JoinButtons, FailuresAreShownOnceAsTheirMessage) {
         dialogs.confirmAnswers = {true};
         (w.*c.button)->click();
         EXPECT_EQ(dialogs.messages, QStringList{c.expected});
+        EXPECT_EQ(dialogs.failureNotes, QStringList{QString()}) << "nothing was changed";
+        dialogs.failureNotes.clear();
         EXPECT_TRUE(dialogs.errors.isEmpty());
         EXPECT_EQ(Snapshot(), before);
         EXPECT_EQ(Stored("NumMaps"), QString::number(items.size()));  // saved after Yes
         form.reset();
         QFile::remove(storeFile);
+    }
+}
+
+TEST_F(JoinButtons, HalfWrittenJoinSaysWhatItChangedAndHowToPutItBack) {
+    QFile::remove(hills + "/export.cfg");
+    TForm1& w = OpenOn(mainDir, {coast, hills});
+    dialogs.confirmAnswers = {true};
+    w.Button6->click();
+    // map.ini and both basemap.ini were written before the export.cfg check stopped the join.
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"JOIN FAIL: export.cfg doesn't exist for map " + hills});
+    ASSERT_EQ(dialogs.failureNotes.size(), 1);
+    const QString note = dialogs.failureNotes[0];
+    EXPECT_TRUE(note.startsWith("The run had changed 3 files before it stopped. Tools, "
+                                "\"Backups...\" puts them back: restore the set \""))
+        << note.toStdString();
+    EXPECT_TRUE(note.endsWith("-join\".")) << note.toStdString();
+}
+
+// The disk, noting how the window looked when the run first touched a file.
+class WatchingDisk : public DiskFileAccess {
+public:
+    explicit WatchingDisk(std::function<void()> first) : first_(std::move(first)) {}
+    bool FileExists(const std::filesystem::path& file) override {
+        if (first_) std::exchange(first_, nullptr)();
+        return DiskFileAccess::FileExists(file);
+    }
+
+private:
+    std::function<void()> first_;
+};
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(JoinButtons, WaitCursorWhileTheRunWorksAndTheWindowRepaintedFirst) {
+    for (QPushButton* TForm1::*button : {&TForm1::Button6, &TForm1::Button4}) {
+        TForm1& w = OpenOn(mainDir, {coast, hills});
+        w.show();
+        QApplication::processEvents();
+        PaintCounter counter;
+        w.Memo1->viewport()->installEventFilter(&counter);
+        std::optional<Qt::CursorShape> cursor;
+        int paintsBeforeWork = -1;
+        WatchingDisk disk([&] {
+            cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                                    : Qt::ArrowCursor;
+            paintsBeforeWork = counter.paints;
+        });
+        w.SetFileAccess(&disk);
+        // The prompt closing uncovers the window: its repaint is due.
+        counter.paints = 0;
+        w.Memo1->viewport()->update();
+        dialogs.confirmAnswers = {true};
+        (w.*button)->click();
+        EXPECT_EQ(cursor, Qt::WaitCursor);
+        EXPECT_GT(paintsBeforeWork, 0) << "the work started over an unpainted window";
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor stayed";
+        w.SetFileAccess(nullptr);
+        form.reset();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +22,15 @@ public:
     std::deque<std::optional<QString>> chooserAnswers;
 
     QStringList confirmTexts;
+    // Message and Failure boxes alike: their main text, and for a Failure its note.
     QStringList messages;
+    QStringList failureNotes;
+    // ConfirmFiles: the question, its note and its files; answered from confirmAnswers.
+    struct FileQuestion {
+        QString text, note;
+        QStringList files;
+    };
+    std::vector<FileQuestion> fileQuestions;
     QStringList chooserStarts;
     QStringList errors;
 
@@ -36,6 +45,21 @@ public:
         return answer;
     }
     void Message(QWidget*, const QString& text) override { messages.append(text); }
+    void Failure(QWidget*, const QString& text, const QString& note) override {
+        messages.append(text);
+        failureNotes.append(note);
+    }
+    bool ConfirmFiles(QWidget*, const QString& text, const QString& note,
+                      const QStringList& files) override {
+        fileQuestions.push_back({text, note, files});
+        if (confirmAnswers.empty()) {
+            ADD_FAILURE() << "unexpected confirmation: " << text.toStdString();
+            return false;
+        }
+        const bool answer = confirmAnswers.front();
+        confirmAnswers.pop_front();
+        return answer;
+    }
     bool ChooseDirectory(QWidget*, QString& path) override {
         chooserStarts.append(path);
         if (chooserAnswers.empty()) {

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -19,6 +20,8 @@
 #include <QTreeWidget>
 
 #include "app/BackupsDialog.h"
+#include "app/accessibility.h"
+#include "app/file_question_dialog.h"
 #include "app/PreviewDialog.h"
 #include "app/error_display.h"
 #include "dispprop/Dispprop.h"
@@ -111,17 +114,18 @@ TEST_F(SafetyWindowTest, ToolsMenuHoldsThePreviewsAndTheBackups) {
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(bar->actions().size(), 1);
     QMenu* tools = bar->actions().front()->menu();
-    EXPECT_EQ(bar->actions().front()->text(), "Tools");
+    EXPECT_EQ(bar->actions().front()->text(), "&Tools");
     QStringList texts;
     for (QAction* action : tools->actions()) texts.append(action->text());
-    EXPECT_EQ(texts, QStringList({"Preview Join...", "Preview Unjoin...", "Backups..."}));
+    EXPECT_EQ(texts, QStringList({"Preview &Join...", "Preview &Unjoin...", "&Backups..."}));
 }
 
 TEST_F(SafetyWindowTest, PreviewJoinShowsTheChangesAndTouchesNothing) {
     WhenOpen<PreviewDialog>(
         [&](PreviewDialog& d) {
             EXPECT_EQ(d.windowTitle(), "Preview Join");
-            EXPECT_EQ(d.RunButton->text(), "Join");
+            EXPECT_EQ(WithoutMnemonic(d.RunButton->text()), "Join");
+            EXPECT_TRUE(d.RunButton->isEnabled());
             EXPECT_EQ(Texts(*d.FileList),
                       QStringList({Name(maps, "main/map.ini"), Name(maps, "a/basemap.ini"),
                                    Name(maps, "b/basemap.ini"),
@@ -150,7 +154,7 @@ TEST_F(SafetyWindowTest, PreviewJoinShowsTheChangesAndTouchesNothing) {
     EXPECT_TRUE(Sets().empty());
 }
 
-TEST_F(SafetyWindowTest, PreviewUnjoinTellsTheFailureAndItsButtonRunsTheUnjoin) {
+TEST_F(SafetyWindowTest, PreviewUnjoinTellsTheFailureAndOffersNoRunOfIt) {
     QStringList sources;
     for (const auto& source : maps.Sources()) sources.append(QString::fromStdString(source));
     SetItems(sources);
@@ -160,15 +164,23 @@ TEST_F(SafetyWindowTest, PreviewUnjoinTellsTheFailureAndItsButtonRunsTheUnjoin) 
     QStringList previewed;
     WhenOpen<PreviewDialog>(
         [&](PreviewDialog& d) {
-            EXPECT_EQ(d.RunButton->text(), "Unjoin");
+            EXPECT_EQ(WithoutMnemonic(d.RunButton->text()), "Unjoin");
             EXPECT_EQ(d.OutcomeLabel->text(), "The run would stop with: " + failure);
+            EXPECT_FALSE(d.RunButton->isEnabled());
+            EXPECT_TRUE(d.RunButton->toolTip().contains("would stop part-way"))
+                << d.RunButton->toolTip().toStdString();
             previewed = Texts(*d.FileList);
-            dialogs.confirmAnswers = {true};
             QTest::mouseClick(d.RunButton, Qt::LeftButton);
+            EXPECT_TRUE(d.isVisible()) << "the disabled button ran";
         },
         &runs);
     Trigger("PreviewUnjoin1");
     EXPECT_EQ(runs, 1);
+    EXPECT_EQ(testing::TreeOf(maps.Root()), before);
+    EXPECT_TRUE(dialogs.confirmTexts.isEmpty());
+    // The window's own button still runs it, and it writes what the preview listed.
+    dialogs.confirmAnswers = {true};
+    form->Button4->click();
     EXPECT_EQ(dialogs.confirmTexts, QStringList({kCloseMmoPrompt}));
     EXPECT_EQ(dialogs.messages, QStringList({failure}));
     // What the preview listed is what the unjoin then wrote.
@@ -186,15 +198,36 @@ TEST_F(SafetyWindowTest, PreviewUnjoinTellsTheFailureAndItsButtonRunsTheUnjoin) 
     EXPECT_EQ(Sets().front().status, "failure");
 }
 
-TEST_F(SafetyWindowTest, BackupsRestoreTheJoinAfterAskingAboutFilesChangedSince) {
+TEST_F(SafetyWindowTest, BackupsRestoreOnlyAfterAskingAndSayWhatTheyDid) {
     dialogs.confirmAnswers = {true};
     form->Button6->click();
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
     const Tree joined = testing::TreeOf(maps.Root());
     ASSERT_NE(joined, before);
+    // The window after a join: both inner tabs filled.
+    form->show();
+    for (QWidget* page : {form->TabSheet3, form->TabSheet6}) {
+        form->PageControl2->setCurrentWidget(page);
+        QApplication::processEvents();
+        SaveScreenshot(*form, page == form->TabSheet3 ? "main-window-after-join-ini.png"
+                                                      : "main-window-after-join-cfg.png");
+    }
     testing::WriteBytes(maps.Root() / "b" / "basemap.ini", "edited by hand\r\n");
-    Tree edited = before;
-    edited["b/basemap.ini"] = "edited by hand\r\n";
+    const Tree handEdited = testing::TreeOf(maps.Root());
+    const QString joinSet = QString::fromStdString(Sets().front().name);
+
+    // Enter in the list of sets closes the dialog and restores nothing.
+    WhenOpen<BackupsDialog>(
+        [&](BackupsDialog& d) {
+            EXPECT_FALSE(d.RestoreButton->isDefault());
+            d.SetList->setFocus();
+            QTest::keyClick(d.SetList, Qt::Key_Return);
+            EXPECT_FALSE(d.isVisible());
+        },
+        &runs);
+    Trigger("Backups1");
+    EXPECT_TRUE(dialogs.fileQuestions.empty()) << "Enter asked to restore";
+    EXPECT_EQ(testing::TreeOf(maps.Root()), handEdited) << "Enter restored";
 
     WhenOpen<BackupsDialog>(
         [&](BackupsDialog& d) {
@@ -203,32 +236,97 @@ TEST_F(SafetyWindowTest, BackupsRestoreTheJoinAfterAskingAboutFilesChangedSince)
             EXPECT_EQ(Column(*d.SetList, 3), QStringList({"9"}));
             EXPECT_EQ(Column(*d.FileList, 0).first(), Name(maps, "main/map.ini"));
             EXPECT_TRUE(Column(*d.FileList, 1).contains("layer identifier 140 \u2192 1002"));
+            const int made = static_cast<int>(Column(*d.FileList, 0).indexOf(Name(maps, "c/basemap.ini")));
+            EXPECT_EQ(Column(*d.FileList, 1).value(made), "text made by the run");
             SaveScreenshot(d, "backups_dialog.png");
 
+            // A focused "Restore" takes Enter, and asks; No writes nothing.
             dialogs.confirmAnswers = {false};
-            QTest::mouseClick(d.RestoreButton, Qt::LeftButton);
-            ASSERT_EQ(dialogs.confirmTexts.size(), 2);
-            EXPECT_EQ(dialogs.confirmTexts.last(), "These files have changed since the run:\n" +
-                                                       Name(maps, "b/basemap.ini") +
-                                                       "\nOverwrite them?");
-            EXPECT_NE(testing::TreeOf(maps.Root()), before) << "No restored";
+            d.RestoreButton->setFocus();
+            QTest::keyClick(d.RestoreButton, Qt::Key_Return);
+            ASSERT_EQ(dialogs.fileQuestions.size(), 1u);
+            const auto& asked = dialogs.fileQuestions.back();
+            EXPECT_TRUE(asked.text.startsWith("Restore the backup set \"" + joinSet + "\" (join of " +
+                                              QString::fromStdString(maps.main) + ", "))
+                << asked.text.toStdString();
+            EXPECT_EQ(asked.files.size(), 9);
+            EXPECT_EQ(asked.files.first(), Name(maps, "main/map.ini"));
+            EXPECT_TRUE(asked.files.contains(Name(maps, "b/basemap.ini") + "  (changed since the run)"));
+            EXPECT_TRUE(asked.files.contains(Name(maps, "a/basemap.ini")));
+            EXPECT_EQ(asked.files.filter("changed since").size(), 1);
+            EXPECT_TRUE(asked.note.contains("One of them changed after it")) << asked.note.toStdString();
+            FileQuestionDialog prompt(&d, asked.text, asked.note, asked.files);
+            EXPECT_TRUE(prompt.NoButton->isDefault());
+            EXPECT_FALSE(prompt.YesButton->isDefault());
+            prompt.show();
+            QApplication::processEvents();
+            SaveScreenshot(prompt, "restore_prompt.png");
+            prompt.hide();
+            EXPECT_EQ(testing::TreeOf(maps.Root()), handEdited) << "No restored";
+            EXPECT_TRUE(dialogs.messages.isEmpty());
 
             dialogs.confirmAnswers = {true};
             QTest::mouseClick(d.RestoreButton, Qt::LeftButton);
             EXPECT_EQ(testing::TreeOf(maps.Root()), before);
             EXPECT_EQ(Column(*d.SetList, 1), QStringList({"restore", "join"}));
+            const QString restoreSet = QString::fromStdString(Sets().front().name);
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_TRUE(dialogs.messages[0].startsWith("Restored 9 files of the backup set \"" + joinSet))
+                << dialogs.messages[0].toStdString();
+            EXPECT_TRUE(dialogs.messages[0].contains("\"" + restoreSet + "\" at the top of the list"))
+                << dialogs.messages[0].toStdString();
+            // The restore's own set tells what the restore did: it deleted the file the join made.
+            EXPECT_EQ(Column(*d.FileList, 1).value(
+                          Column(*d.FileList, 0).indexOf(Name(maps, "c/basemap.ini"))),
+                      "deleted by the run");
 
-            // The restore's own set puts back the joined files and the hand edit.
+            // Restoring that set puts back the joined files and the hand edit.
+            dialogs.confirmAnswers = {true};
             QTest::mouseClick(d.RestoreButton, Qt::LeftButton);
-            Tree expected = joined;
-            expected["b/basemap.ini"] = "edited by hand\r\n";
-            EXPECT_EQ(testing::TreeOf(maps.Root()), expected);
+            EXPECT_EQ(testing::TreeOf(maps.Root()), handEdited);
             QTest::mouseClick(d.CloseButton, Qt::LeftButton);
         },
         &runs);
     Trigger("Backups1");
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(runs, 2);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+}
+
+TEST_F(SafetyWindowTest, FailureBoxHasTheWarningIconAndSaysWhatTheRunLeft) {
+    std::filesystem::remove(maps.Root() / "c" / "export.cfg");
+    SetAppDialogs(nullptr);
+    Dialogs& real = AppDialogs();
+    // The prompt answered by script, the failure in the real box.
+    struct RealFailure : testing::ScriptedDialogs {
+        explicit RealFailure(Dialogs& real) : real_(real) {}
+        void Failure(QWidget* parent, const QString& text, const QString& note) override {
+            QTimer::singleShot(0, whenOpen);
+            real_.Failure(parent, text, note);
+        }
+        Dialogs& real_;
+        std::function<void()> whenOpen;
+    } mixed(real);
+    SetAppDialogs(&mixed);
+    mixed.confirmAnswers = {true};
+    form->show();
+    mixed.whenOpen = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr) << "no message box";
+        ++runs;
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        EXPECT_EQ(box->text(), "JOIN FAIL: export.cfg doesn't exist for map " +
+                                   QString::fromStdString(maps.Dir("c")));
+        // The main map.ini and three basemap.ini were written before the join stopped.
+        EXPECT_TRUE(box->informativeText().startsWith(
+            "The run had changed 4 files before it stopped. Tools, \"Backups...\" puts them back"))
+            << box->informativeText().toStdString();
+        SaveScreenshot(*box, "failure_box.png");
+        box->accept();
+    };
+    form->Button6->click();
+    EXPECT_EQ(runs, 1);
+    ASSERT_EQ(Sets().size(), 1u);
+    EXPECT_EQ(Sets().front().entries.size(), 4u);
 }
 
 TEST_F(SafetyWindowTest, SavedLayerEditLeavesASetThatRestoresTheFile) {
@@ -256,10 +354,13 @@ TEST_F(SafetyWindowTest, SavedLayerEditLeavesASetThatRestoresTheFile) {
     ASSERT_EQ(set.entries.size(), 1u);
     EXPECT_EQ(set.entries[0].file, cfg);
 
+    dialogs.confirmAnswers = {true};
     WhenOpen<BackupsDialog>([](BackupsDialog& d) { QTest::mouseClick(d.RestoreButton, Qt::LeftButton); },
                             &runs);
     Trigger("Backups1");
     EXPECT_EQ(testing::ReadBytes(cfg), old);
+    EXPECT_TRUE(dialogs.messages.back().startsWith("Restored 1 file of the backup set"))
+        << dialogs.messages.back().toStdString();
 }
 
 TEST_F(SafetyWindowTest, JoinOverARunEndedByAnErrorAsksToPutItsFilesBackFirst) {

@@ -4,7 +4,9 @@
 
 #include <functional>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +31,24 @@ const std::string kFile =
     "[LAYERS]\nNUMBER=2\n1 = Roads R1 2 5 0 0 2 9 BLACK US_STREET_LINE\n"
     "2=Towns T 0 1 2 3 4 5 6 7 8 9 10 11 RED SMALL_CITIES\n[GROUPS]\nNUMBER=0\n";
 
+// The disk, noting the cursor shown while the edit reads and writes.
+class CursorNotingDisk : public DiskFileAccess {
+public:
+    StringList ReadText(const std::filesystem::path& file) override {
+        readCursor = Shown();
+        return DiskFileAccess::ReadText(file);
+    }
+    void WriteText(const std::filesystem::path& file, const StringList& lines) override {
+        writeCursor = Shown();
+        DiskFileAccess::WriteText(file, lines);
+    }
+    static Qt::CursorShape Shown() {
+        return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                              : Qt::ArrowCursor;
+    }
+    Qt::CursorShape readCursor = Qt::BlankCursor, writeCursor = Qt::BlankCursor;
+};
+
 class EditLayerPropertiesTest : public ::testing::Test {
 protected:
     void SetUp() override { SetAppDialogs(&dialogs); }
@@ -52,7 +72,7 @@ protected:
     }
 
     testing::ScriptedDialogs dialogs;
-    DiskFileAccess disk;
+    CursorNotingDisk disk;
     TForm2 form;
     int windowRuns = 0;
     std::pair<QString, QString> shownAtOpen;
@@ -76,6 +96,15 @@ TEST_F(EditLayerPropertiesTest, ChangesMadeInTheWindowAreSavedOnYes) {
     EXPECT_EQ(ReadBytes(dir / "export.cfg"),
               "[LAYERS]\r\nNUMBER=2\r\n0=RoadsX  R1  2 6 0 0 2 9  BLACK  US_STREET_LINE\r\n"
               "1=Towns T 0 1 2 3 4 5 6 7 8 9 10 11 RED SMALL_CITIES\r\n[GROUPS]\r\nNUMBER=0\r\n");
+}
+
+TEST_F(EditLayerPropertiesTest, SaveRunsUnderTheWaitCursor) {
+    TempDir dir;
+    WriteBytes(dir / "export.cfg", kFile);
+    Run(dir.path(), true, nullptr);
+    EXPECT_EQ(disk.readCursor, Qt::ArrowCursor);
+    EXPECT_EQ(disk.writeCursor, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor stayed";
 }
 
 TEST_F(EditLayerPropertiesTest, NoDropsEveryChange) {

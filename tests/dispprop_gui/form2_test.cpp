@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QComboBox>
@@ -155,6 +156,55 @@ TEST_F(Form2Test, StartsWithItsControlsAndPlaceholders) {
     }
     for (QRadioButton* radio : {form.RadioButton1, form.RadioButton2, form.RadioButton3})
         EXPECT_FALSE(radio->isChecked());
+}
+
+TEST_F(Form2Test, ScreenReadersGetWhatEachControlIsAndTheCounterValue) {
+    Load({kRoads, kTowns});
+    ClickLayer(1);
+    const auto accessible = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w); };
+    struct Case {
+        QWidget* widget;
+        QString name;
+        QString value;  // empty: not checked
+    };
+    const Case cases[] = {
+        {form.ListBox1, "Layers", ""},
+        {form.Edit1, "Name 1", "Towns"},
+        {form.Edit2, "Name 2", "T"},
+        {form.ComboBox1, "Colour", "RED"},
+        {form.ComboBox2, "Style", "SMALL_CITIES"},
+        {form.RadioButton1, "Line", ""},
+        {form.RadioButton2, "POI", ""},
+        {form.RadioButton3, "Surface", ""},
+        {form.Button1, "Detail setting toward highest", ""},
+        {form.Button2, "Detail setting toward lowest", ""},
+        {form.Label13, "Detail setting", "1"},
+        {form.ComboBox3, "Background invisible from", "80 m"},
+        {form.ComboBox4, "Background invisible to", "160 m"},
+        {form.ComboBox5, "Layer visible from", "0 m"},
+        {form.ComboBox6, "Layer visible to", "35 m"},
+        {form.ComboBox7, "Names visible from", "350 m"},
+        {form.ComboBox8, "Names visible to", "700 m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget->objectName().toStdString());
+        QAccessibleInterface* a = accessible(c.widget);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(QAccessible::Name), c.name);
+        if (!c.value.isEmpty()) {
+            EXPECT_EQ(a->text(QAccessible::Value), c.value);
+        }
+    }
+    EXPECT_EQ(accessible(form.ComboBox1)->role(), QAccessible::ComboBox);
+    EXPECT_EQ(accessible(form.ComboBox1)->childCount(), 2);  // the popup list, the text field
+    // The counter's value follows ">>" and "<<".
+    QAccessibleValueInterface* counter = accessible(form.Label13)->valueInterface();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->currentValue().toInt(), 1);
+    Click(form.Button2);
+    EXPECT_EQ(counter->currentValue().toInt(), 2);
+    EXPECT_EQ(accessible(form.Label13)->text(QAccessible::Value), "2");
+    EXPECT_EQ(accessible(form.ComboBox5)->text(QAccessible::Value), "1.4 km");
 }
 
 TEST_F(Form2Test, ShowsTheFirstLayerWithoutSelectingIt) {
