@@ -17,10 +17,14 @@ struct Block {
 };
 
 // The count value at header + offset, -1 when the line lies past the end or isn't a count line.
-int CountAt(const SectionShape& shape, const StringList& lines, int header) {
+int CountAt(const SectionShape& shape, const StringList& lines, int header, bool inSource) {
     const int at = header + shape.countOffset;
     if (at >= lines.Count()) return -1;
-    return ReadCountValue(shape.countKey, lines.Get(at));
+    try {
+        return ReadCountValue(shape.countKey, lines.Get(at));
+    } catch (const ConversionError& error) {
+        throw MergeCountError(error.OnLine(at), inSource);
+    }
 }
 
 // A block whose count is real: not negative and with that many lines below the count line.
@@ -41,8 +45,8 @@ std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, Strin
     const int targetHeader = target.IndexOf(shape.header);
     const int sourceHeader = source.IndexOf(shape.header);
     if (targetHeader < 0 || sourceHeader < 0) return std::nullopt;
-    const Block to{targetHeader + shape.countOffset, CountAt(shape, target, targetHeader)};
-    const Block from{sourceHeader + shape.countOffset, CountAt(shape, source, sourceHeader)};
+    const Block to{targetHeader + shape.countOffset, CountAt(shape, target, targetHeader, false)};
+    const Block from{sourceHeader + shape.countOffset, CountAt(shape, source, sourceHeader, true)};
     if (!Holds(target, to) || !Holds(source, from)) return std::nullopt;
 
     // Every source entry must hold "=", checked before anything changes.
@@ -53,6 +57,10 @@ std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, Strin
     // One key and value buffer for all entries: their capacity is reused.
     std::string key;
     std::string value;
+    const auto nameOf = [&](std::string_view line) {
+        SplitKeyValue(line, key, value);
+        return FieldView(value, shape.nameField, shape.separator);
+    };
     if (!names.filled || names.entries != to.count) {
         names.names = NameList();
         for (int e = 0; e < to.count; ++e) {
@@ -61,17 +69,17 @@ std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, Strin
         }
         names.filled = true;
     }
+    // A renaming must not make a name that a later (or earlier) source entry holds.
+    for (int i = 0; i < from.count; ++i) names.names.Note(nameOf(source.Get(from.countLine + 1 + i)));
     std::vector<std::string> entries(static_cast<std::size_t>(from.count));
-    std::vector<std::string> newNames;
     std::string renamed;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        SplitKeyValue(source.Get(from.countLine + 1 + static_cast<int>(i)), key, value);
+        const std::string_view name = nameOf(source.Get(from.countLine + 1 + static_cast<int>(i)));
         std::string_view carried = value;
-        const std::string_view name = FieldView(value, shape.nameField, shape.separator);
-        if (names.names.NoteOrClash(name)) {
+        // An entry without a name has nothing to clash with: renaming it would change another field.
+        if (!name.empty() && names.names.Contains(name)) {
             renamed = ReplaceField(value, shape.nameField, MakeUniqueName(name, names.names), shape.separator);
             carried = renamed;
-            newNames.emplace_back(FieldView(carried, shape.nameField, shape.separator));
         }
         const std::string number = std::to_string(to.count + static_cast<int>(i));
         std::string& entry = entries[i];
@@ -81,7 +89,6 @@ std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, Strin
         entry += carried;
     }
     // For the next merge: exactly the names of the target's entries, as a fresh list would hold.
-    for (const auto& name : newNames) names.names.Add(name);
     names.names.EndMerge();
     names.entries = to.count + from.count;
 
