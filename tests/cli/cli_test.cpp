@@ -176,8 +176,8 @@ TEST(Cli, JoinKeepsNamesUniqueAndVersionWhole) {
     m.ws.Write("Hills/export.cfg", {"[LAYERS]", "NUMBER=1", "0=a b", "[GROUPS]", "NUMBER=x"});
     const auto bad = Cli(m.ws, {"join", m.main, m.coast, m.hills});
     EXPECT_EQ(bad.status, 3);
-    EXPECT_EQ(bad.err, "quiltera-cli: \"x\" is not a valid integer value in \"" + m.hills +
-                           "/export.cfg\", line 5\n");
+    EXPECT_EQ(bad.err, "quiltera-cli: \"x\" is not a valid integer value in \"" +
+                           Utf8Text(m.ws.Path("Hills") / "export.cfg") + "\", line 5\n");
 }
 
 // Entries below a line without "=" are numbered among the entry lines, in what `layers` prints,

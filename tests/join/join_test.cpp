@@ -222,8 +222,8 @@ TEST(Join, ACountThatIsNoNumberIsToldWithItsFileAndLine) {
             ADD_FAILURE() << "no error";
         } catch (const ConversionError& e) {
             EXPECT_EQ(std::string(e.what()), std::string(c.shown) + " is not a valid integer value in \"" +
-                                                 ws.Dir(c.map) + "/export.cfg\", line " +
-                                                 std::to_string(c.line + 1));
+                                                 Utf8Text(ws.Path(c.map) / "export.cfg") +
+                                                 "\", line " + std::to_string(c.line + 1));
         }
     }
 }
