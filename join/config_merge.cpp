@@ -54,31 +54,34 @@ std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, Strin
         if (source.Get(from.countLine + 1 + i).find('=') == std::string::npos) return std::nullopt;
     }
 
-    // One key and value buffer for all entries: their capacity is reused.
+    // One key buffer for all entries: its capacity is reused.
     std::string key;
-    std::string value;
-    const auto nameOf = [&](std::string_view line) {
-        SplitKeyValue(line, key, value);
-        return FieldView(value, shape.nameField, shape.separator);
-    };
     if (!names.filled || names.entries != to.count) {
         names.names = NameList();
+        std::string value;
         for (int e = 0; e < to.count; ++e) {
             if (SplitKeyValue(target.Get(to.countLine + 1 + e), key, value))
                 names.names.Add(FieldView(value, shape.nameField, shape.separator));
         }
         names.filled = true;
     }
-    // A renaming must not make a name that a later (or earlier) source entry holds.
-    for (int i = 0; i < from.count; ++i) names.names.Note(nameOf(source.Get(from.countLine + 1 + i)));
-    std::vector<std::string> entries(static_cast<std::size_t>(from.count));
+    // Every source name is known before the first renaming, so that none makes a name that a
+    // later source entry holds. No name is made before, so a clash is one with the target.
+    // An entry without a name has nothing to clash with: renaming it would change another field.
+    std::vector<std::string> values(static_cast<std::size_t>(from.count));
+    std::vector<bool> clashes(values.size(), false);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        SplitKeyValue(source.Get(from.countLine + 1 + static_cast<int>(i)), key, values[i]);
+        const std::string_view name = FieldView(values[i], shape.nameField, shape.separator);
+        clashes[i] = !name.empty() && names.names.NoteOrClash(name);
+    }
+    std::vector<std::string> entries(values.size());
     std::string renamed;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string_view name = nameOf(source.Get(from.countLine + 1 + static_cast<int>(i)));
-        std::string_view carried = value;
-        // An entry without a name has nothing to clash with: renaming it would change another field.
-        if (!name.empty() && names.names.Contains(name)) {
-            renamed = ReplaceField(value, shape.nameField, MakeUniqueName(name, names.names), shape.separator);
+        std::string_view carried = values[i];
+        if (clashes[i]) {
+            const std::string_view name = FieldView(carried, shape.nameField, shape.separator);
+            renamed = ReplaceField(carried, shape.nameField, MakeUniqueName(name, names.names), shape.separator);
             carried = renamed;
         }
         const std::string number = std::to_string(to.count + static_cast<int>(i));

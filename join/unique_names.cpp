@@ -77,11 +77,12 @@ void NameList::Add(std::string_view name) {
     names_[Insert(scratch_, true, added)].listed = true;
 }
 
-void NameList::Note(std::string_view name) {
+bool NameList::NoteOrClash(std::string_view name) {
     Fold(name, scratch_);
     bool added = false;
     const std::size_t index = Insert(scratch_, false, added);
     if (added) noted_.push_back(index);
+    return names_[index].listed;
 }
 
 void NameList::EndMerge() {

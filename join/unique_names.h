@@ -12,19 +12,19 @@ namespace quiltera {
 // A set of names, letter case ignored, with constant-time search and insertion: a join
 // compares every entry with tens of thousands of names.
 //
-// A merge of one source section first Notes every name the source's entries hold, then asks
-// Contains of each of them and renames the clashing ones with MakeUniqueName, and ends with
-// EndMerge. A noted name is not in the list during the merge (equal names of one source don't
-// clash with each other), but no renaming may make it; at EndMerge it joins the list.
+// A merge of one source section first runs NoteOrClash on every name the source's entries
+// hold, then renames the clashing ones with MakeUniqueName, and ends with EndMerge. A noted
+// name is not in the list during the merge (equal names of one source don't clash with each
+// other), but no renaming may make it; at EndMerge it joins the list.
 class NameList {
 public:
     // True when the list holds `name`, letter case ignored.
     bool Contains(std::string_view name) const;
     void Add(std::string_view name);
 
-    // Reserves `name` for the merge under way: MakeUniqueName doesn't make it, and it joins the
-    // list at EndMerge. A name the list holds already stays as it is.
-    void Note(std::string_view name);
+    // True when the list holds `name`. Otherwise the name is noted: reserved for the merge under
+    // way, so that MakeUniqueName doesn't make it, and in the list from EndMerge on.
+    bool NoteOrClash(std::string_view name);
     // The noted names join the list.
     void EndMerge();
 

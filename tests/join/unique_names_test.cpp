@@ -69,9 +69,9 @@ TEST(MakeUniqueName, SameResultsAsTheRestartFromZeroSearch) {
 TEST(NameList, NotedNamesAreSkippedByRenamingsAndJoinAtTheEnd) {
     NameList names;
     names.Add("Roads");
-    names.Note("Roads_0");
-    names.Note("ROADS_2");
-    names.Note("Roads");  // held already: stays listed
+    EXPECT_FALSE(names.NoteOrClash("Roads_0"));
+    EXPECT_FALSE(names.NoteOrClash("ROADS_2"));
+    EXPECT_TRUE(names.NoteOrClash("roads"));  // held already: a clash
     EXPECT_FALSE(names.Contains("Roads_0"));
     EXPECT_TRUE(names.Contains("Roads"));
     EXPECT_EQ(MakeUniqueName("Roads", names), "Roads_1");
