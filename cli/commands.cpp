@@ -14,7 +14,9 @@ const Command kCommands[] = {
     {"rebase", RunRebase, "rebase [--dry-run] [--force] DIR BASE"},
     {"layers", RunLayers, "layers DIR"},
     {"layer", RunLayer, "layer DIR INDEX [--name1 T] [--name2 T] [--colour T] [--style T]\n"
-                        "                     [--level SETTING FIELD LEVEL]... [--dry-run] [--force]"},
+                         "                     [--level SETTING FIELD LEVEL]... [--dry-run] [--force]\n"
+                         "                     (INDEX: the number before \"=\" that `layers` prints,\n"
+                         "                     the layer's place among the entry lines, from 0)"},
     {"backups", RunBackups, "backups [SET]"},
     {"restore", RunRestore, "restore SET [--force]"},
 };

@@ -13,6 +13,7 @@
 #include "dispprop/layer_edit.h"
 #include "dispprop/layer_line.h"
 #include "initext/cp1252.h"
+#include "initext/error.h"
 
 namespace quiltera::cli {
 namespace {
@@ -99,6 +100,13 @@ public:
         std::optional<LayerLine> record = LayerLine::Read(layers.Get(change_->index));
         if (!record) {
             ShowMessage(std::string(kNoDetailInfoMessage));
+            return false;
+        }
+        // As in the window: a line with a level field that isn't a number is not rebuilt.
+        try {
+            record->CheckLevels(change_->index);
+        } catch (const ConversionError& error) {
+            ShowMessage(error.what());
             return false;
         }
         if (change_->name1) record->SetName1(*change_->name1);

@@ -23,6 +23,7 @@
 #include "app/text_codec.h"
 #include "dispprop/layer_line.h"
 #include "dispprop/layer_names.h"
+#include "initext/error.h"
 
 namespace quiltera {
 
@@ -324,20 +325,40 @@ void TForm2::ShowLayer(int i, int& p) {
     SetComboText(ComboBox1, FromFileText(record->Colour()));
     SetComboText(ComboBox2, FromFileText(record->Style()));
     for (QWidget* box : TextBoxes()) MarkText(box, true, QString());
-    // Top to bottom as the window shows them; a level the scale lacks picks no step.
+    // Top to bottom as the window shows them; a level the scale lacks, or one that isn't a
+    // number, picks no step.
     const std::array<QComboBox*, 6> lists = LevelLists();
+    std::optional<std::string> bad;
     for (int j : {2, 3, 0, 1, 4, 5}) {
-        const int level = record->Level(p, j);
+        int level = -1;
+        try {
+            level = record->Level(p, j);
+        } catch (const ConversionError& error) {
+            if (!bad) bad = error.In(record->LevelPlace(i, p, j)).what();
+        }
         lists[static_cast<std::size_t>(j)]->setCurrentIndex(
             level >= 0 && level < kZoomStepCount ? level : -1);
     }
     SelectStyleKind(record->Style());
     Updating = false;
+    if (bad) AppDialogs().ShowError(this, FromMessageText(*bad));
+}
+
+bool TForm2::RefuseBadLine(int i, const LayerLine& record) {
+    try {
+        record.CheckLevels(i);
+        return false;
+    } catch (const ConversionError& error) {
+        // A rebuild would respace the line around a field it can't read: it stays as it is.
+        Updating = false;
+        AppDialogs().ShowError(this, ErrorText(error));
+        return true;
+    }
 }
 
 void TForm2::StoreTexts(int i, int& p) {
     std::optional<LayerLine> record = OpenLayer(i, p);
-    if (!record) return;
+    if (!record || RefuseBadLine(i, *record)) return;
     // A text that can't stand as one field leaves the field as it was until it can.
     if (auto t = AcceptedText(Edit1, Edit1->text(), QStringLiteral("A name"))) record->SetName1(*t);
     if (auto t = AcceptedText(Edit2, Edit2->text(), QStringLiteral("A name"))) record->SetName2(*t);
@@ -351,7 +372,7 @@ void TForm2::StoreTexts(int i, int& p) {
 
 void TForm2::StoreLevel(int i, int& p, int j, int v) {
     std::optional<LayerLine> record = OpenLayer(i, p);
-    if (!record) return;
+    if (!record || RefuseBadLine(i, *record)) return;
     record->SetLevel(p, j, v);
     PutLine(i, record->Rebuild());
     Updating = false;

@@ -38,13 +38,17 @@ public:
 
     // Shows layer i at detail setting index p (clamped to the layer's detail blocks; p receives
     // the clamped value). Nothing for an i outside the list; "no detail info found" for a line
-    // without detail block. Throws ConversionError for a level field that isn't an integer,
-    // leaving Updating true.
+    // without detail block. A level field of the setting that isn't an integer picks no step
+    // in its list, and the error display names the layer and the field (the rest is shown and
+    // the window stays usable).
     void ShowLayer(int i, int& p);
     // Writes the texts of Edit1, Edit2, ComboBox1 and ComboBox2 into layer i; a text that isn't
-    // one Windows-1252 word keeps the field's old value and marks its box.
+    // one Windows-1252 word keeps the field's old value and marks its box. A line with a level
+    // field that isn't an integer (in any detail block) is not changed: the error display
+    // names the layer and the field.
     void StoreTexts(int i, int& p);
-    // Writes zoom level v into level field j (0..5, stored order) of detail block p of layer i.
+    // Writes zoom level v into level field j (0..5, stored order) of detail block p of layer i;
+    // refused as StoreTexts refuses it.
     void StoreLevel(int i, int& p, int j, int v);
     // Selects the radio button of the table that holds `style`; nothing for another name.
     void SelectStyleKind(const std::string& style);
@@ -118,6 +122,9 @@ private:
     // The first steps of showing or changing layer i: the range check, CurrentLayer, the
     // messages, Updating := true and the clamp of p. nullopt when the caller must stop.
     std::optional<quiltera::LayerLine> OpenLayer(int i, int& p);
+    // True, after the message and with Updating false again, when the record of layer i holds
+    // a level field that isn't an integer.
+    bool RefuseBadLine(int i, const LayerLine& record);
     // The box's text when it can stand in the line, else nullopt; marks the box either way.
     std::optional<std::string> AcceptedText(QWidget* box, const QString& text,
                                             const QString& what);

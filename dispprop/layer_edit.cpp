@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "initext/error.h"
+#include "initext/message_text.h"
 #include "initext/section_toolkit.h"
 #include "join/map_files.h"
 
@@ -33,7 +35,11 @@ bool LoadLayerFile(const std::string& mapDir, LayerEditHost& host, FileAccess& f
         return false;
     }
     file.count = 0;
-    ReadNumberedBlock(kHeader, kCountKey, kCountOffset, file.layers, file.lines, file.count);
+    try {
+        ReadNumberedBlock(kHeader, kCountKey, kCountOffset, file.layers, file.lines, file.count);
+    } catch (const ConversionError& error) {
+        throw error.In(FileLinePlace(file.path, error.Line()));
+    }
     return true;
 }
 

@@ -37,7 +37,7 @@ public:
 struct LayerFile {
     std::filesystem::path path;
     StringList lines;   // the whole file
-    StringList layers;  // the "[LAYERS]" entries, "i=value" numbered by position from 0
+    StringList layers;  // the "[LAYERS]" entries, "k=value", k counting the entry lines from 0
     int count = 0;      // the count line's value, -1 when it isn't a count line
 };
 
@@ -46,8 +46,8 @@ std::filesystem::path ExportCfgPath(const std::string& mapDir);
 
 // Loads mapDir's export.cfg and reads its layer list. False, after host.ShowMessage with
 // kNoExportCfgMessage + the file's full path in UTF-8 (or kNoMemoryMessage), when there is no
-// file or no memory for it. Throws quiltera::Error when the file can't be read or the count
-// value isn't an integer.
+// file or no memory for it. Throws quiltera::Error when the file can't be read, and
+// ConversionError naming the file and line when the count value isn't an integer.
 bool LoadLayerFile(const std::string& mapDir, LayerEditHost& host, FileAccess& files,
                    LayerFile& file);
 

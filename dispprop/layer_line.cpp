@@ -4,6 +4,7 @@
 
 #include "initext/error.h"
 #include "initext/int_text.h"
+#include "initext/message_text.h"
 #include "initext/section_toolkit.h"
 
 namespace quiltera {
@@ -91,6 +92,25 @@ const std::string& LayerLine::LevelText(int block, int field) const {
 }
 
 int LayerLine::Level(int block, int field) const { return StrToInt(LevelText(block, field)); }
+
+std::string LayerLine::LevelPlace(int layer, int block, int field) const {
+    static const char* const kRanges[] = {"Layer visible", "Background invisible", "Names visible"};
+    static_cast<void>(LevelIndex(block, field));  // throws for a field out of range
+    return "layer " + std::to_string(layer) + " \"" + MessageBytes(Name1()) + "\", detail setting " +
+           std::to_string(block + 1) + ", \"" + kRanges[field / 2] + "\" " + (field % 2 ? "to" : "from");
+}
+
+void LayerLine::CheckLevels(int layer) const {
+    for (int block = 0; block < DetailBlocks(); ++block) {
+        for (int field = 0; field < kLevelFieldsPerBlock; ++field) {
+            try {
+                Level(block, field);
+            } catch (const ConversionError& error) {
+                throw error.In(LevelPlace(layer, block, field));
+            }
+        }
+    }
+}
 
 void LayerLine::SetLevel(int block, int field, int level) {
     fields_[LevelIndex(block, field)] = std::to_string(level);

@@ -61,6 +61,14 @@ public:
     // range checked: a level outside the zoom scale is read without complaint.
     int Level(int block, int field) const;
 
+    // Where level field `field` of detail block `block` stands, in the window's words, when
+    // the line is layer `layer` of the list: layer 2 "Roads", detail setting 1, "Layer visible"
+    // from (Name 1 shown as MessageBytes shows it).
+    std::string LevelPlace(int layer, int block, int field) const;
+    // Throws the ConversionError of the first level field (detail block by block, in stored
+    // order) that isn't an integer, placed with LevelPlace(layer, ...); nothing when none is.
+    void CheckLevels(int layer) const;
+
     // The four texts; each must be one field (IsSingleField), else quiltera::Error is thrown
     // and the record is unchanged.
     void SetName1(std::string text) { SetText(0, std::move(text)); }

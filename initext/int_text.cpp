@@ -4,14 +4,14 @@
 #include <limits>
 #include <string>
 
-#include "initext/cp1252.h"
 #include "initext/error.h"
+#include "initext/message_text.h"
 
 namespace quiltera {
 
 int StrToInt(std::string_view text) {
     auto fail = [&]() -> int {
-        throw ConversionError("\"" + Cp1252ToUtf8(text) + "\" is not a valid integer value");
+        throw ConversionError("\"" + MessageBytes(text) + "\" is not a valid integer value");
     };
     std::size_t i = 0;
     bool negative = false;

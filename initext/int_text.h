@@ -9,7 +9,7 @@ namespace quiltera {
 // The value of `text`: an optional "+" or "-" followed by one or more digits 0-9, nothing else
 // (no blanks, no hex, no prefix), within the 32-bit signed range.
 // Throws ConversionError with the message `"<text>" is not a valid integer value` otherwise (the
-// text shown as UTF-8 from its Windows-1252 bytes).
+// text as MessageBytes shows it: UTF-8, control bytes as escapes).
 int StrToInt(std::string_view text);
 
 }  // namespace quiltera

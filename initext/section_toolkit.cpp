@@ -1,10 +1,10 @@
 #include "initext/section_toolkit.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "initext/error.h"
 #include "initext/int_text.h"
 
 namespace quiltera {
@@ -54,8 +54,24 @@ std::optional<Block> FindBlock(std::string_view header, std::string_view countKe
     const std::int64_t countLine = static_cast<std::int64_t>(s) + offset;
     if (countLine < 0 || countLine >= lines.Count()) return Block{-1, -1};
     const int at = static_cast<int>(countLine);
-    const int count = ReadCountValue(countKey, lines.Get(at));
+    int count = -1;
+    try {
+        count = ReadCountValue(countKey, lines.Get(at));
+    } catch (const ConversionError& error) {
+        throw error.OnLine(at);
+    }
     return count == -1 ? Block{-1, -1} : Block{at, count};
+}
+
+// The block's lines that hold "=", in order, as far as they lie inside the list: entry k of
+// the block is the k-th of them.
+std::vector<int> EntryLines(const StringList& lines, const Block& block) {
+    std::vector<int> entryLines;
+    for (int i = 0; i < block.count && i < lines.Count() - block.countLine - 1; ++i) {
+        const int line = block.countLine + 1 + i;
+        if (lines.Get(line).find('=') != std::string::npos) entryLines.push_back(line);
+    }
+    return entryLines;
 }
 
 }  // namespace
@@ -82,6 +98,16 @@ bool SplitKeyValue(std::string_view line, std::string& key, std::string& value) 
     return true;
 }
 
+int KeyValueLinesEnd(const StringList& lines, int header) {
+    int end = header + 1;
+    for (; end < lines.Count(); ++end) {
+        const std::string& line = lines.Get(end);
+        const bool isHeader = line.size() >= 2 && line.front() == '[' && line.back() == ']';
+        if (isHeader || line.find('=') == std::string::npos) break;
+    }
+    return end;
+}
+
 int ReadCountValue(std::string_view name, std::string_view line) {
     std::string key;
     std::string value;
@@ -103,9 +129,9 @@ void ReadNumberedBlock(std::string_view header, std::string_view countKey, int o
     if (count == -1) return;
     std::string key;
     std::string value;
-    for (int i = 0; i < count && i < lines.Count() - block->countLine - 1; ++i) {
-        if (SplitKeyValue(lines.Get(block->countLine + 1 + i), key, value))
-            entries.Add(std::to_string(i) + "=" + value);
+    for (const int line : EntryLines(lines, *block)) {
+        SplitKeyValue(lines.Get(line), key, value);
+        entries.Add(std::to_string(entries.Count()) + "=" + value);
     }
 }
 
@@ -116,19 +142,18 @@ void WriteNumberedBlock(std::string_view header, std::string_view countKey, int 
     count = block->count;
     if (entries.Count() < count) count = entries.Count();
     if (count == -1) return;
-    // The block's lines that lie inside the list; an entry numbered beyond them has no line.
-    const std::int64_t available = std::min<std::int64_t>(block->count, lines.Count() - block->countLine - 1);
-    std::vector<bool> written(static_cast<std::size_t>(std::max<std::int64_t>(available, 0)), false);
+    const std::vector<int> entryLines = EntryLines(lines, *block);
+    std::vector<bool> written(entryLines.size(), false);
     int placed = 0;
     for (const auto& entry : entries.Lines()) {
         const auto number = EntryNumber(entry);
-        if (!number || *number >= available) continue;
+        if (!number || *number >= static_cast<std::int64_t>(entryLines.size())) continue;
         const auto n = static_cast<std::size_t>(*number);
         // The first entry that names a line keeps it, as the earlier entries win when the list
         // is longer than the block.
         if (written[n]) continue;
         written[n] = true;
-        lines.Put(block->countLine + 1 + static_cast<int>(n), entry);
+        lines.Put(entryLines[n], entry);
         ++placed;
     }
     count = placed;

@@ -28,6 +28,11 @@ bool IsNumberedEntry(std::string_view line);
 // Returns true when the line has "="; false, with both set empty, when it hasn't.
 bool SplitKeyValue(std::string_view line, std::string& key, std::string& value);
 
+// The end of the key/value lines below line `header`: the index of the first line after it
+// that has no "=" or is a section header (a whole line from "[" to "]", "[X=Y]" included), or
+// lines.Count() when none is. `header` must lie inside the list.
+int KeyValueLinesEnd(const StringList& lines, int header);
+
 // The integer value of a count line: -1 when the line has no "=" or its key doesn't begin with
 // `name` (the first name.size() bytes compared with A-Z folded to a-z only; an empty name
 // matches every key). Otherwise the value converted by StrToInt, which throws ConversionError
@@ -38,26 +43,30 @@ int ReadCountValue(std::string_view name, std::string_view line);
 // Clears `entries`, then:
 //   - header absent: returns, `count` left as the caller set it;
 //   - no count line (no match, or past the end): count = -1;
-//   - otherwise count = the count line's value n, and for each i in 0..n-1 whose line
-//     s+offset+1+i exists and holds "=", entries gets "<i>=<value>" (the file's own key is not
-//     kept, the value is trimmed). A line without "=" adds nothing but uses up its number i, so
-//     each entry's number still names its line in the block. Lines past the end are absent.
-// `lines` is not changed. Throws ConversionError from ReadCountValue.
+//   - otherwise count = the count line's value n, and each of the lines s+offset+1 ..
+//     s+offset+n that exists and holds "=" adds "<k>=<value>" to entries, k counting these
+//     lines from 0 (the file's own key is not kept, the value is trimmed). A line without "="
+//     adds nothing and takes no number, so entry k is the block's k-th line with "=" (line k
+//     when every line holds "="). Lines past the end are absent.
+// `lines` is not changed. Throws ConversionError from ReadCountValue, its Line() the index of
+// the count line.
 void ReadNumberedBlock(std::string_view header, std::string_view countKey, int offset,
                        StringList& entries, const StringList& lines, int& count);
 
 // Writes `entries` back over the entry lines of the section:
 //   - header absent: nothing changes, `count` left as the caller set it;
 //   - no count line (no match, or past the end): nothing changes, count = -1;
-//   - otherwise each entry is put, byte for byte, on the block line that its own number names
-//     (the digits of an entry shaped as IsNumberedEntry says: entry "k=..." goes to line
-//     s+offset+1+k). An entry without such a number, numbered n or above, or naming a line past
-//     the end of the list is not written; when two entries name the same line, the first one
-//     wins. Lines no entry names keep their text (a block line without "=" keeps its place).
-//     count = the number of lines written.
-// For the entries of ReadNumberedBlock on a block whose lines all hold "=", this is line i :=
-// entry i for i below min(n, entries.Count()). The count line is never rewritten.
-// Throws ConversionError from ReadCountValue.
+//   - otherwise each entry is put, byte for byte, on the block's line that its own number
+//     names, counted as ReadNumberedBlock counts them: entry "k=..." (the digits of an entry
+//     shaped as IsNumberedEntry says) goes to the k-th of the lines s+offset+1 .. s+offset+n
+//     that hold "=". An entry without such a number, or numbered beyond those lines, is not
+//     written; when two entries name the same line, the first one wins. Lines without "=",
+//     lines no entry names and lines below the block keep their text. count = the number of
+//     lines written.
+// For the entries of ReadNumberedBlock, each goes back onto the line it came from; on a block
+// whose lines all hold "=" this is line i := entry i for i below min(n, entries.Count()). The
+// count line is never rewritten. Throws ConversionError from ReadCountValue as
+// ReadNumberedBlock does.
 void WriteNumberedBlock(std::string_view header, std::string_view countKey, int offset,
                         const StringList& entries, StringList& lines, int& count);
 

@@ -17,10 +17,14 @@ struct Block {
 };
 
 // The count value at header + offset, -1 when the line lies past the end or isn't a count line.
-int CountAt(const SectionShape& shape, const StringList& lines, int header) {
+int CountAt(const SectionShape& shape, const StringList& lines, int header, bool inSource) {
     const int at = header + shape.countOffset;
     if (at >= lines.Count()) return -1;
-    return ReadCountValue(shape.countKey, lines.Get(at));
+    try {
+        return ReadCountValue(shape.countKey, lines.Get(at));
+    } catch (const ConversionError& error) {
+        throw MergeCountError(error.OnLine(at), inSource);
+    }
 }
 
 // A block whose count is real: not negative and with that many lines below the count line.
@@ -41,8 +45,8 @@ std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, Strin
     const int targetHeader = target.IndexOf(shape.header);
     const int sourceHeader = source.IndexOf(shape.header);
     if (targetHeader < 0 || sourceHeader < 0) return std::nullopt;
-    const Block to{targetHeader + shape.countOffset, CountAt(shape, target, targetHeader)};
-    const Block from{sourceHeader + shape.countOffset, CountAt(shape, source, sourceHeader)};
+    const Block to{targetHeader + shape.countOffset, CountAt(shape, target, targetHeader, false)};
+    const Block from{sourceHeader + shape.countOffset, CountAt(shape, source, sourceHeader, true)};
     if (!Holds(target, to) || !Holds(source, from)) return std::nullopt;
 
     // Every source entry must hold "=", checked before anything changes.
@@ -50,28 +54,35 @@ std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, Strin
         if (source.Get(from.countLine + 1 + i).find('=') == std::string::npos) return std::nullopt;
     }
 
-    // One key and value buffer for all entries: their capacity is reused.
+    // One key buffer for all entries: its capacity is reused.
     std::string key;
-    std::string value;
     if (!names.filled || names.entries != to.count) {
         names.names = NameList();
+        std::string value;
         for (int e = 0; e < to.count; ++e) {
             if (SplitKeyValue(target.Get(to.countLine + 1 + e), key, value))
                 names.names.Add(FieldView(value, shape.nameField, shape.separator));
         }
         names.filled = true;
     }
-    std::vector<std::string> entries(static_cast<std::size_t>(from.count));
-    std::vector<std::string> newNames;
+    // Every source name is known before the first renaming, so that none makes a name that a
+    // later source entry holds. No name is made before, so a clash is one with the target.
+    // An entry without a name has nothing to clash with: renaming it would change another field.
+    std::vector<std::string> values(static_cast<std::size_t>(from.count));
+    std::vector<bool> clashes(values.size(), false);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        SplitKeyValue(source.Get(from.countLine + 1 + static_cast<int>(i)), key, values[i]);
+        const std::string_view name = FieldView(values[i], shape.nameField, shape.separator);
+        clashes[i] = !name.empty() && names.names.NoteOrClash(name);
+    }
+    std::vector<std::string> entries(values.size());
     std::string renamed;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        SplitKeyValue(source.Get(from.countLine + 1 + static_cast<int>(i)), key, value);
-        std::string_view carried = value;
-        const std::string_view name = FieldView(value, shape.nameField, shape.separator);
-        if (names.names.NoteOrClash(name)) {
-            renamed = ReplaceField(value, shape.nameField, MakeUniqueName(name, names.names), shape.separator);
+        std::string_view carried = values[i];
+        if (clashes[i]) {
+            const std::string_view name = FieldView(carried, shape.nameField, shape.separator);
+            renamed = ReplaceField(carried, shape.nameField, MakeUniqueName(name, names.names), shape.separator);
             carried = renamed;
-            newNames.emplace_back(FieldView(carried, shape.nameField, shape.separator));
         }
         const std::string number = std::to_string(to.count + static_cast<int>(i));
         std::string& entry = entries[i];
@@ -81,7 +92,6 @@ std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, Strin
         entry += carried;
     }
     // For the next merge: exactly the names of the target's entries, as a fresh list would hold.
-    for (const auto& name : newNames) names.names.Add(name);
     names.names.EndMerge();
     names.entries = to.count + from.count;
 

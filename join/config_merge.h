@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "initext/error.h"
 #include "initext/string_list.h"
 #include "join/unique_names.h"
 
@@ -39,15 +40,29 @@ struct MergeCounts {
     int sourceCount;  // entries appended
 };
 
+// A count value that isn't a number, met by MergeNumberedSection: Line() is the count line's
+// index in the list that holds it, InSource() tells whether that list is the source.
+class MergeCountError : public ConversionError {
+public:
+    MergeCountError(const ConversionError& error, bool inSource)
+        : ConversionError(error), inSource_(inSource) {}
+    bool InSource() const { return inSource_; }
+
+private:
+    bool inSource_;
+};
+
 // Appends the source section's entries below the target's last entry, numbered on from the
 // target's count, and rewrites the target's count line as countKey "=" total. A source entry
 // whose name the target's entries (or earlier renamed ones) already use, letter case ignored,
-// gets MakeUniqueName's name in its name field; the source entry's key is dropped.
+// gets MakeUniqueName's name in its name field, a name that neither the target's entries nor
+// any of the source's entries hold; the source entry's key is dropped. An empty or absent name
+// never clashes. Equal names of the source that don't clash stay as they are.
 // Nullopt, with nothing changed, when either list lacks the header or its count line (also
 // when that line would lie past the end), a count is negative or announces more entry lines
 // than follow the count line, or one of the source's entry lines has no "=".
-// A count value that isn't a number throws ConversionError (both count lines are read before
-// either is judged).
+// A count value that isn't a number throws MergeCountError (both count lines are read before
+// either is judged, the target's first).
 std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, StringList& target,
                                                 const StringList& source);
 // The same, with the target's names kept in `names` for the next merge into this target.

@@ -1,7 +1,10 @@
 #include "join/join.h"
 
+#include <filesystem>
+#include <optional>
 #include <vector>
 
+#include "initext/message_text.h"
 #include "join/config_merge.h"
 #include "join/join_start.h"
 #include "join/lay_color.h"
@@ -16,6 +19,38 @@ bool Fail(JoinHost& host, const std::string& text) {
     return false;
 }
 
+// Where a count that isn't a number stands, for its message. A source's count line is read
+// from its file as loaded; map 0's from the merged configuration, where entries merged in may
+// stand above it by then, so its line is taken from map 0's text before the first merge.
+class CountPlaces {
+public:
+    CountPlaces(std::filesystem::path base, const StringList& baseLines) : base_(std::move(base)) {
+        for (const SectionShape* shape : {&kLayersSection, &kGroupsSection, &kPoiSection})
+            baseLines_.push_back(baseLines.IndexOf(shape->header) + shape->countOffset);
+    }
+
+    // MergeNumberedSection of map k's `source`, read from `sourceFile`, with the file and line
+    // in the message of a count that isn't a number.
+    std::optional<MergeCounts> Merge(const SectionShape& shape, StringList& merged,
+                                     const StringList& source, const std::filesystem::path& sourceFile,
+                                     SectionNames& names) const {
+        try {
+            return MergeNumberedSection(shape, merged, source, names);
+        } catch (const MergeCountError& error) {
+            if (error.InSource()) throw error.In(FileLinePlace(sourceFile, error.Line()));
+            throw error.In(FileLinePlace(base_, BaseLine(shape)));
+        }
+    }
+
+private:
+    int BaseLine(const SectionShape& shape) const {
+        return baseLines_[&shape == &kLayersSection ? 0 : &shape == &kGroupsSection ? 1 : 2];
+    }
+
+    std::filesystem::path base_;
+    std::vector<int> baseLines_;
+};
+
 // The configuration merge: every map's export.cfg into the main one, the layer files of maps
 // 1 .. n-1 renumbered on the way.
 bool MergeConfigurations(const std::string& mainDir, const StringList& maps, JoinHost& host,
@@ -24,19 +59,22 @@ bool MergeConfigurations(const std::string& mainDir, const StringList& maps, Joi
         if (!files.FileExists(MapFilePath(dir, "export.cfg")))
             return Fail(host, "export.cfg doesn't exist for map " + dir);
     }
-    StringList merged = files.ReadText(MapFilePath(maps.Get(0), "export.cfg"));
+    const auto baseFile = MapFilePath(maps.Get(0), "export.cfg");
+    StringList merged = files.ReadText(baseFile);
+    const CountPlaces places(baseFile, merged);
     SectionNames layerNames, groupNames, poiNames;
     for (int k = 1; k < maps.Count(); ++k) {
         const std::string& dir = maps.Get(k);
-        const StringList source = files.ReadText(MapFilePath(dir, "export.cfg"));
-        const auto layers = MergeNumberedSection(kLayersSection, merged, source, layerNames);
+        const auto sourceFile = MapFilePath(dir, "export.cfg");
+        const StringList source = files.ReadText(sourceFile);
+        const auto layers = places.Merge(kLayersSection, merged, source, sourceFile, layerNames);
         if (!layers) return Fail(host, "error combining layers");
         const int layerOffset = layers->targetCount;
         if (!RebaseLayerIds(files, MapDirPath(dir), kFirstLayerId + layerOffset))
             return Fail(host, "layer identifiers out of range for map " + dir);
-        if (!MergeNumberedSection(kGroupsSection, merged, source, groupNames))
+        if (!places.Merge(kGroupsSection, merged, source, sourceFile, groupNames))
             return Fail(host, "error combining groups");
-        if (!MergeNumberedSection(kPoiSection, merged, source, poiNames))
+        if (!places.Merge(kPoiSection, merged, source, sourceFile, poiNames))
             return Fail(host, "error combining poi");
         MergeColourSection(merged, source, layerOffset);
         CarryIconFileSection(merged, source);

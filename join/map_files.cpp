@@ -36,7 +36,7 @@ int ClearMapReferences(StringList& mapIni) {
     int header = mapIni.IndexOf("[ADD_MAPS_REF]");
     if (header < 0) {
         const int version = mapIni.IndexOf("[VERSION]");
-        const int at = version < 0 ? 0 : std::min(version + 2, mapIni.Count());
+        const int at = version < 0 ? 0 : KeyValueLinesEnd(mapIni, version);
         mapIni.InsertLines(at, {"", "[ADD_MAPS_REF]"});
         header = at + 1;
     }

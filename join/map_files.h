@@ -32,9 +32,10 @@ std::filesystem::path MapFilePath(const std::string& dirText, std::string_view f
 std::optional<std::string> MapReference(const std::string& dirText, int number);
 
 // Readies the reference list of a main map.ini: adds an empty line and "[ADD_MAPS_REF]" when
-// the header is missing (two lines below "[VERSION]", at the end when "[VERSION]" is the last
-// line, at the top when there is no "[VERSION]"), then deletes the run of entry lines directly
-// below the header. Returns the index of the line below the header, where references go.
+// the header is missing (after the key/value lines of "[VERSION]" (KeyValueLinesEnd), so two
+// lines below it for the usual one key line, at the end when "[VERSION]" is the last line, at
+// the top when there is no "[VERSION]"), then deletes the run of entry lines directly below the
+// header. Returns the index of the line below the header, where references go.
 int ClearMapReferences(StringList& mapIni);
 
 // Deletes every entry whose directory holds no map.ini; the others keep their order.

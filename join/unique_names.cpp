@@ -44,7 +44,7 @@ void NameList::Rehash(std::size_t slots) {
     }
 }
 
-std::size_t NameList::Insert(std::string_view folded, bool listed, bool stays, bool& added) {
+std::size_t NameList::Insert(std::string_view folded, bool listed, bool& added) {
     // At most half full, so that searches stay short.
     if (2 * (names_.size() + 1) > slots_.size()) Rehash(slots_.empty() ? 64 : 2 * slots_.size());
     const std::uint32_t hash = Hash(folded);
@@ -52,7 +52,7 @@ std::size_t NameList::Insert(std::string_view folded, bool listed, bool stays, b
     added = slots_[slot].index == 0;
     if (added) {
         names_.push_back({static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(folded.size()),
-                          hash, listed, stays, 0});
+                          hash, listed, 0});
         text_ += folded;
         slots_[slot] = {static_cast<std::uint32_t>(names_.size()), hash};
     }
@@ -74,48 +74,29 @@ bool NameList::Contains(std::string_view name) const {
 void NameList::Add(std::string_view name) {
     Fold(name, scratch_);
     bool added = false;
-    Name& entry = names_[Insert(scratch_, true, true, added)];
-    entry.listed = entry.stays = true;
+    names_[Insert(scratch_, true, added)].listed = true;
 }
 
 bool NameList::NoteOrClash(std::string_view name) {
     Fold(name, scratch_);
     bool added = false;
-    const std::size_t index = Insert(scratch_, false, true, added);
-    if (added) touched_.push_back(index);
+    const std::size_t index = Insert(scratch_, false, added);
+    if (added) noted_.push_back(index);
     return names_[index].listed;
 }
 
 void NameList::EndMerge() {
-    bool forgot = false;
-    for (const std::size_t i : touched_) {
-        if (names_[i].stays)
-            names_[i].listed = true;
-        else
-            forgot = true;
-    }
-    touched_.clear();
-    if (!forgot) return;
-    std::string text;
-    std::vector<Name> kept;
-    for (const Name& name : names_) {
-        if (!name.stays) continue;
-        kept.push_back({static_cast<std::uint32_t>(text.size()), name.length, name.hash, true, true, 0});
-        text += Folded(name);
-    }
-    text_ = std::move(text);
-    names_ = std::move(kept);
-    // A forgotten candidate is free again: the searches start over (the suffixes are 0).
-    Rehash(slots_.size());
+    for (const std::size_t i : noted_) names_[i].listed = true;
+    noted_.clear();
 }
 
 std::string MakeUniqueName(std::string_view name, NameList& names) {
     std::string candidate;
     Fold(name, candidate);
     const std::size_t stem = candidate.size();
-    // Names only ever join the list, so a candidate found taken stays taken: the search may
-    // go on where the last one for this name stopped. A name the list doesn't hold keeps no
-    // such place; its search starts at 0 every time.
+    // Names only ever join the list, and noted ones join it at the end of the merge, so a
+    // candidate found taken stays taken: the search may go on where the last one for this name
+    // stopped. A name the list doesn't know keeps no such place; its search starts at 0.
     const std::size_t base = names.IndexOf(candidate);
     const bool known = base < names.names_.size();
     std::uint32_t suffix = known ? names.names_[base].nextSuffix : 0;
@@ -123,12 +104,8 @@ std::string MakeUniqueName(std::string_view name, NameList& names) {
         candidate.resize(stem);
         candidate += '_';
         candidate += std::to_string(suffix);
-        const std::size_t index = names.Insert(candidate, true, false, added);
-        if (added) names.touched_.push_back(index);
-        NameList::Name& made = names.names_[index];
-        // A noted name is no name of the list yet: it may be made as well.
-        if (added || !made.listed) {
-            made.listed = true;
+        names.Insert(candidate, true, added);
+        if (added) {
             if (known) names.names_[base].nextSuffix = suffix + 1;
             return std::string(name).append(candidate, stem);
         }

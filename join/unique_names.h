@@ -12,20 +12,20 @@ namespace quiltera {
 // A set of names, letter case ignored, with constant-time search and insertion: a join
 // compares every entry with tens of thousands of names.
 //
-// A merge of one source section runs NoteOrClash on each source name in turn, renames the
-// clashing ones with MakeUniqueName, Adds their new names and ends with EndMerge. The list
-// then holds exactly the names it held before, the noted names and the added ones: the names
-// MakeUniqueName made meanwhile count only during the merge (unless they were added too).
+// A merge of one source section first runs NoteOrClash on every name the source's entries
+// hold, then renames the clashing ones with MakeUniqueName, and ends with EndMerge. A noted
+// name is not in the list during the merge (equal names of one source don't clash with each
+// other), but no renaming may make it; at EndMerge it joins the list.
 class NameList {
 public:
     // True when the list holds `name`, letter case ignored.
     bool Contains(std::string_view name) const;
     void Add(std::string_view name);
 
-    // True when the list holds `name`. Otherwise the name is noted: it joins the list at
-    // EndMerge, so that equal names of one source don't clash with each other.
+    // True when the list holds `name`. Otherwise the name is noted: reserved for the merge under
+    // way, so that MakeUniqueName doesn't make it, and in the list from EndMerge on.
     bool NoteOrClash(std::string_view name);
-    // The noted names join the list; the names only MakeUniqueName added leave it.
+    // The noted names join the list.
     void EndMerge();
 
 private:
@@ -40,7 +40,6 @@ private:
         std::uint32_t length;
         std::uint32_t hash;
         bool listed;  // in the list now (a noted name is not, until EndMerge)
-        bool stays;   // still in the list after EndMerge
         // MakeUniqueName's candidates for this name below this suffix are all taken. A search
         // stops at the first free one, so it never passes the number of names.
         std::uint32_t nextSuffix;
@@ -50,20 +49,20 @@ private:
     std::size_t Find(std::string_view folded, std::uint32_t hash) const;
     // The index of `folded` in names_, or names_.size() when it is missing.
     std::size_t IndexOf(std::string_view folded) const;
-    // The index of `folded`; when missing it is added with the flags given and `added` is set.
-    std::size_t Insert(std::string_view folded, bool listed, bool stays, bool& added);
+    // The index of `folded`; when missing it is added, listed or not, and `added` is set.
+    std::size_t Insert(std::string_view folded, bool listed, bool& added);
     void Rehash(std::size_t slots);
 
     std::string text_;
     std::vector<Name> names_;
     std::vector<Slot> slots_;
-    std::vector<std::size_t> touched_;  // names noted or made since the last EndMerge
+    std::vector<std::size_t> noted_;  // names noted since the last EndMerge
     mutable std::string scratch_;
 };
 
-// name + "_" + c for the smallest c >= 0 whose result the list doesn't hold; the result is
-// added to the list. The same result as trying c = 0, 1, 2 ... on every call, in time that
-// doesn't grow with the number of earlier clashes of the same name.
+// name + "_" + c for the smallest c >= 0 whose result the list neither holds nor has noted;
+// the result is added to the list. The same result as trying c = 0, 1, 2 ... on every call, in
+// time that doesn't grow with the number of earlier clashes of the same name.
 std::string MakeUniqueName(std::string_view name, NameList& names);
 
 }  // namespace quiltera

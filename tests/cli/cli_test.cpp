@@ -154,6 +154,68 @@ TEST(Cli, Rebase) {
     EXPECT_EQ(m.ws.LayerId("Lakes/l1.lay"), 7);
 }
 
+// A join keeps every merged name unique, renames no entry without a name, and puts a missing
+// [ADD_MAPS_REF] after all of [VERSION].
+TEST(Cli, JoinKeepsNamesUniqueAndVersionWhole) {
+    Maps m;
+    m.ws.Write("Main/map.ini", {"[VERSION]", "V=1", "W=2", "[MAP]", "K=1"});
+    m.ws.Write("Coast/export.cfg", {"[LAYERS]", "NUMBER=2", "0=l1 Roads 0", "1=4", "[GROUPS]",
+                                    "NUMBER=1", "0=Roads", "[POI]", "x", "y", "CAT_NUMBER=1", "0=,1"});
+    m.ws.Write("Hills/export.cfg",
+               {"[LAYERS]", "NUMBER=3", "0=l2 Roads_0 0", "1=l3 Roads 0", "2=4", "[GROUPS]",
+                "NUMBER=2", "0=Roads_0", "1=Roads", "[POI]", "x", "y", "CAT_NUMBER=1", "0=,2"});
+    const auto join = Cli(m.ws, {"join", m.main, m.coast, m.hills});
+    EXPECT_EQ(join.status, 0) << join.err;
+    EXPECT_EQ(m.ws.Read("Main/map.ini"),
+              (Lines{"[VERSION]", "V=1", "W=2", "", "[ADD_MAPS_REF]", "0=\\Coast\\map.ini",
+                     "1=\\Hills\\map.ini", "[MAP]", "K=1"}));
+    EXPECT_EQ(m.ws.Read("Main/export.cfg"),
+              (Lines{"[LAYERS]", "NUMBER=5", "0=l1 Roads 0", "1=4", "2=l2 Roads_0 0", "3=l3 Roads_1 0",
+                     "4=4", "[GROUPS]", "NUMBER=3", "0=Roads", "1=Roads_0", "2=Roads_1", "[POI]", "x",
+                     "y", "CAT_NUMBER=2", "0=,1", "1=,2"}));
+
+    // A count that isn't a number is told with its file and line.
+    m.ws.Write("Hills/export.cfg", {"[LAYERS]", "NUMBER=1", "0=a b", "[GROUPS]", "NUMBER=x"});
+    const auto bad = Cli(m.ws, {"join", m.main, m.coast, m.hills});
+    EXPECT_EQ(bad.status, 3);
+    EXPECT_EQ(bad.err, "quiltera-cli: \"x\" is not a valid integer value in \"" +
+                           Utf8Text(m.ws.Path("Hills") / "export.cfg") + "\", line 5\n");
+}
+
+// Entries below a line without "=" are numbered among the entry lines, in what `layers` prints,
+// what `layer` takes and what it writes back.
+TEST(Cli, LayerNumbersCountTheEntryLines) {
+    Maps m;
+    const Lines cfg{"[LAYERS]", "NUMBER=3", "0=A B 0 1 2 3 4 5 RED MSOLID_LINE", "",
+                    "1=C D 0 1 2 3 4 5 BLUE DOT_LINE", "2=E F 0 1 2 3 4 5 RED DOT_LINE", "[GROUPS]"};
+    m.ws.Write("Coast/export.cfg", cfg);
+    const auto layers = Cli(m.ws, {"layers", m.coast});
+    EXPECT_EQ(layers.status, 0);
+    EXPECT_EQ(layers.out, "0=A B 0 1 2 3 4 5 RED MSOLID_LINE\n1=C D 0 1 2 3 4 5 BLUE DOT_LINE\n");
+    const auto layer = Cli(m.ws, {"layer", m.coast, "1", "--name2", "Q"});
+    EXPECT_EQ(layer.status, 0) << layer.err;
+    Lines edited = cfg;
+    edited[4] = "1=C  Q  0 1 2 3 4 5  BLUE  DOT_LINE";
+    EXPECT_EQ(m.ws.Read("Coast/export.cfg"), edited);
+    const auto beyond = Cli(m.ws, {"layer", m.coast, "2", "--name2", "Q"});
+    EXPECT_EQ(beyond.status, 2);
+    EXPECT_EQ(m.ws.Read("Coast/export.cfg"), edited);
+
+    // A line with a level field that isn't a number is not rebuilt.
+    Lines badLevel = cfg;
+    badLevel[2] = "0=A B 0 x 2 3 4 5 RED MSOLID_LINE";
+    m.ws.Write("Coast/export.cfg", badLevel);
+    const auto refused = Cli(m.ws, {"layer", m.coast, "0", "--colour", "BLUE"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "\"x\" is not a valid integer value in layer 0 \"A\", detail setting 1, "
+                           "\"Layer visible\" to\n");
+    EXPECT_EQ(m.ws.Read("Coast/export.cfg"), badLevel);
+
+    const auto help = Cli(m.ws, {"--help"});
+    EXPECT_NE(help.out.find("INDEX: the number before \"=\" that `layers` prints"), std::string::npos)
+        << help.out;
+}
+
 TEST(Cli, HelpAndVersion) {
     Workspace ws;
     const auto help = Cli(ws, {"--help"});

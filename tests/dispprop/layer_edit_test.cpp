@@ -46,6 +46,14 @@ void PickLevel(StringList& layers) {
 
 const std::string kLayerA = "A B 0 1 2 3 4 5 RED MSOLID_LINE";
 const std::string kLayerC = "C D 0 1 2 3 4 5 BLUE DOT_LINE";
+const std::string kLayerE = "E F 0 1 2 3 4 5 RED DOT_LINE";
+
+// Name 2 of layer 1 set to "Q", as typing in the window does it.
+void SetName2Of1(StringList& layers) {
+    LayerLine record = *LayerLine::Read(layers.Get(1));
+    record.SetName2("Q");
+    layers.Put(1, record.Rebuild());
+}
 
 TEST(EditLayerProperties, WritesTheLayersBackOnYesOnly) {
     struct Case {
@@ -74,11 +82,17 @@ TEST(EditLayerProperties, WritesTheLayersBackOnYesOnly) {
          true, StringList({"0=" + kLayerA, "1=x", "2=y"}),
          "[LAYERS]\r\nNUMBER=3\r\n0=A  B  0 7 2 3 4 5  RED  MSOLID_LINE\r\n1=x\r\n2=y\r\n"
          "3= fourth  \r\n"},
-        {"a block line without = keeps its place", 
+        // Entries are numbered among the entry lines; each goes back onto its own line.
+        {"a block line without = keeps its place",
          "[LAYERS]\r\nNUMBER=3\r\n0=" + kLayerA + "\r\n\r\n2=" + kLayerC + "\r\n[POI]\r\n",
-         PickLevel, true, StringList({"0=" + kLayerA, "2=" + kLayerC}),
-         "[LAYERS]\r\nNUMBER=3\r\n0=A  B  0 7 2 3 4 5  RED  MSOLID_LINE\r\n\r\n2=" + kLayerC +
+         PickLevel, true, StringList({"0=" + kLayerA, "1=" + kLayerC}),
+         "[LAYERS]\r\nNUMBER=3\r\n0=A  B  0 7 2 3 4 5  RED  MSOLID_LINE\r\n\r\n1=" + kLayerC +
              "\r\n[POI]\r\n"},
+        {"the seen case: the second layer edited below a blank line",
+         "[LAYERS]\r\nNUMBER=3\r\n0=" + kLayerA + "\r\n\r\n1=" + kLayerC + "\r\n2=" + kLayerE + "\r\n",
+         SetName2Of1, true, StringList({"0=" + kLayerA, "1=" + kLayerC}),
+         "[LAYERS]\r\nNUMBER=3\r\n0=" + kLayerA + "\r\n\r\n1=C  Q  0 1 2 3 4 5  BLUE  DOT_LINE\r\n2=" +
+             kLayerE + "\r\n"},
         {"no layers section: an empty list, yes writes the lines back",
          "[GROUPS]\nNUMBER=1\n0=G\r", nullptr, true, StringList(),
          "[GROUPS]\r\nNUMBER=1\r\n0=G\r\n"},
@@ -122,7 +136,13 @@ TEST(EditLayerProperties, StopsBeforeTheEditorWhenTheFileCantBeUsed) {
     TempDir bad;
     const std::string text = "[LAYERS]\nNUMBER=x\n0=" + kLayerA + "\n";
     WriteBytes(bad / "export.cfg", text);
-    EXPECT_THROW(EditLayerProperties(bad.path().string(), host, disk), ConversionError);
+    try {
+        EditLayerProperties(bad.path().string(), host, disk);
+        ADD_FAILURE() << "no error";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(std::string(e.what()), "\"x\" is not a valid integer value in \"" +
+                                             (bad / "export.cfg").string() + "\", line 2");
+    }
     EXPECT_FALSE(host.shown.has_value());
     EXPECT_TRUE(host.questions.empty());
     EXPECT_EQ(ReadBytes(bad / "export.cfg"), text);

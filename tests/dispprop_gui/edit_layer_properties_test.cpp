@@ -144,11 +144,42 @@ TEST_F(EditLayerPropertiesTest, StopsBeforeTheWindowWhenTheFileCantBeUsed) {
     const std::string text = "[LAYERS]\nNUMBER=two\n0=Roads R1 2 5 0 0 2 9 BLACK X\n";
     WriteBytes(bad / "export.cfg", text);
     Run(bad.path(), true, nullptr);
-    ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].contains("two")) << dialogs.errors[0].toStdString();
+    EXPECT_EQ(dialogs.errors, QStringList{"\"two\" is not a valid integer value in \"" +
+                                          QString::fromStdString((bad / "export.cfg").string()) +
+                                          "\", line 2"});
     EXPECT_EQ(ReadBytes(bad / "export.cfg"), text);
     EXPECT_EQ(windowRuns, 0);
     EXPECT_TRUE(dialogs.confirmTexts.empty());
+}
+
+// A level field that isn't a number in layer 0: the window opens all the same, the other
+// layers are edited, and only a Yes writes.
+TEST_F(EditLayerPropertiesTest, AWindowWithABadLevelInLayer0OpensAndSavesOnYesOnly) {
+    const std::string text =
+        "[LAYERS]\nNUMBER=2\n0=Bad B 0 x 2 3 4 5 RED DOT_LINE\n"
+        "1=Towns T 0 1 2 3 4 5 6 7 8 9 10 11 RED SMALL_CITIES\n";
+    const auto editTowns = [this] {
+        QTest::keyClicks(form.Edit1, "Q");  // refused: layer 0 holds the bad field
+        QListWidgetItem* item = form.ListBox1->item(1);
+        QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {},
+                          form.ListBox1->visualItemRect(item).center());
+        QTest::keyClicks(form.Edit1, "X");
+    };
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        TempDir dir;
+        WriteBytes(dir / "export.cfg", text);
+        dialogs.errors.clear();
+        windowRuns = 0;
+        Run(dir.path(), yes, editTowns);
+        EXPECT_EQ(windowRuns, 1);
+        EXPECT_EQ(shownAtOpen.first, "Bad");
+        EXPECT_EQ(dialogs.errors.size(), 2);  // at the opening, at the refused change
+        EXPECT_EQ(ReadBytes(dir / "export.cfg"),
+                  yes ? "[LAYERS]\r\nNUMBER=2\r\n0=Bad B 0 x 2 3 4 5 RED DOT_LINE\r\n"
+                        "1=TownsX  T  0 1 2 3 4 5 6 7 8 9 10 11  RED  SMALL_CITIES\r\n"
+                      : text);
+    }
 }
 
 }  // namespace

@@ -443,24 +443,70 @@ TEST_F(Form2Test, LevelOutsideTheScalePicksNoStepAndStays) {
     EXPECT_EQ(Line(0), "3=Pond  L  0 6 2 3 4 5  BLUE  SOLID_FILL");
 }
 
-TEST_F(Form2Test, LevelThatIsNoNumberStopsTheDisplayUntilALaterShow) {
+// A level field that isn't a number: the message names the layer and the field, the layer is
+// shown all the same, a change to its line is refused with that message, and every other
+// layer stays editable.
+TEST_F(Form2Test, LevelThatIsNoNumberIsNamedAndItsLineKept) {
+    const QString badField =
+        "\"x\" is not a valid integer value in layer 1 \"Bad\", detail setting 1, \"Layer visible\" to";
     Load({kRoads, kBad});
     ClickLayer(1);
-    ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].contains("x")) << dialogs.errors[0].toStdString();
-    EXPECT_TRUE(form.Updating);
-    // The lists set before the bad one (background, then layer from) show the new layer.
-    EXPECT_EQ(form.Edit1->text(), "Bad");
-    EXPECT_EQ(Level(form.ComboBox3), 2);
-    EXPECT_EQ(Level(form.ComboBox5), 0);
-    EXPECT_EQ(Level(form.ComboBox7), 2);  // still Roads
-    QTest::keyClicks(form.Edit1, "x");
-    Pick(form.ComboBox8, 1);
-    EXPECT_EQ(form.LayerLines(), StringList({kRoads, kBad}));
-    ClickLayer(0);
+    EXPECT_EQ(dialogs.errors, QStringList{badField});
     EXPECT_FALSE(form.Updating);
+    EXPECT_EQ(form.Edit1->text(), "Bad");
+    const std::pair<QComboBox*, int> shown[] = {{form.ComboBox3, 2}, {form.ComboBox4, 3},
+                                                {form.ComboBox5, 0}, {form.ComboBox6, -1},
+                                                {form.ComboBox7, 4}, {form.ComboBox8, 5}};
+    for (auto [box, level] : shown) EXPECT_EQ(Level(box), level) << box->objectName().toStdString();
+    EXPECT_TRUE(form.RadioButton1->isChecked());
+
+    // Each change of that line: the message, the line byte for byte as it was.
+    QTest::keyClicks(form.Edit1, "x");
+    EXPECT_EQ(dialogs.errors.size(), 2);
+    Pick(form.ComboBox8, 1);
+    EXPECT_EQ(dialogs.errors.size(), 3);
+    Click(form.RadioButton3);  // a style kind alone changes no line
+    EXPECT_EQ(dialogs.errors, (QStringList{badField, badField, badField}));
+    EXPECT_EQ(form.LayerLines(), StringList({kRoads, kBad}));
+
+    // The nearest unaffected: another layer takes every change.
+    ClickLayer(0);
+    EXPECT_EQ(dialogs.errors.size(), 3);
     Retype(form.Edit2, "Q");
     EXPECT_EQ(Line(0), "0=Roads  Q  2 5 0 0 2 9  BLACK  US_STREET_LINE");
+    EXPECT_EQ(Line(1), kBad);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(Form2Test, LevelThatIsNoNumberInLayer0OrAnotherSetting) {
+    // The first layer shows at once, with the message, when the window is filled.
+    const std::string badFirst = "0=First F 0 1 2 3 4 \x01 RED DOT_LINE";
+    Load({badFirst, kRiver});
+    EXPECT_EQ(dialogs.errors,
+              QStringList{"\"\\x01\" is not a valid integer value in layer 0 \"First\", detail "
+                          "setting 1, \"Names visible\" to"});
+    EXPECT_EQ(form.Edit1->text(), "First");
+    EXPECT_EQ(Level(form.ComboBox8), -1);
+    ClickLayer(1);
+    Retype(form.Edit1, "Stream");
+    EXPECT_EQ(Line(1), "6=Stream  W  1 1 1 1 1 1  BLUE  RIVER_LINE");
+    EXPECT_EQ(Line(0), badFirst);
+
+    // A bad field in detail setting 2 doesn't stop setting 1 from showing, but the line as a
+    // whole is kept: a rebuild would respace it around the field.
+    dialogs.errors.clear();
+    const std::string badSecond = "0=Two T 0 1 2 3 4 5 0 1 2 y 4 5 RED DOT_LINE";
+    Load({badSecond});
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(Level(form.ComboBox5), 0);
+    Pick(form.ComboBox5, 3);
+    EXPECT_EQ(dialogs.errors,
+              QStringList{"\"y\" is not a valid integer value in layer 0 \"Two\", detail setting 2, "
+                          "\"Background invisible\" to"});
+    EXPECT_EQ(Line(0), badSecond);
+    Click(form.Button2);
+    EXPECT_EQ(form.Label13->text(), "2");
+    EXPECT_EQ(dialogs.errors.size(), 2);
 }
 
 TEST_F(Form2Test, EmptyListIgnoresEveryControl) {

@@ -124,6 +124,9 @@ TEST(ReadCountValue, ValueThatIsNoIntegerThrowsQuotingIt) {
         {"NUMBER=0x1F", "\"0x1F\" is not a valid integer value"},
         {"NUMBER=99999999999", "\"99999999999\" is not a valid integer value"},
         {"NUMBER=1 2", "\"1 2\" is not a valid integer value"},
+        // Control bytes are escaped, so that the message is neither cut nor acts on a console.
+        {std::string("NUMBER=1\0""2", 10), "\"1\\x002\" is not a valid integer value"},
+        {"NUMBER=\x1B[2J\x7F", "\"\\x1B[2J\\x7F\" is not a valid integer value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -166,8 +169,13 @@ TEST(ReadNumberedBlock, Cases) {
         {"offset 3 for [POI]", "[POI]", "CAT_NUMBER", 3,
          {"[POI]", "A=1", "B=2", "CAT_NUMBER=2", "5=cafe, 1", "6=bar, 2"},
          {"0=cafe, 1", "1=bar, 2"}, 0, 2, {}},
-        {"line without = uses up its number", "[LAYERS]", "NUMBER", 1,
-         {"[LAYERS]", "NUMBER=3", "0=a", "", "2=c"}, {"0=a", "2=c"}, 0, 3, {}},
+        // A line without "=" takes no number: entries are numbered among the entry lines.
+        {"a blank line in the block: the seen case", "[LAYERS]", "NUMBER", 1,
+         {"[LAYERS]", "NUMBER=3", "0=A B", "", "1=C D", "2=E F"}, {"0=A B", "1=C D"}, 0, 3, {}},
+        {"a line without = among entries numbered by position", "[LAYERS]", "NUMBER", 1,
+         {"[LAYERS]", "NUMBER=4", "0=a", "x", "2=c", "3=d"}, {"0=a", "1=c", "2=d"}, 0, 4, {}},
+        {"nearest unaffected: every line holds =", "[LAYERS]", "NUMBER", 1,
+         {"[LAYERS]", "NUMBER=3", "0=a", "=", "2=c", "3=d"}, {"0=a", "1=", "2=c"}, 0, 3, {}},
         {"count beyond the file stops at the end", "[LAYERS]", "NUMBER", 1,
          {"[LAYERS]", "NUMBER=5", "0=a", "1=b"}, {"0=a", "1=b"}, 0, 5, {}},
         {"count of zero", "[LAYERS]", "NUMBER", 1,
@@ -190,12 +198,47 @@ TEST(ReadNumberedBlock, Cases) {
     }
 }
 
-TEST(ReadNumberedBlock, CountValueThatIsNoIntegerThrows) {
+TEST(NumberedBlock, CountValueThatIsNoIntegerThrowsWithItsLine) {
+    const StringList file({"[X]", "[LAYERS]", "NUMBER=x", "0=a"});
     StringList entries;
     int count = 0;
-    EXPECT_THROW(ReadNumberedBlock("[LAYERS]", "NUMBER", 1, entries,
-                                   StringList({"[LAYERS]", "NUMBER=x", "0=a"}), count),
-                 ConversionError);
+    try {
+        ReadNumberedBlock("[LAYERS]", "NUMBER", 1, entries, file, count);
+        ADD_FAILURE() << "read: no error";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.Line(), 2);
+        EXPECT_EQ(std::string(e.what()), "\"x\" is not a valid integer value");
+    }
+    StringList written(file);
+    try {
+        WriteNumberedBlock("[LAYERS]", "NUMBER", 1, StringList({"0=b"}), written, count);
+        ADD_FAILURE() << "write: no error";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.Line(), 2);
+    }
+    EXPECT_EQ(written.Lines(), file.Lines());
+}
+
+TEST(KeyValueLinesEnd, StopsAtTheFirstLineWithoutEqualsOrAHeader) {
+    struct Case {
+        const char* what;
+        Lines lines;
+        int end;
+    };
+    const Case cases[] = {
+        {"one key line, then a blank line", {"[VERSION]", "V=1", "", "[MAP]"}, 2},
+        {"two key lines, then a header", {"[VERSION]", "V=1", "W=2", "[MAP]", "K=1"}, 3},
+        {"a header holding =", {"[VERSION]", "V=1", "[X=Y]", "K=1"}, 2},
+        {"a line without =", {"[VERSION]", "text", "V=1"}, 1},
+        {"not a whole header: blanks around the brackets", {"[VERSION]", " [A]=1", "[B] =2", "x"}, 3},
+        {"key lines to the end", {"[VERSION]", "V=1", "W=2"}, 3},
+        {"the header is the last line", {"A=1", "[VERSION]"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StringList lines(c.lines);
+        EXPECT_EQ(KeyValueLinesEnd(lines, lines.IndexOf("[VERSION]")), c.end);
+    }
 }
 
 TEST(WriteNumberedBlock, Cases) {
@@ -209,9 +252,16 @@ TEST(WriteNumberedBlock, Cases) {
         {"fewer entries than the count keep the last lines", "[LAYERS]", "NUMBER", 1,
          {"[LAYERS]", "NUMBER=3", "0=a", "1=b", "2=c"}, {"0=A"}, 0, 1,
          {"[LAYERS]", "NUMBER=3", "0=A", "1=b", "2=c"}},
+        // Entry k goes to the block's k-th line with "=": a line without it keeps its place.
+        {"a blank line in the block: the seen case", "[LAYERS]", "NUMBER", 1,
+         {"[LAYERS]", "NUMBER=3", "0=A B", "", "1=C D", "2=E F"}, {"0=A B", "1=CQ D"}, 0, 2,
+         {"[LAYERS]", "NUMBER=3", "0=A B", "", "1=CQ D", "2=E F"}},
         {"line without = keeps its place, later entries their lines", "[LAYERS]", "NUMBER", 1,
-         {"[LAYERS]", "NUMBER=4", "0=a", "", "2=c", "3=d"}, {"0=A", "2=C", "3=D"}, 0, 3,
-         {"[LAYERS]", "NUMBER=4", "0=A", "", "2=C", "3=D"}},
+         {"[LAYERS]", "NUMBER=4", "0=a", "", "2=c", "3=d"}, {"0=A", "1=C", "2=D"}, 0, 3,
+         {"[LAYERS]", "NUMBER=4", "0=A", "", "1=C", "2=D"}},
+        {"an entry numbered past the entry lines is not written", "[LAYERS]", "NUMBER", 1,
+         {"[LAYERS]", "NUMBER=3", "0=a", "", "2=c", "3=d"}, {"0=A", "2=X"}, 0, 1,
+         {"[LAYERS]", "NUMBER=3", "0=A", "", "2=c", "3=d"}},
         {"entry numbered outside the block is not written", "[LAYERS]", "NUMBER", 1,
          {"[LAYERS]", "NUMBER=2", "0=a", "1=b", "[GROUPS]"}, {"0=A", "5=F"}, 0, 1,
          {"[LAYERS]", "NUMBER=2", "0=A", "1=b", "[GROUPS]"}},
@@ -256,12 +306,12 @@ TEST(NumberedBlock, ReadThenWriteGivesEveryEntryItsLine) {
         {"renumbered from 0, blanks around values gone",
          {"[LAYERS]", "NUMBER=3", "1= a ", "2=b", "3=c", "[GROUPS]"},
          {"[LAYERS]", "NUMBER=3", "0=a", "1=b", "2=c", "[GROUPS]"}},
-        {"a line without = stays put",
+        {"a line without = stays put, the entries are numbered among themselves",
          {"[LAYERS]", "NUMBER=3", "0=a", "blank", "2=c", "3=after"},
-         {"[LAYERS]", "NUMBER=3", "0=a", "blank", "2=c", "3=after"}},
+         {"[LAYERS]", "NUMBER=3", "0=a", "blank", "1=c", "3=after"}},
         {"block cut short by the end of the file",
          {"[LAYERS]", "NUMBER=9", "0=a", "", "2=c"},
-         {"[LAYERS]", "NUMBER=9", "0=a", "", "2=c"}},
+         {"[LAYERS]", "NUMBER=9", "0=a", "", "1=c"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -41,8 +41,45 @@ TEST(MergeNumberedSection, AppendsRenumbersAndRenames) {
          {"[GROUPS]", "NUMBER=5", "0=Water", "1=Rail", "2=Rail", "3=Water_0", "4=water_1"}, 1, 4},
         {"a renamed name counts, an existing _0 is skipped", &kGroupsSection,
          {"[GROUPS]", "NUMBER=2", "0=Water", "1=Water_0"},
-         {"[GROUPS]", "NUMBER=2", "0=Water", "1=Water_1"},
-         {"[GROUPS]", "NUMBER=4", "0=Water", "1=Water_0", "2=Water_1", "3=Water_1_0"}, 2, 2},
+         {"[GROUPS]", "NUMBER=2", "0=Water", "1=water"},
+         {"[GROUPS]", "NUMBER=4", "0=Water", "1=Water_0", "2=Water_1", "3=water_2"}, 2, 2},
+        // A renaming never makes a name that an entry of the source holds, before or after it.
+        {"layers: the name a later source entry holds is skipped", &kLayersSection,
+         {"[LAYERS]", "NUMBER=1", "0=l1 Roads 0"},
+         {"[LAYERS]", "NUMBER=2", "0=l2 Roads_0 0", "1=l3 Roads 0"},
+         {"[LAYERS]", "NUMBER=3", "0=l1 Roads 0", "1=l2 Roads_0 0", "2=l3 Roads_1 0"}, 1, 2},
+        {"groups: the same seen case", &kGroupsSection,
+         {"[GROUPS]", "NUMBER=1", "0=Roads"},
+         {"[GROUPS]", "NUMBER=2", "0=Roads_0", "1=Roads"},
+         {"[GROUPS]", "NUMBER=3", "0=Roads", "1=Roads_0", "2=Roads_1"}, 1, 2},
+        {"poi: an earlier source entry's name is skipped too, letter case ignored", &kPoiSection,
+         {"[POI]", "a", "b", "CAT_NUMBER=1", "0=Inn,1"},
+         {"[POI]", "a", "b", "CAT_NUMBER=3", "0=Inn,2", "1=INN_1,3", "2=inn_0,4"},
+         {"[POI]", "a", "b", "CAT_NUMBER=4", "0=Inn,1", "1=Inn_2,2", "2=INN_1,3", "3=inn_0,4"},
+         1, 3},
+        {"nearest unaffected: a source name that no candidate meets changes nothing",
+         &kLayersSection,
+         {"[LAYERS]", "NUMBER=1", "0=l1 Roads 0"},
+         {"[LAYERS]", "NUMBER=2", "0=l2 Roads_x 0", "1=l3 Roads 0"},
+         {"[LAYERS]", "NUMBER=3", "0=l1 Roads 0", "1=l2 Roads_x 0", "2=l3 Roads_0 0"}, 1, 2},
+        // An entry without a name has nothing to clash with, in every section.
+        {"layers: an absent name field is not renamed", &kLayersSection,
+         {"[LAYERS]", "NUMBER=1", "0=4"},
+         {"[LAYERS]", "NUMBER=1", "0=4"},
+         {"[LAYERS]", "NUMBER=2", "0=4", "1=4"}, 1, 1},
+        {"groups: an empty value is not renamed", &kGroupsSection,
+         {"[GROUPS]", "NUMBER=1", "0="},
+         {"[GROUPS]", "NUMBER=1", "0 =  "},
+         {"[GROUPS]", "NUMBER=2", "0=", "1="}, 1, 1},
+        {"poi: an empty name before the comma is not renamed", &kPoiSection,
+         {"[POI]", "a", "b", "CAT_NUMBER=1", "0=,5"},
+         {"[POI]", "a", "b", "CAT_NUMBER=1", "0= ,6"},
+         {"[POI]", "a", "b", "CAT_NUMBER=2", "0=,5", "1=,6"}, 1, 1},
+        {"nearest unaffected: a one-field layer line whose field 2 is there clashes as before",
+         &kLayersSection,
+         {"[LAYERS]", "NUMBER=1", "0=4 x"},
+         {"[LAYERS]", "NUMBER=1", "0=4 X"},
+         {"[LAYERS]", "NUMBER=2", "0=4 x", "1=4 X_0"}, 1, 1},
         {"a count of 0 still rewrites the count line", &kLayersSection,
          {"[LAYERS]", "number = 1", "0=1 A"},
          {"[LAYERS]", "NUMBER=0", "[GROUPS]"},
@@ -83,10 +120,10 @@ TEST(MergeNumberedSection, KeptNamesGiveTheResultsOfFreshOnes) {
         ASSERT_TRUE(a && b);
         EXPECT_EQ(kept.Lines(), fresh.Lines());
     }
-    // A line with one field has an empty name; its renaming glues "_0" to the first field.
+    // A line with one field has no name and is never renamed.
     EXPECT_EQ(fresh.Lines(),
               (Lines{"[LAYERS]", "NUMBER=14", "0=1 Roads", "1=1", "2=1 Roads_0", "3=2 roads_1",
-                     "4=2 Roads_2", "5=2_0", "6=2 Lake", "7=3 Roads_3", "8=3_0", "9=3 _0_0",
+                     "4=2 Roads_2", "5=2", "6=2 Lake", "7=3 Roads_3", "8=3", "9=3 _0",
                      "10=3 lake_0", "11=4 1_0", "12=4 Roads_2_0", "13=4 ROADS_4", "[END]"}));
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <set>
 
 #include "initext/error.h"
 #include "tests/join/map_fixture.h"
@@ -73,6 +75,9 @@ TEST(Join, MapIniWithoutReferenceSection) {
          {"", "[ADD_MAPS_REF]", "0=\\Coast\\map.ini", "1=\\Hills\\map.ini", "A=1"}},
         {"[VERSION], a key line and a blank line", {"[VERSION]", "V=1", "", "[X]"},
          {"[VERSION]", "V=1", "", "[ADD_MAPS_REF]", "0=\\Coast\\map.ini", "1=\\Hills\\map.ini", "", "[X]"}},
+        {"[VERSION] with two key lines keeps both", {"[VERSION]", "V=1", "W=2", "[MAP]", "K=1"},
+         {"[VERSION]", "V=1", "W=2", "", "[ADD_MAPS_REF]", "0=\\Coast\\map.ini", "1=\\Hills\\map.ini",
+          "[MAP]", "K=1"}},
         {"[VERSION] as the last line", {"A=1", "[VERSION]"},
          {"A=1", "[VERSION]", "", "[ADD_MAPS_REF]", "0=\\Coast\\map.ini", "1=\\Hills\\map.ini"}},
         {"a line that is no entry stops the removal",
@@ -184,6 +189,43 @@ TEST(Join, ACountThatIsNoNumberStopsTheJoin) {
     EXPECT_EQ(ChangedFiles(fixture, ws.Files()),
               (std::set<std::string>{"Main/map.ini", "Coast/basemap.ini", "Hills/basemap.ini",
                                      "Lakes/basemap.ini", "Hills/h1.lay", "Hills/h2.LAY"}));
+}
+
+// The message names the file and its line: map 0's count lines by their place in its file,
+// though entries merged above them stand in the merged configuration by then.
+TEST(Join, ACountThatIsNoNumberIsToldWithItsFileAndLine) {
+    struct Case {
+        const char* map;
+        int line;  // index in the map's export.cfg
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Hills", 10, "CAT_NUMBER=one", "\"one\""},
+        {"Lakes", 1, "NUMBER=99999999999", "\"99999999999\""},
+        {"Coast", 3, "NUMBER=x", "\"x\""},
+        {"Coast", 9, "NUMBER=\t1\x01", "\"1\\x01\""},
+        {"Coast", 15, "CAT_NUMBER=1 1", "\"1 1\""},
+    };
+    const std::map<std::string, Lines> cfgs{{"Coast", kCoastCfg}, {"Hills", kHillsCfg}, {"Lakes", kLakesCfg}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.map) + " " + c.text);
+        Workspace ws;
+        WriteMaps(ws);
+        Lines cfg = cfgs.at(c.map);
+        cfg[static_cast<std::size_t>(c.line)] = c.text;
+        ws.Write(std::string(c.map) + "/export.cfg", cfg);
+        StringList list = SourceList(ws);
+        RecordingHost host;
+        try {
+            Join(ws, list, host);
+            ADD_FAILURE() << "no error";
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string(c.shown) + " is not a valid integer value in \"" +
+                                                 Utf8Text(ws.Path(c.map) / "export.cfg") +
+                                                 "\", line " + std::to_string(c.line + 1));
+        }
+    }
 }
 
 }  // namespace

@@ -64,6 +64,26 @@ TEST(MakeUniqueName, SameResultsAsTheRestartFromZeroSearch) {
     }
 }
 
+// Noted names are no names of the list during a merge, but no renaming makes them; they join
+// the list at its end, so a later merge's search may go on where this one stopped.
+TEST(NameList, NotedNamesAreSkippedByRenamingsAndJoinAtTheEnd) {
+    NameList names;
+    names.Add("Roads");
+    EXPECT_FALSE(names.NoteOrClash("Roads_0"));
+    EXPECT_FALSE(names.NoteOrClash("ROADS_2"));
+    EXPECT_TRUE(names.NoteOrClash("roads"));  // held already: a clash
+    EXPECT_FALSE(names.Contains("Roads_0"));
+    EXPECT_TRUE(names.Contains("Roads"));
+    EXPECT_EQ(MakeUniqueName("Roads", names), "Roads_1");
+    EXPECT_EQ(MakeUniqueName("roads", names), "roads_3");
+    names.EndMerge();
+    for (const char* name : {"Roads", "roads_0", "Roads_1", "Roads_2", "Roads_3"})
+        EXPECT_TRUE(names.Contains(name)) << name;
+    EXPECT_EQ(MakeUniqueName("Roads", names), "Roads_4");
+    // Without notes the search is the plain one again.
+    EXPECT_EQ(MakeUniqueName("Rail", names), "Rail_0");
+}
+
 TEST(NameList, IgnoresLetterCaseOnly) {
     NameList names;
     names.Add("Roads");
