@@ -7,9 +7,11 @@
 #include <array>
 #include <string_view>
 
+#include "dispprop/layer_line.h"
+
 namespace quiltera {
 
-inline constexpr std::array<std::string_view, 18> ZoomSteps = {
+inline constexpr std::array<std::string_view, kZoomStepCount> ZoomSteps = {
     "0 m",    "35 m",   "80 m",  "160 m", "350 m", "700 m",  "1.4 km",  "2.5 km",  "5.0 km",
     "10 km",  "20 km",  "40 km", "80 km", "160 km", "350 km", "700 km", "1300 km", "2700 km"};
 

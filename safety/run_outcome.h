@@ -19,9 +19,6 @@ struct RunOutcome {
     static RunOutcome Failed(std::string text) { return {Kind::Failure, std::move(text)}; }
     static RunOutcome Errored(std::string text) { return {Kind::Error, std::move(text)}; }
 
-    // 0 on success, 1 after an expected failure, 3 after an unexpected error.
-    int ExitStatus() const { return kind == Kind::Success ? 0 : kind == Kind::Failure ? 1 : 3; }
-
     friend bool operator==(const RunOutcome&, const RunOutcome&) = default;
 };
 
