@@ -9,6 +9,7 @@
 #include "safety/backup_location.h"
 #include "safety/backup_run.h"
 #include "safety/backup_set.h"
+#include "safety/entry_change.h"
 #include "safety/preview_report.h"
 #include "safety/recording_file_access.h"
 #include "safety/restore.h"
@@ -57,7 +58,10 @@ void PrintEntry(const BackupEntry& entry) {
         std::cout << "\tlayer identifier " << entry.oldId;
         for (int id : entry.writtenIds) std::cout << " -> " << id;
     } else {
-        std::cout << (entry.oldText.exists ? "\ttext" : "\ttext, made by the run");
+        // "text replaced" stays "text"; "deleted by the run" becomes "text, deleted by the run".
+        std::string change = DescribeChange(entry);
+        if (change.starts_with("text ")) change.erase(0, 5);
+        std::cout << "\ttext" << (change == "replaced" ? "" : ", " + change);
     }
     std::cout << '\n';
 }

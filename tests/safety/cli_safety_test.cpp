@@ -130,6 +130,8 @@ TEST_F(CliTest, BackupsListsTheSetsAndRestorePutsThemBack) {
     const Result again = Cli({"backups"});
     const std::string undo = again.out.substr(0, again.out.find('\t'));
     EXPECT_NE(undo, name);
+    EXPECT_NE(Cli({"backups", undo}).out.find(Path("c/basemap.ini") + "\ttext, deleted by the run\n"),
+              std::string::npos);
     EXPECT_EQ(Cli({"restore", undo}).status, 0);
     Tree expected = joined;
     expected["a/basemap.ini"] = "changed by hand\r\n";
