@@ -118,12 +118,12 @@ void DiskFileAccess::WriteText(const fs::path& file, const StringList& lines) {
     WriteFileAtomic(file, lines.ToText());
 }
 
-bool DiskFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
+CopyResult DiskFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
     try {
         CopyFileAtomic(from, to);
-        return true;
-    } catch (const Error&) {
-        return false;
+        return {};
+    } catch (const FileError& error) {
+        return CopyFailed(error.reason());
     }
 }
 
@@ -142,6 +142,20 @@ int DiskFileAccess::ReadLayerId(const fs::path& file) {
     const bool read = ReadAt(fd, bytes);
     CloseLayer(fd);
     return read ? bytes[0] + 256 * bytes[1] : -1;
+}
+
+LayerState DiskFileAccess::ReadLayerState(const fs::path& file) {
+    // Opened for update straight away, so that the check costs no second open.
+    int fd = OpenLayer(file, true);
+    const bool update = fd >= 0;
+    if (!update) fd = OpenLayer(file, false);
+    if (fd < 0) return {};
+    unsigned char bytes[2];
+    const bool read = ReadAt(fd, bytes);
+    const bool updatable = update && read && !Unwritable(fd);
+    CloseLayer(fd);
+    if (!read) return {};
+    return {bytes[0] + 256 * bytes[1], updatable};
 }
 
 bool DiskFileAccess::WriteLayerId(const fs::path& file, int value) {

@@ -16,14 +16,24 @@ bool Fail(JoinHost& host, const std::string& text) {
     return false;
 }
 
-// The configuration merge: every map's export.cfg into the main one, the layer files of maps
-// 1 .. n-1 renumbered on the way.
+// One map's layer files renumbered from `base`, kept clear of the earlier maps' identifiers.
+bool RebaseMap(const std::string& dir, int base, LayerIdSet& taken, JoinHost& host,
+               FileAccess& files) {
+    const RebaseResult result = RebaseLayerIds(files, MapDirPath(dir), base, &taken);
+    if (result.status == RebaseStatus::Done) return true;
+    return Fail(host, RebaseFailureText(result, dir));
+}
+
+// The configuration merge: every map's export.cfg into the main one, the layer files of every
+// map renumbered on the way (map 0's from 1000, before anything is merged).
 bool MergeConfigurations(const std::string& mainDir, const StringList& maps, JoinHost& host,
                          FileAccess& files) {
     for (const auto& dir : maps.Lines()) {
         if (!files.FileExists(MapFilePath(dir, "export.cfg")))
             return Fail(host, "export.cfg doesn't exist for map " + dir);
     }
+    LayerIdSet taken;
+    if (!RebaseMap(maps.Get(0), kFirstLayerId, taken, host, files)) return false;
     StringList merged = files.ReadText(MapFilePath(maps.Get(0), "export.cfg"));
     SectionNames layerNames, groupNames, poiNames;
     for (int k = 1; k < maps.Count(); ++k) {
@@ -32,8 +42,7 @@ bool MergeConfigurations(const std::string& mainDir, const StringList& maps, Joi
         const auto layers = MergeNumberedSection(kLayersSection, merged, source, layerNames);
         if (!layers) return Fail(host, "error combining layers");
         const int layerOffset = layers->targetCount;
-        if (!RebaseLayerIds(files, MapDirPath(dir), kFirstLayerId + layerOffset))
-            return Fail(host, "layer identifiers out of range for map " + dir);
+        if (!RebaseMap(dir, kFirstLayerId + layerOffset, taken, host, files)) return false;
         if (!MergeNumberedSection(kGroupsSection, merged, source, groupNames))
             return Fail(host, "error combining groups");
         if (!MergeNumberedSection(kPoiSection, merged, source, poiNames))
@@ -50,7 +59,7 @@ bool MergeConfigurations(const std::string& mainDir, const StringList& maps, Joi
 
 bool JoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinHost& host,
                     FileAccess& files) {
-    auto ini = StartJoinRun("JOIN FAIL: ", mainDir, workingList, host, files);
+    auto ini = StartJoinRun("JOIN FAIL: ", mainDir, workingList, host, files, RepeatedMaps::Refuse);
     if (!ini) return false;
 
     std::vector<std::string> references;
@@ -66,8 +75,8 @@ bool JoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinHos
     files.WriteText(mainIni, ini->lines);
 
     for (const auto& dir : workingList.Lines()) {
-        if (!files.CopyOver(mainIni, MapFilePath(dir, "basemap.ini")))
-            return Fail(host, "error copying basemap.ini name for map " + dir);
+        const CopyResult copy = files.CopyOver(mainIni, MapFilePath(dir, "basemap.ini"));
+        if (!copy) return Fail(host, CopyFailureText("error copying basemap.ini name for map " + dir, copy));
     }
     return MergeConfigurations(mainDir, workingList, host, files);
 }

@@ -22,12 +22,12 @@ void BackupFileAccess::WriteText(const fs::path& file, const StringList& lines) 
     disk_.WriteText(file, lines);
 }
 
-bool BackupFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
+CopyResult BackupFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
     std::string bytes;
     try {
         bytes = ReadFileBytes(from);
-    } catch (const Error&) {
-        return false;  // the copy can't read its source either: it fails, nothing changes
+    } catch (const FileError& error) {
+        return CopyFailed(error.reason());  // the copy can't read its source either: it fails, nothing changes
     }
     recorder_.BeforeText(to, bytes);
     return disk_.CopyOver(from, to);
@@ -38,6 +38,8 @@ std::vector<fs::path> BackupFileAccess::ListLayerFiles(const fs::path& dir) {
 }
 
 int BackupFileAccess::ReadLayerId(const fs::path& file) { return disk_.ReadLayerId(file); }
+
+LayerState BackupFileAccess::ReadLayerState(const fs::path& file) { return disk_.ReadLayerState(file); }
 
 bool BackupFileAccess::WriteLayerId(const fs::path& file, int value) {
     int oldId = disk_.ReadLayerId(file);

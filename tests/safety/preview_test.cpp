@@ -59,7 +59,9 @@ const Case kCases[] = {
     {"join stops at a read-only basemap.ini", true,
      [](const MapFixture& m) { testing::MakeReadOnly(m.Root() / "b" / "basemap.ini"); },
      RunOutcome::Kind::Failure,
-     [](const MapFixture& m) { return "JOIN FAIL: error copying basemap.ini name for map " + m.Dir("b"); }},
+     [](const MapFixture& m) {
+         return "JOIN FAIL: error copying basemap.ini name for map " + m.Dir("b") + ": the file is read-only";
+     }},
     {"join ends at a count that isn't a number", true, BadGroupCount, RunOutcome::Kind::Error,
      nullptr},
     {"unjoin", false, [](const MapFixture&) {}, RunOutcome::Kind::Success, nullptr},
