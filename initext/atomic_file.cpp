@@ -117,7 +117,9 @@ bool IsOwnTempName(const fs::path::string_type& candidate, const fs::path::strin
     using Char = fs::path::value_type;
     const auto same = [](Char a, Char b) {
 #ifdef _WIN32
-        const auto lower = [](Char c) { return c >= 'A' && c <= 'Z' ? static_cast<Char>(c + ('a' - 'A')) : c; };
+        const auto lower = [](Char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<Char>(c + ('a' - 'A')) : c;
+        };
         return lower(a) == lower(b);
 #else
         return a == b;

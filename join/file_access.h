@@ -46,7 +46,8 @@ public:
     virtual void WriteText(const std::filesystem::path& file, const StringList& lines) = 0;
     // Copies `from` over `to` byte for byte; not done when the copy failed (nothing changed
     // then), with the reason.
-    virtual CopyResult CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    virtual CopyResult CopyOver(const std::filesystem::path& from,
+                                const std::filesystem::path& to) = 0;
     // The layer files of a directory: regular files (or links to one) whose name ends in ".lay",
     // any letter case, hidden ones included, in sorted order. Empty when the directory can't be
     // listed.
@@ -67,7 +68,8 @@ public:
     bool FileExists(const std::filesystem::path& file) override;
     StringList ReadText(const std::filesystem::path& file) override;
     void WriteText(const std::filesystem::path& file, const StringList& lines) override;
-    CopyResult CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    CopyResult CopyOver(const std::filesystem::path& from,
+                        const std::filesystem::path& to) override;
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
     int ReadLayerId(const std::filesystem::path& file) override;
     LayerState ReadLayerState(const std::filesystem::path& file) override;

@@ -53,8 +53,9 @@ RebaseResult RebaseLayerIds(FileAccess& files, const fs::path& dir, int base, La
     }
     if (layers.empty()) return {};
 
-    const auto [lowest, highest] = std::minmax_element(
-        layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return a.state.id < b.state.id; });
+    const auto [lowest, highest] =
+        std::minmax_element(layers.begin(), layers.end(),
+                            [](const Layer& a, const Layer& b) { return a.state.id < b.state.id; });
     const int smallest = lowest->state.id;
     const std::int64_t largestNew = std::int64_t{base} + (highest->state.id - smallest);
     // A wrapped 16-bit id would give two layers one identifier.
@@ -89,7 +90,8 @@ std::string RebaseFailureText(const RebaseResult& result, const std::string& dir
 #else
         const char* separator = "/";
 #endif
-        return "layer file can't be written: " + dirText + (EndsInSeparator(dirText) ? "" : separator) + Utf8(result.file.filename());
+        return "layer file can't be written: " + dirText +
+               (EndsInSeparator(dirText) ? "" : separator) + Utf8(result.file.filename());
     }
     case RebaseStatus::Done:
         break;

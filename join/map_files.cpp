@@ -79,7 +79,8 @@ void DropMapsWithoutIni(StringList& list, FileAccess& files) {
     dirs.erase(std::remove_if(dirs.begin(), dirs.end(),
                               [&](const std::string& dir) {
                                   // An empty text names no directory, not the working one.
-                                  return dir.empty() || !files.FileExists(MapFilePath(dir, "map.ini"));
+                                  return dir.empty() ||
+                                         !files.FileExists(MapFilePath(dir, "map.ini"));
                               }),
                dirs.end());
 }
@@ -102,7 +103,8 @@ std::optional<int> FirstRepeatedMap(const StringList& list) {
     keys.reserve(static_cast<std::size_t>(list.Count()));
     for (const auto& dir : list.Lines()) {
         DirectoryKey key = DirectoryKeyOf(dir);
-        if (std::find(keys.begin(), keys.end(), key) != keys.end()) return static_cast<int>(keys.size());
+        if (std::find(keys.begin(), keys.end(), key) != keys.end())
+            return static_cast<int>(keys.size());
         keys.push_back(std::move(key));
     }
     return std::nullopt;

@@ -25,7 +25,8 @@ bool UnjoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinH
     for (int i = workingList.Count() - 1; i >= 0; --i) {
         const std::string& dir = workingList.Get(i);
         const RebaseResult rebased = RebaseLayerIds(files, MapDirPath(dir), kFirstLayerId);
-        if (rebased.status != RebaseStatus::Done) return Fail(host, RebaseFailureText(rebased, dir));
+        if (rebased.status != RebaseStatus::Done)
+            return Fail(host, RebaseFailureText(rebased, dir));
         auto reference = MapReference(dir, 0);
         if (!reference) return Fail(host, "error creating ini entry for map " + dir);
         text.Insert(at, std::move(*reference));
@@ -38,7 +39,8 @@ bool UnjoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinH
     const auto source = MapFilePath(workingList.Get(0), "export.cfg");
     if (!files.FileExists(source)) return Fail(host, "export.cfg doesn't exist for map 1");
     const CopyResult copy = files.CopyOver(source, MapFilePath(mainDir, "export.cfg"));
-    if (!copy) return Fail(host, CopyFailureText("error copying export.cfg from map 1 to main", copy));
+    if (!copy)
+        return Fail(host, CopyFailureText("error copying export.cfg from map 1 to main", copy));
     return true;
 }
 

@@ -27,7 +27,8 @@ CopyResult BackupFileAccess::CopyOver(const fs::path& from, const fs::path& to) 
     try {
         bytes = ReadFileBytes(from);
     } catch (const FileError& error) {
-        return CopyFailed(error.reason());  // the copy can't read its source either: it fails, nothing changes
+        // The copy can't read its source either: it fails, nothing changes.
+        return CopyFailed(error.reason());
     }
     recorder_.BeforeText(to, bytes);
     return disk_.CopyOver(from, to);
@@ -39,7 +40,9 @@ std::vector<fs::path> BackupFileAccess::ListLayerFiles(const fs::path& dir) {
 
 int BackupFileAccess::ReadLayerId(const fs::path& file) { return disk_.ReadLayerId(file); }
 
-LayerState BackupFileAccess::ReadLayerState(const fs::path& file) { return disk_.ReadLayerState(file); }
+LayerState BackupFileAccess::ReadLayerState(const fs::path& file) {
+    return disk_.ReadLayerState(file);
+}
 
 bool BackupFileAccess::WriteLayerId(const fs::path& file, int value) {
     int oldId = disk_.ReadLayerId(file);

@@ -20,7 +20,8 @@ namespace {
 std::optional<std::string> WhyNotReplaceable(const fs::path& file) {
     std::error_code ec;
     // The texts the disk gives for the same cause, so that a preview's message is the run's.
-    if (fs::is_directory(file, ec)) return std::make_error_code(std::errc::is_a_directory).message();
+    if (fs::is_directory(file, ec))
+        return std::make_error_code(std::errc::is_a_directory).message();
     fs::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
     if (!fs::is_directory(folder, ec))
