@@ -76,8 +76,8 @@ bool JoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinHos
 
     for (const auto& dir : workingList.Lines()) {
         const CopyResult copy = files.CopyOver(mainIni, MapFilePath(dir, "basemap.ini"));
-        if (!copy)
-            return Fail(host, CopyFailureText("error copying basemap.ini name for map " + dir, copy));
+        const std::string text = "error copying basemap.ini name for map " + dir;
+        if (!copy) return Fail(host, CopyFailureText(text, copy));
     }
     return MergeConfigurations(mainDir, workingList, host, files);
 }

@@ -172,7 +172,9 @@ TEST(JoinIntegrity, Map0AlreadyFrom1000IsNotWritten) {
     FaultyDisk disk;
     EXPECT_TRUE(JoinSourceMaps(ws.Dir("Main"), list, host, disk));
     for (const auto& write : disk.writes) {
-        if (write.kind == FaultyDisk::Kind::LayerId) EXPECT_NE(write.file.parent_path(), ws.Path("Coast")) << write.file;
+        if (write.kind == FaultyDisk::Kind::LayerId) {
+            EXPECT_NE(write.file.parent_path(), ws.Path("Coast")) << write.file;
+        }
     }
     EXPECT_EQ(ws.LayerId("Hills/h1.lay"), 1003);
 }
