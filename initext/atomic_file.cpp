@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <system_error>
 
 #include "initext/error.h"
@@ -113,7 +114,8 @@ struct OldFile {
 };
 
 // True for ".<name>.<digits>.tmp", the name TempFile gives; Windows ignores letter case.
-bool IsOwnTempName(const fs::path::string_type& candidate, const fs::path::string_type& name) {
+bool IsOwnTempName(std::basic_string_view<fs::path::value_type> candidate,
+                   const fs::path::string_type& name) {
     using Char = fs::path::value_type;
     const auto same = [](Char a, Char b) {
 #ifdef _WIN32
@@ -137,6 +139,12 @@ bool IsOwnTempName(const fs::path::string_type& candidate, const fs::path::strin
            std::equal(suffix, candidate.end(), tmp, same);
 }
 
+#ifdef _WIN32
+constexpr const wchar_t* kSlashes = L"\\/";
+#else
+constexpr const char* kSlashes = "/";
+#endif
+
 // Removes the temporary files a killed save of `target` left in its folder. Best effort: one
 // that can't be removed is left for the next save.
 void RemoveLeftTempFiles(const fs::path& target) {
@@ -145,9 +153,12 @@ void RemoveLeftTempFiles(const fs::path& target) {
     std::error_code ec;
     fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        // The name as a view of the entry's path: folders of layer files are long to walk.
+        const std::basic_string_view<fs::path::value_type> entry = it->path().native();
+        const auto slash = entry.find_last_of(kSlashes);
         std::error_code ignored;
-        if (IsOwnTempName(it->path().filename().native(), name) && it->is_regular_file(ignored) &&
-            !it->is_symlink(ignored))
+        if (IsOwnTempName(slash == entry.npos ? entry : entry.substr(slash + 1), name) &&
+            it->is_regular_file(ignored) && !it->is_symlink(ignored))
             fs::remove(it->path(), ignored);
     }
 }

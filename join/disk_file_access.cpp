@@ -34,6 +34,7 @@ bool Unwritable(int fd) {
     struct _stat64 st;
     return _fstat64(fd, &st) != 0 || !(st.st_mode & _S_IWRITE) || st.st_size < kIdOffset + 2;
 }
+bool UnwritableAfterRead(int fd) { return Unwritable(fd); }
 bool ReadAt(int fd, unsigned char* bytes) {
     return _lseek(fd, kIdOffset, SEEK_SET) == kIdOffset && _read(fd, bytes, 2) == 2;
 }
@@ -65,6 +66,9 @@ bool Unwritable(int fd) {
     return ::fstat(fd, &st) != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
            st.st_size < kIdOffset + 2;
 }
+// For a file opened for update whose id could be read: only root opens a file without any
+// write bit for update, so the others are spared the stat.
+bool UnwritableAfterRead(int fd) { return ::geteuid() == 0 && Unwritable(fd); }
 bool ReadAt(int fd, unsigned char* bytes) { return ::pread(fd, bytes, 2, kIdOffset) == 2; }
 bool WriteAt(int fd, const unsigned char* bytes) { return ::pwrite(fd, bytes, 2, kIdOffset) == 2; }
 int CloseLayer(int fd) { return ::close(fd); }
@@ -152,7 +156,7 @@ LayerState DiskFileAccess::ReadLayerState(const fs::path& file) {
     if (fd < 0) return {};
     unsigned char bytes[2];
     const bool read = ReadAt(fd, bytes);
-    const bool updatable = update && read && !Unwritable(fd);
+    const bool updatable = update && read && !UnwritableAfterRead(fd);
     CloseLayer(fd);
     if (!read) return {};
     return {bytes[0] + 256 * bytes[1], updatable};
