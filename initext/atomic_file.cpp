@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,29 +140,38 @@ bool IsOwnTempName(std::basic_string_view<fs::path::value_type> candidate,
            std::equal(suffix, candidate.end(), tmp, same);
 }
 
-#ifdef _WIN32
-constexpr const wchar_t* kSlashes = L"\\/";
-#else
-constexpr const char* kSlashes = "/";
-#endif
-
 // Removes the temporary files a killed save of `target` left in its folder. Best effort: one
 // that can't be removed is left for the next save.
+#ifdef _WIN32
 void RemoveLeftTempFiles(const fs::path& target) {
     const fs::path folder = target.parent_path();
     const auto name = target.filename().native();
     std::error_code ec;
     fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        // The name as a view of the entry's path: folders of layer files are long to walk.
-        const std::basic_string_view<fs::path::value_type> entry = it->path().native();
-        const auto slash = entry.find_last_of(kSlashes);
         std::error_code ignored;
-        if (IsOwnTempName(slash == entry.npos ? entry : entry.substr(slash + 1), name) &&
-            it->is_regular_file(ignored) && !it->is_symlink(ignored))
+        if (IsOwnTempName(it->path().filename().native(), name) && it->is_regular_file(ignored) &&
+            !it->is_symlink(ignored))
             fs::remove(it->path(), ignored);
     }
 }
+#else
+// readdir's own names and types: a folder of a thousand layer files is walked on every save,
+// and a path object per entry would cost a join noticeably.
+void RemoveLeftTempFiles(const fs::path& target) {
+    const std::string folder = target.parent_path().empty() ? "." : target.parent_path().native();
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) return;
+    const std::string& name = target.filename().native();
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!IsOwnTempName(entry->d_name, name)) continue;
+        const std::string file = folder + "/" + entry->d_name;
+        struct stat st;
+        if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(file.c_str());
+    }
+    ::closedir(listing);
+}
+#endif
 
 // An open temporary file next to the target; removed again unless Commit succeeds.
 class TempFile {
