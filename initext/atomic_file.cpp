@@ -162,7 +162,7 @@ void RemoveLeftTempFiles(const fs::path& target) {
     const std::string folder = target.parent_path().empty() ? "." : target.parent_path().native();
     DIR* listing = ::opendir(folder.c_str());
     if (!listing) return;
-    const std::string& name = target.filename().native();
+    const std::string name = target.filename().native();
     while (const dirent* entry = ::readdir(listing)) {
         if (!IsOwnTempName(entry->d_name, name)) continue;
         const std::string file = folder + "/" + entry->d_name;
