@@ -10,16 +10,15 @@
 namespace quiltera {
 
 enum class WorkingListRule {
-    // The join: an item equal to the main map directory, letter case ignored, is left out
-    // (JoinWorkingList).
+    // The join: an item equal to the main map directory, letter case ignored, or naming its
+    // directory under another spelling, is left out (JoinWorkingList).
     LeaveOutMainDir,
     // The unjoin: every item goes in.
     AllItems,
 };
 
 // The items of the source map list in their order, top first, duplicates kept, filtered by
-// `rule`. The comparison is of the whole texts with no path normalisation, so "E:\MAPS\MAIN\"
-// differs from "E:\MAPS\MAIN".
+// `rule`.
 StringList BuildWorkingList(const QString& mainDir, const QStringList& items,
                             WorkingListRule rule);
 

@@ -77,8 +77,9 @@ int RunRebase(const std::vector<std::string>& args) {
         base > 65535)
         throw UsageError("BASE must be a number from 0 to 65535, not \"" + text + "\"");
     return RunSafely("rebase", dir, PlanRebase(dir), Flags(parsed), [&](FileAccess& files) {
-        if (RebaseLayerIds(files, MapDirPath(dir), base)) return true;
-        std::cerr << MessageText("REBASE FAIL: layer identifiers out of range for map " + dir) << '\n';
+        const RebaseResult result = RebaseLayerIds(files, MapDirPath(dir), base);
+        if (result.status == RebaseStatus::Done) return true;
+        std::cerr << MessageText("REBASE FAIL: " + RebaseFailureText(result, dir)) << '\n';
         return false;
     });
 }

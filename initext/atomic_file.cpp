@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <system_error>
 
 #include "initext/error.h"
@@ -21,6 +22,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,12 +81,12 @@ std::string Shown(const fs::path& file) {
     return std::string(text.begin(), text.end());
 }
 
-[[noreturn]] void Fail(const char* verb, const fs::path& file, std::error_code reason) {
-    throw Error(std::string("Cannot ") + verb + " \"" + Shown(file) + "\": " + reason.message());
+[[noreturn]] void Fail(const char* verb, const fs::path& file, const std::string& reason) {
+    throw FileError(std::string("Cannot ") + verb + " \"" + Shown(file) + "\": " + reason, reason);
 }
 
-[[noreturn]] void Fail(const char* verb, const fs::path& file, const std::string& reason) {
-    throw Error(std::string("Cannot ") + verb + " \"" + Shown(file) + "\": " + reason);
+[[noreturn]] void Fail(const char* verb, const fs::path& file, std::error_code reason) {
+    Fail(verb, file, reason.message());
 }
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
@@ -102,6 +104,74 @@ fs::path FollowLinks(const fs::path& file) {
         target = next.is_absolute() ? next : target.parent_path() / next;
     }
 }
+
+// What a replacement keeps of the file it replaces.
+struct OldFile {
+    fs::perms perms = fs::perms::none;
+#ifndef _WIN32
+    uid_t owner = 0;
+    gid_t group = 0;
+#endif
+};
+
+// True for ".<name>.<digits>.tmp", the name TempFile gives; Windows ignores letter case.
+bool IsOwnTempName(std::basic_string_view<fs::path::value_type> candidate,
+                   const fs::path::string_type& name) {
+    using Char = fs::path::value_type;
+    const auto same = [](Char a, Char b) {
+#ifdef _WIN32
+        const auto lower = [](Char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<Char>(c + ('a' - 'A')) : c;
+        };
+        return lower(a) == lower(b);
+#else
+        return a == b;
+#endif
+    };
+    constexpr std::size_t kSuffix = 4;  // ".tmp"
+    const std::size_t head = name.size() + 2;  // "." name "."
+    if (candidate.size() <= head + kSuffix || candidate[0] != '.' || candidate[head - 1] != '.')
+        return false;
+    if (!std::equal(name.begin(), name.end(), candidate.begin() + 1, same)) return false;
+    const auto digits = candidate.begin() + static_cast<std::ptrdiff_t>(head);
+    const auto suffix = candidate.end() - kSuffix;
+    const Char tmp[] = {'.', 't', 'm', 'p'};
+    return std::all_of(digits, suffix, [](Char c) { return c >= '0' && c <= '9'; }) &&
+           std::equal(suffix, candidate.end(), tmp, same);
+}
+
+// Removes the temporary files a killed save of `target` left in its folder. Best effort: one
+// that can't be removed is left for the next save.
+#ifdef _WIN32
+void RemoveLeftTempFiles(const fs::path& target) {
+    const fs::path folder = target.parent_path();
+    const auto name = target.filename().native();
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code ignored;
+        if (IsOwnTempName(it->path().filename().native(), name) && it->is_regular_file(ignored) &&
+            !it->is_symlink(ignored))
+            fs::remove(it->path(), ignored);
+    }
+}
+#else
+// readdir's own names and types: a folder of a thousand layer files is walked on every save,
+// and a path object per entry would cost a join noticeably.
+void RemoveLeftTempFiles(const fs::path& target) {
+    const std::string folder = target.parent_path().empty() ? "." : target.parent_path().native();
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) return;
+    const std::string name = target.filename().native();
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!IsOwnTempName(entry->d_name, name)) continue;
+        const std::string file = folder + "/" + entry->d_name;
+        struct stat st;
+        if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(file.c_str());
+    }
+    ::closedir(listing);
+}
+#endif
 
 // An open temporary file next to the target; removed again unless Commit succeeds.
 class TempFile {
@@ -143,14 +213,20 @@ public:
         }
     }
 
-    void Commit(std::optional<fs::perms> perms) {
+    void Commit(const std::optional<OldFile>& old) {
         if (SyncFile(fd_) != 0) Fail("write", shown_, LastError());
         const int fd = fd_;
         fd_ = -1;
         if (CloseFile(fd) != 0) Fail("write", shown_, LastError());
-        if (perms) {
+        if (old) {
+#ifndef _WIN32
+            // Only root can give a file away; a root run must not leave the user's maps owned
+            // by root. Before the permission bits, which a change of owner may clear.
+            if (::geteuid() == 0 && ::chown(path_.c_str(), old->owner, old->group) != 0)
+                Fail("write", shown_, LastError());
+#endif
             std::error_code ec;
-            fs::permissions(path_, *perms, fs::perm_options::replace, ec);
+            fs::permissions(path_, old->perms, fs::perm_options::replace, ec);
             if (ec) Fail("write", shown_, ec);
         }
         if (const auto ec = MoveOver(path_, target_)) Fail("write", shown_, ec);
@@ -193,22 +269,35 @@ bool IsReadOnlyFile(const fs::path& file) {
     const auto st = fs::status(file, ec);
     if (ec || !fs::exists(st)) return false;
     const auto write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    return (st.permissions() & write) == fs::perms::none;
+    if ((st.permissions() & write) == fs::perms::none) return true;
+#ifndef _WIN32
+    // The rename would only need the folder's permission; the file's own decides.
+    if (::access(file.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS)) return true;
+#endif
+    return false;
 }
 
 void WriteFileAtomic(const fs::path& file, std::string_view bytes) {
     const fs::path target = FollowLinks(file);
     std::error_code ec;
     const auto st = fs::status(target, ec);
-    std::optional<fs::perms> perms;
+    std::optional<OldFile> old;
     if (!ec && fs::exists(st)) {
         if (fs::is_directory(st)) Fail("write", file, std::make_error_code(std::errc::is_a_directory));
         if (IsReadOnlyFile(target)) Fail("write", file, "the file is read-only");
-        perms = st.permissions();
+        old.emplace();
+        old->perms = st.permissions();
+#ifndef _WIN32
+        struct stat owner;
+        if (::stat(target.c_str(), &owner) != 0) Fail("write", file, LastError());
+        old->owner = owner.st_uid;
+        old->group = owner.st_gid;
+#endif
     }
+    RemoveLeftTempFiles(target);
     TempFile temp(target, file);
     temp.Write(bytes);
-    temp.Commit(perms);
+    temp.Commit(old);
 }
 
 void CopyFileAtomic(const fs::path& from, const fs::path& to) {

@@ -5,15 +5,17 @@
 //   1. Symbolic links are followed to the file they name (that file is replaced, the links
 //      stay; a link to a file not there yet creates it).
 //   2. An existing target that is read-only is not replaced (Windows: the read-only attribute;
-//      POSIX: no write permission bit at all, so it holds for root too). A directory is not
-//      replaced either.
-//   3. A temporary file ".<name>.<digits>.tmp" is created exclusively in the target's folder,
+//      POSIX: no write permission bit at all, so it holds for root too, or one the user may
+//      not write, so that a folder's permission never stands in for the file's). A directory
+//      is not replaced either.
+//   3. Temporary files ".<name>.<digits>.tmp" that an earlier save of the same file left when
+//      it was killed are removed. A new one is created exclusively in the target's folder,
 //      the new bytes are written to it and flushed to disk (fsync / _commit), it is closed and
-//      given the old target's permission bits.
+//      given the old target's permission bits (and, when run as root, its owner and group).
 //   4. It is renamed over the target in one step; then the folder is synced where the platform
 //      allows.
 // On a failure at any step (disk full, no permission, read-only target, missing folder) the
-// target keeps its old bytes, the temporary file is removed, and quiltera::Error is thrown with
+// target keeps its old bytes, the temporary file is removed, and FileError is thrown with
 // the message `Cannot write "<file>": <reason>` (the file as the caller named it, in UTF-8).
 // Readers see either the whole old or the whole new file.
 #pragma once
@@ -21,10 +23,25 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "initext/error.h"
 
 namespace quiltera {
 
-// The whole content of `file`, byte for byte (links followed). Throws quiltera::Error with the
+// A file that can't be read or written; reason() is the part after "<file>": the platform's
+// text ("No space left on device", "Permission denied") or "the file is read-only".
+class FileError : public Error {
+public:
+    FileError(const std::string& message, std::string reason)
+        : Error(message), reason_(std::move(reason)) {}
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string reason_;
+};
+
+// The whole content of `file`, byte for byte (links followed). Throws FileError with the
 // message `Cannot read "<file>": <reason>` when it doesn't exist or can't be read.
 std::string ReadFileBytes(const std::filesystem::path& file);
 

@@ -34,6 +34,7 @@ bool Unwritable(int fd) {
     struct _stat64 st;
     return _fstat64(fd, &st) != 0 || !(st.st_mode & _S_IWRITE) || st.st_size < kIdOffset + 2;
 }
+bool UnwritableAfterRead(int fd) { return Unwritable(fd); }
 bool ReadAt(int fd, unsigned char* bytes) {
     return _lseek(fd, kIdOffset, SEEK_SET) == kIdOffset && _read(fd, bytes, 2) == 2;
 }
@@ -65,6 +66,9 @@ bool Unwritable(int fd) {
     return ::fstat(fd, &st) != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
            st.st_size < kIdOffset + 2;
 }
+// For a file opened for update whose id could be read: only root opens a file without any
+// write bit for update, so the others are spared the stat.
+bool UnwritableAfterRead(int fd) { return ::geteuid() == 0 && Unwritable(fd); }
 bool ReadAt(int fd, unsigned char* bytes) { return ::pread(fd, bytes, 2, kIdOffset) == 2; }
 bool WriteAt(int fd, const unsigned char* bytes) { return ::pwrite(fd, bytes, 2, kIdOffset) == 2; }
 int CloseLayer(int fd) { return ::close(fd); }
@@ -118,12 +122,12 @@ void DiskFileAccess::WriteText(const fs::path& file, const StringList& lines) {
     WriteFileAtomic(file, lines.ToText());
 }
 
-bool DiskFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
+CopyResult DiskFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
     try {
         CopyFileAtomic(from, to);
-        return true;
-    } catch (const Error&) {
-        return false;
+        return {};
+    } catch (const FileError& error) {
+        return CopyFailed(error.reason());
     }
 }
 
@@ -142,6 +146,20 @@ int DiskFileAccess::ReadLayerId(const fs::path& file) {
     const bool read = ReadAt(fd, bytes);
     CloseLayer(fd);
     return read ? bytes[0] + 256 * bytes[1] : -1;
+}
+
+LayerState DiskFileAccess::ReadLayerState(const fs::path& file) {
+    // Opened for update straight away, so that the check costs no second open.
+    int fd = OpenLayer(file, true);
+    const bool update = fd >= 0;
+    if (!update) fd = OpenLayer(file, false);
+    if (fd < 0) return {};
+    unsigned char bytes[2];
+    const bool read = ReadAt(fd, bytes);
+    const bool updatable = update && read && !UnwritableAfterRead(fd);
+    CloseLayer(fd);
+    if (!read) return {};
+    return {bytes[0] + 256 * bytes[1], updatable};
 }
 
 bool DiskFileAccess::WriteLayerId(const fs::path& file, int value) {

@@ -8,11 +8,29 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "initext/string_list.h"
 
 namespace quiltera {
+
+// The outcome of CopyOver: done, or not, with the reason ("No space left on device",
+// "Permission denied", "the file is read-only").
+struct CopyResult {
+    bool done = true;
+    std::string reason;
+
+    explicit operator bool() const { return done; }
+};
+
+inline CopyResult CopyFailed(std::string reason) { return {false, std::move(reason)}; }
+
+// A layer file as a renumbering sees it before it writes anything.
+struct LayerState {
+    int id = -1;             // as ReadLayerId gives it
+    bool updatable = false;  // WriteLayerId could store another identifier now
+};
 
 // Any write (WriteText, CopyOver, WriteLayerId) may also throw quiltera::Error, as a recording
 // or backup layer does when it can't go on; the join or unjoin stops there.
@@ -26,8 +44,10 @@ public:
     virtual StringList ReadText(const std::filesystem::path& file) = 0;
     // Replaces the file with the lines, each followed by CR LF. Throws quiltera::Error.
     virtual void WriteText(const std::filesystem::path& file, const StringList& lines) = 0;
-    // Copies `from` over `to` byte for byte; false when the copy failed (nothing changed then).
-    virtual bool CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // Copies `from` over `to` byte for byte; not done when the copy failed (nothing changed
+    // then), with the reason.
+    virtual CopyResult CopyOver(const std::filesystem::path& from,
+                                const std::filesystem::path& to) = 0;
     // The layer files of a directory: regular files (or links to one) whose name ends in ".lay",
     // any letter case, hidden ones included, in sorted order. Empty when the directory can't be
     // listed.
@@ -35,6 +55,9 @@ public:
     // The identifier in bytes 8 and 9 (low byte first), or -1 when the file can't be opened for
     // reading or is shorter than 10 bytes.
     virtual int ReadLayerId(const std::filesystem::path& file) = 0;
+    // The identifier as ReadLayerId reads it, and whether the file can be opened for update
+    // (not read-only, nor locked, nor shorter than 10 bytes). Changes nothing in the file.
+    virtual LayerState ReadLayerState(const std::filesystem::path& file) = 0;
     // Stores `value` (0..65535) in bytes 8 and 9 without touching any other byte or the length;
     // false when the file can't be opened for update (read-only) or is shorter than 10 bytes.
     virtual bool WriteLayerId(const std::filesystem::path& file, int value) = 0;
@@ -45,9 +68,11 @@ public:
     bool FileExists(const std::filesystem::path& file) override;
     StringList ReadText(const std::filesystem::path& file) override;
     void WriteText(const std::filesystem::path& file, const StringList& lines) override;
-    bool CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    CopyResult CopyOver(const std::filesystem::path& from,
+                        const std::filesystem::path& to) override;
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
     int ReadLayerId(const std::filesystem::path& file) override;
+    LayerState ReadLayerState(const std::filesystem::path& file) override;
     bool WriteLayerId(const std::filesystem::path& file, int value) override;
 };
 

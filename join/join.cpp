@@ -51,14 +51,24 @@ private:
     std::vector<int> baseLines_;
 };
 
-// The configuration merge: every map's export.cfg into the main one, the layer files of maps
-// 1 .. n-1 renumbered on the way.
+// One map's layer files renumbered from `base`, kept clear of the earlier maps' identifiers.
+bool RebaseMap(const std::string& dir, int base, LayerIdSet& taken, JoinHost& host,
+               FileAccess& files) {
+    const RebaseResult result = RebaseLayerIds(files, MapDirPath(dir), base, &taken);
+    if (result.status == RebaseStatus::Done) return true;
+    return Fail(host, RebaseFailureText(result, dir));
+}
+
+// The configuration merge: every map's export.cfg into the main one, the layer files of every
+// map renumbered on the way (map 0's from 1000, before anything is merged).
 bool MergeConfigurations(const std::string& mainDir, const StringList& maps, JoinHost& host,
                          FileAccess& files) {
     for (const auto& dir : maps.Lines()) {
         if (!files.FileExists(MapFilePath(dir, "export.cfg")))
             return Fail(host, "export.cfg doesn't exist for map " + dir);
     }
+    LayerIdSet taken;
+    if (!RebaseMap(maps.Get(0), kFirstLayerId, taken, host, files)) return false;
     const auto baseFile = MapFilePath(maps.Get(0), "export.cfg");
     StringList merged = files.ReadText(baseFile);
     const CountPlaces places(baseFile, merged);
@@ -70,8 +80,7 @@ bool MergeConfigurations(const std::string& mainDir, const StringList& maps, Joi
         const auto layers = places.Merge(kLayersSection, merged, source, sourceFile, layerNames);
         if (!layers) return Fail(host, "error combining layers");
         const int layerOffset = layers->targetCount;
-        if (!RebaseLayerIds(files, MapDirPath(dir), kFirstLayerId + layerOffset))
-            return Fail(host, "layer identifiers out of range for map " + dir);
+        if (!RebaseMap(dir, kFirstLayerId + layerOffset, taken, host, files)) return false;
         if (!places.Merge(kGroupsSection, merged, source, sourceFile, groupNames))
             return Fail(host, "error combining groups");
         if (!places.Merge(kPoiSection, merged, source, sourceFile, poiNames))
@@ -88,7 +97,7 @@ bool MergeConfigurations(const std::string& mainDir, const StringList& maps, Joi
 
 bool JoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinHost& host,
                     FileAccess& files) {
-    auto ini = StartJoinRun("JOIN FAIL: ", mainDir, workingList, host, files);
+    auto ini = StartJoinRun("JOIN FAIL: ", mainDir, workingList, host, files, RepeatedMaps::Refuse);
     if (!ini) return false;
 
     std::vector<std::string> references;
@@ -104,8 +113,9 @@ bool JoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinHos
     files.WriteText(mainIni, ini->lines);
 
     for (const auto& dir : workingList.Lines()) {
-        if (!files.CopyOver(mainIni, MapFilePath(dir, "basemap.ini")))
-            return Fail(host, "error copying basemap.ini name for map " + dir);
+        const CopyResult copy = files.CopyOver(mainIni, MapFilePath(dir, "basemap.ini"));
+        const std::string text = "error copying basemap.ini name for map " + dir;
+        if (!copy) return Fail(host, CopyFailureText(text, copy));
     }
     return MergeConfigurations(mainDir, workingList, host, files);
 }

@@ -5,16 +5,23 @@
 namespace quiltera {
 
 std::optional<MainMapIni> StartJoinRun(std::string_view failPrefix, const std::string& mainDir,
-                                       StringList& workingList, JoinHost& host, FileAccess& files) {
+                                       StringList& workingList, JoinHost& host, FileAccess& files,
+                                       RepeatedMaps repeated) {
     const auto fail = [&](std::string_view text) {
         host.ShowMessage(std::string(failPrefix) + std::string(text));
         return std::nullopt;
     };
     const auto mainIni = MapFilePath(mainDir, "map.ini");
-    if (!files.FileExists(mainIni)) return fail("map.ini doesn't exist in mmo map directory");
+    // An empty text names no directory, not the working one.
+    if (mainDir.empty() || !files.FileExists(mainIni))
+        return fail("map.ini doesn't exist in mmo map directory");
     DropMapsWithoutIni(workingList, files);
     host.SaveAndReloadSettings();
     if (workingList.Count() < 2) return fail("less than 2 valid maps selected");
+    if (repeated == RepeatedMaps::Refuse) {
+        if (const auto repeat = FirstRepeatedMap(workingList))
+            return fail("duplicate entry for map " + workingList.Get(*repeat));
+    }
 
     MainMapIni ini{files.ReadText(mainIni), 0};
     ini.referencesAt = ClearMapReferences(ini.lines);

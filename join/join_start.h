@@ -17,12 +17,21 @@ struct MainMapIni {
     int referencesAt;  // the line below "[ADD_MAPS_REF]"
 };
 
-// Checks the main map.ini, drops the maps without map.ini from workingList, runs the settings
-// round trip, needs two maps left, then loads the main map.ini and clears its references
+// Whether a run takes the same directory twice in its working list.
+enum class RepeatedMaps {
+    Refuse,  // the join: it would merge and renumber that map twice
+    Allow,   // the unjoin: doing a map twice gives what doing it once does
+};
+
+// Checks the main map.ini (an empty mainDir names none), drops the maps without map.ini from
+// workingList, runs the settings round trip, needs two maps left and, with
+// RepeatedMaps::Refuse, no directory twice ("duplicate entry for map " + the later entry as
+// listed; FirstRepeatedMap), then loads the main map.ini and clears its references
 // (ClearMapReferences). An expected failure is shown as failPrefix ("JOIN FAIL: ",
 // "SPLIT FAIL: ") + its text, and the result is nullopt. Throws quiltera::Error when the main
 // map.ini can't be read.
 std::optional<MainMapIni> StartJoinRun(std::string_view failPrefix, const std::string& mainDir,
-                                       StringList& workingList, JoinHost& host, FileAccess& files);
+                                       StringList& workingList, JoinHost& host, FileAccess& files,
+                                       RepeatedMaps repeated);
 
 }  // namespace quiltera

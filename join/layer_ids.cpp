@@ -2,32 +2,101 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "initext/error.h"
+
 namespace quiltera {
+namespace fs = std::filesystem;
+namespace {
 
-bool RebaseLayerIds(FileAccess& files, const std::filesystem::path& dir, int base) {
+struct Layer {
+    fs::path file;
+    LayerState state;
+    int newId = 0;
+};
+
+std::string Utf8(const fs::path& path) {
+    const auto text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+bool EndsInSeparator(const std::string& text) {
+    if (text.empty()) return false;
+#ifdef _WIN32
+    return text.back() == '\\' || text.back() == '/';
+#else
+    return text.back() == '/';
+#endif
+}
+
+// The first file, by the bytes of its name, whose id must change and that can't be updated.
+std::optional<fs::path> FirstUnwritable(const std::vector<Layer>& layers) {
+    std::optional<fs::path> first;
+    for (const auto& layer : layers) {
+        if (layer.newId == layer.state.id || layer.state.updatable) continue;
+        if (!first || Utf8(layer.file.filename()) < Utf8(first->filename())) first = layer.file;
+    }
+    return first;
+}
+
+}  // namespace
+
+RebaseResult RebaseLayerIds(FileAccess& files, const fs::path& dir, int base, LayerIdSet* taken) {
     // One read per file: the ids of the first pass are the ones the second pass moves.
-    std::vector<std::pair<std::filesystem::path, int>> layers;
+    std::vector<Layer> layers;
     for (auto& file : files.ListLayerFiles(dir)) {
-        const int id = files.ReadLayerId(file);
-        if (id >= 0) layers.emplace_back(std::move(file), id);
+        const LayerState state = files.ReadLayerState(file);
+        if (state.id >= 0) layers.push_back({std::move(file), state});
     }
-    if (layers.empty()) return true;
+    if (layers.empty()) return {};
 
-    const auto [lowest, highest] = std::minmax_element(
-        layers.begin(), layers.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    const int smallest = lowest->second;
-    const std::int64_t largestNew = std::int64_t{base} + (highest->second - smallest);
+    const auto [lowest, highest] =
+        std::minmax_element(layers.begin(), layers.end(),
+                            [](const Layer& a, const Layer& b) { return a.state.id < b.state.id; });
+    const int smallest = lowest->state.id;
+    const std::int64_t largestNew = std::int64_t{base} + (highest->state.id - smallest);
     // A wrapped 16-bit id would give two layers one identifier.
-    if (base < 0 || largestNew > 65535) return false;
+    if (base < 0 || largestNew > 65535) return {RebaseStatus::OutOfRange, {}};
 
-    for (const auto& [file, id] : layers) {
-        const int newId = base + (id - smallest);
-        if (newId != id) files.WriteLayerId(file, newId);
+    for (auto& layer : layers) layer.newId = base + (layer.state.id - smallest);
+    if (taken && std::any_of(layers.begin(), layers.end(),
+                             [&](const Layer& layer) { return taken->Contains(layer.newId); }))
+        return {RebaseStatus::Clash, {}};
+    // Half a directory renumbered can't be told from a whole one: all files or none.
+    if (auto file = FirstUnwritable(layers)) return {RebaseStatus::CantWrite, std::move(*file)};
+
+    for (const auto& layer : layers) {
+        if (layer.newId != layer.state.id && !files.WriteLayerId(layer.file, layer.newId))
+            throw Error("Cannot write the layer identifier of \"" + Utf8(layer.file) + "\"");
     }
-    return true;
+    if (taken) {
+        for (const auto& layer : layers) taken->Add(layer.newId);
+    }
+    return {};
+}
+
+std::string RebaseFailureText(const RebaseResult& result, const std::string& dirText) {
+    switch (result.status) {
+    case RebaseStatus::OutOfRange:
+        return "layer identifiers out of range for map " + dirText;
+    case RebaseStatus::Clash:
+        return "layer identifiers would clash with an earlier map for map " + dirText;
+    case RebaseStatus::CantWrite: {
+#ifdef _WIN32
+        const char* separator = "\\";
+#else
+        const char* separator = "/";
+#endif
+        return "layer file can't be written: " + dirText +
+               (EndsInSeparator(dirText) ? "" : separator) + Utf8(result.file.filename());
+    }
+    case RebaseStatus::Done:
+        break;
+    }
+    return {};
 }
 
 }  // namespace quiltera

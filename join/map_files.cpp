@@ -5,11 +5,32 @@
 #include "initext/cp1252.h"
 #include "initext/section_toolkit.h"
 #include "initext/text_case.h"
+#include "join/same_directory.h"
 
 namespace quiltera {
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The text with "." and "name/.." steps taken out, its leading separators kept; nullopt when
+// its last component is still "..", whose name can't be known from the text.
+std::optional<std::string> Normalised(std::string_view dir) {
+    const auto rootEnd = std::find_if_not(dir.begin(), dir.end(), IsSeparator);
+    std::string text(dir.begin(), rootEnd);
+    std::vector<std::string_view> parts;
+    for (auto it = rootEnd; it != dir.end();) {
+        const auto end = std::find_if(it, dir.end(), IsSeparator);
+        const std::string_view part(&*it, static_cast<std::size_t>(end - it));
+        if (part == ".." && !parts.empty() && parts.back() != "..")
+            parts.pop_back();
+        else if (!part.empty() && part != ".")
+            parts.push_back(part);
+        it = std::find_if_not(end, dir.end(), IsSeparator);
+    }
+    if (!parts.empty() && parts.back() == "..") return std::nullopt;
+    for (std::size_t i = 0; i < parts.size(); ++i) (text += i ? "\\" : "") += parts[i];
+    return text;
+}
 
 }  // namespace
 
@@ -22,7 +43,9 @@ std::filesystem::path MapFilePath(const std::string& dirText, std::string_view f
 }
 
 std::optional<std::string> MapReference(const std::string& dirText, int number) {
-    std::string_view dir = dirText;
+    const auto normalised = Normalised(dirText);
+    if (!normalised) return std::nullopt;
+    std::string_view dir = *normalised;
     while (!dir.empty() && IsSeparator(dir.back())) dir.remove_suffix(1);
     const auto last = std::find_if(dir.rbegin(), dir.rend(), IsSeparator);
     // The separator must not be the first character: a component has to stand before it.
@@ -47,25 +70,44 @@ int ClearMapReferences(StringList& mapIni) {
     return first;
 }
 
+std::string CopyFailureText(const std::string& text, const CopyResult& copy) {
+    return copy.reason.empty() ? text : text + ": " + copy.reason;
+}
+
 void DropMapsWithoutIni(StringList& list, FileAccess& files) {
     auto& dirs = list.Lines();
     dirs.erase(std::remove_if(dirs.begin(), dirs.end(),
                               [&](const std::string& dir) {
-                                  return !files.FileExists(MapFilePath(dir, "map.ini"));
+                                  // An empty text names no directory, not the working one.
+                                  return dir.empty() ||
+                                         !files.FileExists(MapFilePath(dir, "map.ini"));
                               }),
                dirs.end());
 }
 
 StringList JoinWorkingList(const std::string& mainDir, const std::vector<std::string>& sources) {
     const auto mainText = Utf8ToCp1252(mainDir);
+    const DirectoryKey mainKey = DirectoryKeyOf(mainDir);
     StringList working;
     for (const auto& source : sources) {
         const auto sourceText = Utf8ToCp1252(source);
-        const bool same = mainText && sourceText ? EqualsIgnoreCase(*mainText, *sourceText)
-                                                 : mainDir == source;
-        if (!same) working.Add(source);
+        const bool sameText = mainText && sourceText ? EqualsIgnoreCase(*mainText, *sourceText)
+                                                     : mainDir == source;
+        if (!sameText && !(mainKey == DirectoryKeyOf(source))) working.Add(source);
     }
     return working;
+}
+
+std::optional<int> FirstRepeatedMap(const StringList& list) {
+    std::vector<DirectoryKey> keys;
+    keys.reserve(static_cast<std::size_t>(list.Count()));
+    for (const auto& dir : list.Lines()) {
+        DirectoryKey key = DirectoryKeyOf(dir);
+        if (std::find(keys.begin(), keys.end(), key) != keys.end())
+            return static_cast<int>(keys.size());
+        keys.push_back(std::move(key));
+    }
+    return std::nullopt;
 }
 
 }  // namespace quiltera

@@ -26,9 +26,10 @@ std::filesystem::path MapFilePath(const std::string& dirText, std::string_view f
 
 // The map reference of the directory as entry `number`: "<number>=\<name>\map.ini", where
 // <name> is the directory's last name component ('\' and '/' both separate, trailing
-// separators are ignored) in Windows-1252. Nullopt when the text has no component before its
-// last one ("Coast", "\Coast", "/Coast", "C:\"), or the name isn't UTF-8 with a Windows-1252
-// form.
+// separators are ignored, "." and "name/.." steps are taken out first, so "Maps/M0/sub/.."
+// gives "\M0\map.ini") in Windows-1252. Nullopt when the text has no component before its
+// last one ("Coast", "\Coast", "/Coast", "C:\", "Maps/.."), its last one is still ".."
+// ("../.."), or the name isn't UTF-8 with a Windows-1252 form.
 std::optional<std::string> MapReference(const std::string& dirText, int number);
 
 // Readies the reference list of a main map.ini: adds an empty line and "[ADD_MAPS_REF]" when
@@ -38,12 +39,22 @@ std::optional<std::string> MapReference(const std::string& dirText, int number);
 // header. Returns the index of the line below the header, where references go.
 int ClearMapReferences(StringList& mapIni);
 
-// Deletes every entry whose directory holds no map.ini; the others keep their order.
+// The message of a failed copy: `text`, then ": " and the reason when there is one
+// ("error copying basemap.ini name for map D:\Maps\Coast: No space left on device").
+std::string CopyFailureText(const std::string& text, const CopyResult& copy);
+
+// Deletes every entry whose directory holds no map.ini (an empty text names no directory);
+// the others keep their order.
 void DropMapsWithoutIni(StringList& list, FileAccess& files);
 
 // The join's working list: the sources in order, duplicates kept, without those equal to
 // mainDir with letter case ignored (compared as Windows-1252 when both texts have that form,
-// byte for byte otherwise).
+// byte for byte otherwise) and without those naming mainDir's directory under another
+// spelling ("Main/", "./Main", a link; SameDirectory).
 StringList JoinWorkingList(const std::string& mainDir, const std::vector<std::string>& sources);
+
+// The position of the first entry that names the directory of an earlier one (SameDirectory),
+// or nullopt.
+std::optional<int> FirstRepeatedMap(const StringList& list);
 
 }  // namespace quiltera

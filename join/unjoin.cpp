@@ -16,7 +16,7 @@ bool Fail(JoinHost& host, const std::string& text) {
 
 bool UnjoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinHost& host,
                       FileAccess& files) {
-    auto ini = StartJoinRun("SPLIT FAIL: ", mainDir, workingList, host, files);
+    auto ini = StartJoinRun("SPLIT FAIL: ", mainDir, workingList, host, files, RepeatedMaps::Allow);
     if (!ini) return false;
     StringList& text = ini->lines;
     const int at = ini->referencesAt;
@@ -24,8 +24,9 @@ bool UnjoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinH
     // Last map first, so that map 0's reference is the one left in the main text.
     for (int i = workingList.Count() - 1; i >= 0; --i) {
         const std::string& dir = workingList.Get(i);
-        if (!RebaseLayerIds(files, MapDirPath(dir), kFirstLayerId))
-            return Fail(host, "layer identifiers out of range for map " + dir);
+        const RebaseResult rebased = RebaseLayerIds(files, MapDirPath(dir), kFirstLayerId);
+        if (rebased.status != RebaseStatus::Done)
+            return Fail(host, RebaseFailureText(rebased, dir));
         auto reference = MapReference(dir, 0);
         if (!reference) return Fail(host, "error creating ini entry for map " + dir);
         text.Insert(at, std::move(*reference));
@@ -37,8 +38,9 @@ bool UnjoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinH
 
     const auto source = MapFilePath(workingList.Get(0), "export.cfg");
     if (!files.FileExists(source)) return Fail(host, "export.cfg doesn't exist for map 1");
-    if (!files.CopyOver(source, MapFilePath(mainDir, "export.cfg")))
-        return Fail(host, "error copying export.cfg from map 1 to main");
+    const CopyResult copy = files.CopyOver(source, MapFilePath(mainDir, "export.cfg"));
+    if (!copy)
+        return Fail(host, CopyFailureText("error copying export.cfg from map 1 to main", copy));
     return true;
 }
 

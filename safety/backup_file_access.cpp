@@ -34,12 +34,13 @@ void BackupFileAccess::WriteText(const fs::path& file, const StringList& lines) 
     disk_.WriteText(file, lines);
 }
 
-bool BackupFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
+CopyResult BackupFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
     std::string bytes;
     try {
         bytes = ReadFileBytes(from);
-    } catch (const Error&) {
-        return false;  // the copy can't read its source either: it fails, nothing changes
+    } catch (const FileError& error) {
+        // The copy can't read its source either: it fails, nothing changes.
+        return CopyFailed(error.reason());
     }
     recorder_.BeforeText(to, bytes);
     return disk_.CopyOver(from, to);
@@ -52,6 +53,10 @@ std::vector<fs::path> BackupFileAccess::ListLayerFiles(const fs::path& dir) {
 int BackupFileAccess::ReadLayerId(const fs::path& file) {
     if (auto known = layerIds_.find(file); known != layerIds_.end()) return known->second;
     return disk_.ReadLayerId(file);
+}
+
+LayerState BackupFileAccess::ReadLayerState(const fs::path& file) {
+    return disk_.ReadLayerState(file);
 }
 
 bool BackupFileAccess::WriteLayerId(const fs::path& file, int value) {

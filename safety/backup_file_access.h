@@ -29,9 +29,11 @@ public:
     bool FileExists(const std::filesystem::path& file) override;
     StringList ReadText(const std::filesystem::path& file) override;
     void WriteText(const std::filesystem::path& file, const StringList& lines) override;
-    bool CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    CopyResult CopyOver(const std::filesystem::path& from,
+                        const std::filesystem::path& to) override;
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
     int ReadLayerId(const std::filesystem::path& file) override;
+    LayerState ReadLayerState(const std::filesystem::path& file) override;
     bool WriteLayerId(const std::filesystem::path& file, int value) override;
 
     // The writes of a restore, which puts bytes back exactly (WriteFileAtomic) and deletes

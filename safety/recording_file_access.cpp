@@ -19,12 +19,13 @@ namespace {
 // nullopt when nothing foreseeable stands in the way.
 std::optional<std::string> WhyNotReplaceable(const fs::path& file) {
     std::error_code ec;
-    if (fs::is_directory(file, ec)) return std::make_error_code(std::errc::is_a_directory).message();
+    // The texts the disk gives for the same cause, so that a preview's message is the run's.
+    if (fs::is_directory(file, ec))
+        return std::make_error_code(std::errc::is_a_directory).message();
     fs::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
-    if (!fs::is_directory(folder, ec)) {
+    if (!fs::is_directory(folder, ec))
         return std::make_error_code(std::errc::no_such_file_or_directory).message();
-    }
     if (IsReadOnlyFile(file)) return "the file is read-only";
     return std::nullopt;
 }
@@ -73,22 +74,22 @@ void RecordingFileAccess::WriteText(const fs::path& file, const StringList& line
     RecordText(file, lines.ToText());
 }
 
-bool RecordingFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
+CopyResult RecordingFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
     std::string bytes;
     if (const TextFileChange* written = WrittenText(from)) {
         bytes = written->newBytes;
     } else if (disk_.FileExists(from)) {
         try {
             bytes = ReadFileBytes(from);
-        } catch (const Error&) {
-            return false;
+        } catch (const FileError& error) {
+            return CopyFailed(error.reason());
         }
     } else {
-        return false;
+        return CopyFailed(std::make_error_code(std::errc::no_such_file_or_directory).message());
     }
-    if (WhyNotReplaceable(to)) return false;
+    if (auto reason = WhyNotReplaceable(to)) return CopyFailed(std::move(*reason));
     RecordText(to, std::move(bytes));
-    return true;
+    return {};
 }
 
 std::vector<fs::path> RecordingFileAccess::ListLayerFiles(const fs::path& dir) {
@@ -98,6 +99,12 @@ std::vector<fs::path> RecordingFileAccess::ListLayerFiles(const fs::path& dir) {
 int RecordingFileAccess::ReadLayerId(const fs::path& file) {
     if (const LayerIdChange* written = WrittenLayer(file)) return written->newId;
     return disk_.ReadLayerId(file);
+}
+
+LayerState RecordingFileAccess::ReadLayerState(const fs::path& file) {
+    // Opening for update on the disk writes nothing; a file written here already could be.
+    if (const LayerIdChange* written = WrittenLayer(file)) return {written->newId, true};
+    return disk_.ReadLayerState(file);
 }
 
 bool RecordingFileAccess::WriteLayerId(const fs::path& file, int value) {

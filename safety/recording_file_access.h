@@ -28,9 +28,11 @@ public:
     StringList ReadText(const std::filesystem::path& file) override;
     // Throws quiltera::Error, as the disk would, when the target can't be replaced.
     void WriteText(const std::filesystem::path& file, const StringList& lines) override;
-    bool CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    CopyResult CopyOver(const std::filesystem::path& from,
+                        const std::filesystem::path& to) override;
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
     int ReadLayerId(const std::filesystem::path& file) override;
+    LayerState ReadLayerState(const std::filesystem::path& file) override;
     bool WriteLayerId(const std::filesystem::path& file, int value) override;
 
     // Every file written so far, once each, in the order of its first write: its state before

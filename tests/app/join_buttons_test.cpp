@@ -84,8 +84,13 @@ TEST_F(JoinButtons, WorkingListRules) {
     const Case cases[] = {
         {"join leaves out the main directory in any letter case", WorkingListRule::LeaveOutMainDir,
          {"D:\\A", "e:\\maps\\main", "E:\\MAPS\\MAIN", "D:\\B"}, {"D:\\A", "D:\\B"}},
-        {"join keeps another way of writing it", WorkingListRule::LeaveOutMainDir,
+#ifdef _WIN32
+        {"join leaves out another way of writing it", WorkingListRule::LeaveOutMainDir,
+         {"E:\\MAPS\\MAIN\\", "E:/MAPS/MAIN"}, {}},
+#else
+        {"join keeps what only Windows reads as the main directory", WorkingListRule::LeaveOutMainDir,
          {"E:\\MAPS\\MAIN\\", "E:/MAPS/MAIN"}, {"E:\\MAPS\\MAIN\\", "E:/MAPS/MAIN"}},
+#endif
         {"join keeps duplicates and order", WorkingListRule::LeaveOutMainDir,
          {"D:\\B", "D:\\A", "D:\\B"}, {"D:\\B", "D:\\A", "D:\\B"}},
         {"unjoin passes every item on", WorkingListRule::AllItems,
@@ -124,6 +129,16 @@ TEST_F(JoinButtons, JoinThroughTheWindow) {
     EXPECT_EQ(Stored("Map2Dir"), mainDir);
     EXPECT_EQ(Items(), QStringList({coast, mainDir, hills}));
     EXPECT_EQ(w.Edit1->text(), mainDir);
+}
+
+TEST_F(JoinButtons, TheMainDirectoryUnderAnotherSpellingIsLeftOut) {
+    TForm1& w = OpenOn(mainDir, {coast, mainDir + "/", hills, hills + "/../" + QDir(mainDir).dirName()});
+    dialogs.confirmAnswers = {true};
+    w.Button6->click();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("|").toStdString();
+    EXPECT_FALSE(QFile::exists(mainDir + "/basemap.ini"));
+    EXPECT_TRUE(FileLines(mainDir + "/map.ini").contains("0=\\Coast\\map.ini"));
 }
 
 TEST_F(JoinButtons, UnjoinThroughTheWindowPassesTheMainDirectoryOn) {

@@ -132,10 +132,12 @@ TEST_F(SafetyWindowTest, PreviewJoinShowsTheChangesAndTouchesNothing) {
                                    Name(maps, "c/basemap.ini") + "  (new file)",
                                    Name(maps, "main/export.cfg")}));
             EXPECT_EQ(Column(*d.LayerList, 0),
-                      QStringList({Name(maps, "b/rivers.lay"), Name(maps, "b/roads.lay"),
+                      QStringList({Name(maps, "a/rivers.lay"), Name(maps, "a/roads.lay"),
+                                   Name(maps, "b/rivers.lay"), Name(maps, "b/roads.lay"),
                                    Name(maps, "c/rivers.lay"), Name(maps, "c/roads.lay")}));
-            EXPECT_EQ(Column(*d.LayerList, 1), QStringList({"147", "140", "247", "240"}));
-            EXPECT_EQ(Column(*d.LayerList, 2), QStringList({"1009", "1002", "1011", "1004"}));
+            EXPECT_EQ(Column(*d.LayerList, 1), QStringList({"47", "40", "147", "140", "247", "240"}));
+            EXPECT_EQ(Column(*d.LayerList, 2),
+                      QStringList({"1007", "1000", "1009", "1002", "1011", "1004"}));
             EXPECT_EQ(d.OutcomeLabel->text(), "The run would go to its end.");
             const QString mapIni = d.DiffView->toPlainText();
             EXPECT_TRUE(mapIni.contains("- 0=\\old\\map.ini\n+ 0=\\a\\map.ini\n+ 1=\\b\\map.ini\n"))
@@ -233,7 +235,7 @@ TEST_F(SafetyWindowTest, BackupsRestoreOnlyAfterAskingAndSayWhatTheyDid) {
         [&](BackupsDialog& d) {
             EXPECT_EQ(Column(*d.SetList, 1), QStringList({"join"}));
             EXPECT_EQ(Column(*d.SetList, 2), QStringList({QString::fromStdString(maps.main)}));
-            EXPECT_EQ(Column(*d.SetList, 3), QStringList({"9"}));
+            EXPECT_EQ(Column(*d.SetList, 3), QStringList({"11"}));
             EXPECT_EQ(Column(*d.FileList, 0).first(), Name(maps, "main/map.ini"));
             EXPECT_TRUE(Column(*d.FileList, 1).contains("layer identifier 140 \u2192 1002"));
             const int made = static_cast<int>(Column(*d.FileList, 0).indexOf(Name(maps, "c/basemap.ini")));
@@ -249,7 +251,7 @@ TEST_F(SafetyWindowTest, BackupsRestoreOnlyAfterAskingAndSayWhatTheyDid) {
             EXPECT_TRUE(asked.text.startsWith("Restore the backup set \"" + joinSet + "\" (join of " +
                                               QString::fromStdString(maps.main) + ", "))
                 << asked.text.toStdString();
-            EXPECT_EQ(asked.files.size(), 9);
+            EXPECT_EQ(asked.files.size(), 11);
             EXPECT_EQ(asked.files.first(), Name(maps, "main/map.ini"));
             EXPECT_TRUE(asked.files.contains(Name(maps, "b/basemap.ini") + "  (changed since the run)"));
             EXPECT_TRUE(asked.files.contains(Name(maps, "a/basemap.ini")));
@@ -271,7 +273,7 @@ TEST_F(SafetyWindowTest, BackupsRestoreOnlyAfterAskingAndSayWhatTheyDid) {
             EXPECT_EQ(Column(*d.SetList, 1), QStringList({"restore", "join"}));
             const QString restoreSet = QString::fromStdString(Sets().front().name);
             ASSERT_EQ(dialogs.messages.size(), 1);
-            EXPECT_TRUE(dialogs.messages[0].startsWith("Restored 9 files of the backup set \"" + joinSet))
+            EXPECT_TRUE(dialogs.messages[0].startsWith("Restored 11 files of the backup set \"" + joinSet))
                 << dialogs.messages[0].toStdString();
             EXPECT_TRUE(dialogs.messages[0].contains("\"" + restoreSet + "\" at the top of the list"))
                 << dialogs.messages[0].toStdString();

@@ -164,6 +164,7 @@ TEST(Cli, JoinKeepsNamesUniqueAndVersionWhole) {
     m.ws.Write("Hills/export.cfg",
                {"[LAYERS]", "NUMBER=3", "0=l2 Roads_0 0", "1=l3 Roads 0", "2=4", "[GROUPS]",
                 "NUMBER=2", "0=Roads_0", "1=Roads", "[POI]", "x", "y", "CAT_NUMBER=1", "0=,2"});
+    m.ws.Layer("Coast/c2.lay", 1501);  // two layers in Coast, so that Hills' identifiers follow
     const auto join = Cli(m.ws, {"join", m.main, m.coast, m.hills});
     EXPECT_EQ(join.status, 0) << join.err;
     EXPECT_EQ(m.ws.Read("Main/map.ini"),
@@ -214,6 +215,58 @@ TEST(Cli, LayerNumbersCountTheEntryLines) {
     const auto help = Cli(m.ws, {"--help"});
     EXPECT_NE(help.out.find("INDEX: the number before \"=\" that `layers` prints"), std::string::npos)
         << help.out;
+}
+
+#ifdef _WIN32
+const std::string kSep = "\\";
+#else
+const std::string kSep = "/";
+#endif
+
+// The checks before a map's first write, with --dry-run predicting the same status and message.
+TEST(Cli, LayerChecksAndDuplicatesStopBeforeWritingAndTheDryRunSaysSo) {
+    Maps m;
+    m.ws.MakeReadOnly("Lakes/l1.lay");
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"rebase", m.lakes, "7"}, "REBASE FAIL: layer file can't be written: " + m.lakes + kSep + "l1.lay\n"},
+        {{"join", m.main, m.coast, m.hills, m.lakes},
+         "JOIN FAIL: layer file can't be written: " + m.lakes + kSep + "l1.lay\n"},
+        {{"unjoin", m.main, m.coast, m.hills, m.lakes},
+         "SPLIT FAIL: layer file can't be written: " + m.lakes + kSep + "l1.lay\n"},
+        {{"join", m.main, m.coast, m.hills, m.coast + "/"}, "JOIN FAIL: duplicate entry for map " + m.coast + "/\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        const auto before = m.ws.Files();
+        std::vector<std::string> dry = c.args;
+        dry.insert(dry.begin() + 1, "--dry-run");
+        const auto preview = Cli(m.ws, dry);
+        EXPECT_EQ(preview.status, 1);
+        EXPECT_EQ(preview.err, c.err);
+        EXPECT_EQ(m.ws.Files(), before);
+        const auto real = Cli(m.ws, c.args);
+        EXPECT_EQ(real.status, 1);
+        EXPECT_EQ(real.err, c.err);
+        EXPECT_EQ(m.ws.Read("Lakes/map.ini"), Lines{"[VERSION]"});
+        EXPECT_EQ(m.ws.LayerId("Lakes/l1.lay"), 2000);
+        EXPECT_EQ(m.ws.LayerId("Lakes/l2.lay"), 2003);
+    }
+}
+
+TEST(Cli, TheMainDirectoryUnderAnotherSpellingIsLeftOutOfTheJoin) {
+    for (const std::string relative : {"/./Main", "/Main/", "/Lakes/../Main"}) {
+        Maps m;
+        const std::string spelling = Utf8Text(m.ws.Path("")) + relative;
+        SCOPED_TRACE(spelling);
+        const auto join = Cli(m.ws, {"join", m.main, m.coast, spelling, m.hills, m.lakes});
+        EXPECT_EQ(join.status, 0);
+        EXPECT_EQ(join.err, "");
+        EXPECT_EQ(m.ws.Read("Main/map.ini"), kJoinedMapIni);
+        EXPECT_FALSE(std::filesystem::exists(m.ws.Path("Main/basemap.ini")));
+    }
 }
 
 TEST(Cli, HelpAndVersion) {

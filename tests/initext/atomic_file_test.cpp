@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,11 @@
 
 #ifdef __linux__
 #include <sys/mount.h>
+#include <unistd.h>
+#endif
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -247,6 +254,83 @@ TEST(AtomicReplacement, FullDiskLeavesTheOldFile) {
         EXPECT_EQ(testing::ReadBytes(file), old);
         EXPECT_EQ(testing::Names(mountPoint), (Names{"export.cfg", "filler"}));
     }
+#endif
+}
+
+TEST(WriteFileAtomic, RemovesTheTemporaryFilesAKilledSaveLeft) {
+    testing::TempDir dir;
+    for (const char* name : {".map.ini.12345678.tmp", ".map.ini.7.tmp", ".MAP.INI.3.tmp", ".map.ini.12a.tmp",
+                             ".map.ini..tmp", ".map.ini.1.tmp.x", "map.ini.1.tmp", ".basemap.ini.1.tmp",
+                             ".map.ini.1.TMP"})
+        testing::WriteBytes(dir / name, "left");
+    fs::create_directory(dir / ".map.ini.5.tmp");
+    WriteFileAtomic(dir / "map.ini", "new");
+    Names kept{".map.ini..tmp", ".map.ini.1.tmp.x", ".map.ini.12a.tmp", ".map.ini.5.tmp", ".basemap.ini.1.tmp",
+               "map.ini", "map.ini.1.tmp"};
+#ifndef _WIN32
+    kept.insert(kept.end(), {".MAP.INI.3.tmp", ".map.ini.1.TMP"});  // another file's, here
+#endif
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(testing::Names(dir.path()), kept);
+    EXPECT_EQ(testing::ReadBytes(dir / "map.ini"), "new");
+}
+
+#ifndef _WIN32
+// Runs `body` in a child process as the user nobody; its result is the child's.
+bool AsNobody(const std::function<bool()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && body();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+#endif
+
+TEST(AtomicReplacement, AFileTheUserMayNotWriteIsNotReplacedThroughItsFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX permissions";
+#else
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file another user can't write";
+    testing::TempDir dir;
+    const auto folder = dir / "maps";
+    fs::create_directory(folder);
+    testing::WriteBytes(folder / "map.ini", "root's");
+    fs::permissions(folder / "map.ini", fs::perms(0644));
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    fs::permissions(dir.path(), fs::perms(0755));
+    EXPECT_TRUE(AsNobody([&] {
+        if (!IsReadOnlyFile(folder / "map.ini")) return false;
+        try {
+            WriteFileAtomic(folder / "map.ini", "nobody's");
+            return false;
+        } catch (const Error& e) {
+            return std::string(e.what()).find("the file is read-only") != std::string::npos;
+        }
+    }));
+    EXPECT_EQ(testing::ReadBytes(folder / "map.ini"), "root's");
+    EXPECT_EQ(testing::Names(folder), Names{"map.ini"});
+#endif
+}
+
+TEST(WriteFileAtomic, AsRootKeepsTheOwnerAndGroup) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX owners";
+#else
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+    testing::TempDir dir;
+    const auto file = dir / "export.cfg";
+    testing::WriteBytes(file, "old");
+    fs::permissions(file, fs::perms(0640));
+    ASSERT_EQ(::chown(file.c_str(), 1234, 5678), 0);
+    WriteFileAtomic(file, "new");
+    struct stat st;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 5678u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(testing::ReadBytes(file), "new");
 #endif
 }
 

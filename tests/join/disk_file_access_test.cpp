@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <system_error>
+
 #include "join/file_access.h"
 #include "join/map_files.h"
 #include "tests/join/workspace.h"
@@ -46,10 +48,26 @@ TEST(DiskFileAccess, CopyOverIsByteExactAndFailsWithoutChange) {
     EXPECT_TRUE(disk.CopyOver(ws.Path("from"), ws.Path("old")));
     EXPECT_EQ(ws.ReadBytes("new"), bytes);
     EXPECT_EQ(ws.ReadBytes("old"), bytes);
-    EXPECT_FALSE(disk.CopyOver(ws.Path("from"), ws.Path("readonly")));
-    EXPECT_EQ(ws.ReadBytes("readonly"), "kept");
-    EXPECT_FALSE(disk.CopyOver(ws.Path("missing"), ws.Path("old")));
-    EXPECT_EQ(ws.ReadBytes("old"), bytes);
+    std::filesystem::create_directories(ws.Path("dir"));
+    // A failed copy says why.
+    const struct {
+        const char* from;
+        const char* to;
+        std::string reason;
+    } failures[] = {
+        {"from", "readonly", "the file is read-only"},
+        {"missing", "old", std::make_error_code(std::errc::no_such_file_or_directory).message()},
+        {"from", "dir", std::make_error_code(std::errc::is_a_directory).message()},
+        {"from", "nofolder/x", std::make_error_code(std::errc::no_such_file_or_directory).message()},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.to);
+        const auto before = ws.Files();
+        const CopyResult copy = disk.CopyOver(ws.Path(f.from), ws.Path(f.to));
+        EXPECT_FALSE(copy);
+        EXPECT_EQ(copy.reason, f.reason);
+        EXPECT_EQ(ws.Files(), before);
+    }
 }
 
 TEST(DiskFileAccess, FileExistsForFilesOnly) {

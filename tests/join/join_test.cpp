@@ -105,6 +105,8 @@ TEST(Join, FailuresAndWhatTheyLeave) {
         files.insert(more.begin(), more.end());
         return files;
     };
+    // Map 0 is rebased right after every export.cfg was found.
+    const auto kThroughMap0 = with(kMapIniAndCopies, {"Coast/c1.lay", "Coast/c2.lay"});
     struct Case {
         const char* what;
         std::function<void(const Workspace&, StringList&)> setUp;
@@ -132,32 +134,32 @@ TEST(Join, FailuresAndWhatTheyLeave) {
              ws.Write("Hills/basemap.ini", {"old"});
              ws.MakeReadOnly("Hills/basemap.ini");
          },
-         [](const Workspace& ws) { return "JOIN FAIL: error copying basemap.ini name for map " + ws.Dir("Hills"); },
+         [](const Workspace& ws) { return "JOIN FAIL: error copying basemap.ini name for map " + ws.Dir("Hills") + ": the file is read-only"; },
          {"Main/map.ini", "Coast/basemap.ini", "Hills/basemap.ini"}},
         {"a map without export.cfg", [](const Workspace& ws, StringList&) { std::filesystem::remove(ws.Path("Lakes/export.cfg")); },
          [](const Workspace& ws) { return "JOIN FAIL: export.cfg doesn't exist for map " + ws.Dir("Lakes"); },
          with(kMapIniAndCopies, {"Lakes/export.cfg"})},
         {"layers of map 2", [](const Workspace& ws, StringList&) { ws.Write("Lakes/export.cfg", {"[GROUPS]", "NUMBER=0", "[POI]", "", "", "CAT_NUMBER=0"}); },
          [](const Workspace&) { return "JOIN FAIL: error combining layers"; },
-         with(kMapIniAndCopies, {"Lakes/export.cfg", "Hills/h1.lay", "Hills/h2.LAY"})},
+         with(kThroughMap0, {"Lakes/export.cfg", "Hills/h1.lay", "Hills/h2.LAY"})},
         {"groups of map 2", [](const Workspace& ws, StringList&) { ws.Write("Lakes/export.cfg", {"[LAYERS]", "NUMBER=0", "[POI]", "", "", "CAT_NUMBER=0"}); },
          [](const Workspace&) { return "JOIN FAIL: error combining groups"; },
-         with(kMapIniAndCopies, {"Lakes/export.cfg", "Hills/h1.lay", "Hills/h2.LAY", "Lakes/l1.lay", "Lakes/l2.lay"})},
+         with(kThroughMap0, {"Lakes/export.cfg", "Hills/h1.lay", "Hills/h2.LAY", "Lakes/l1.lay", "Lakes/l2.lay"})},
         {"poi of map 1", [](const Workspace& ws, StringList&) { ws.Write("Hills/export.cfg", {"[LAYERS]", "NUMBER=0", "[GROUPS]", "NUMBER=0", "[POI]", "", "", "CAT_NUMBER=1"}); },
          [](const Workspace&) { return "JOIN FAIL: error combining poi"; },
-         with(kMapIniAndCopies, {"Hills/export.cfg", "Hills/h1.lay", "Hills/h2.LAY"})},
+         with(kThroughMap0, {"Hills/export.cfg", "Hills/h1.lay", "Hills/h2.LAY"})},
         {"poi of map 0, header last", [](const Workspace& ws, StringList&) {
              Lines cfg(kCoastCfg.begin(), kCoastCfg.begin() + 13);
              ws.Write("Coast/export.cfg", cfg);
          },
          [](const Workspace&) { return "JOIN FAIL: error combining poi"; },
-         with(kMapIniAndCopies, {"Coast/export.cfg", "Hills/h1.lay", "Hills/h2.LAY"})},
+         with(kThroughMap0, {"Coast/export.cfg", "Hills/h1.lay", "Hills/h2.LAY"})},
         {"identifiers of map 2 out of range", [](const Workspace& ws, StringList&) {
              ws.Layer("Lakes/l0.lay", 0);
              ws.Layer("Lakes/l3.lay", 64600);  // 1005 + 64600 doesn't fit 16 bits
          },
          [](const Workspace& ws) { return "JOIN FAIL: layer identifiers out of range for map " + ws.Dir("Lakes"); },
-         with(kMapIniAndCopies, {"Lakes/l0.lay", "Lakes/l3.lay", "Hills/h1.lay", "Hills/h2.LAY"})},
+         with(kThroughMap0, {"Lakes/l0.lay", "Lakes/l3.lay", "Hills/h1.lay", "Hills/h2.LAY"})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,7 +190,8 @@ TEST(Join, ACountThatIsNoNumberStopsTheJoin) {
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(ChangedFiles(fixture, ws.Files()),
               (std::set<std::string>{"Main/map.ini", "Coast/basemap.ini", "Hills/basemap.ini",
-                                     "Lakes/basemap.ini", "Hills/h1.lay", "Hills/h2.LAY"}));
+                                     "Lakes/basemap.ini", "Coast/c1.lay", "Coast/c2.lay",
+                                     "Hills/h1.lay", "Hills/h2.LAY"}));
 }
 
 // The message names the file and its line: map 0's count lines by their place in its file,

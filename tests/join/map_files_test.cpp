@@ -27,6 +27,12 @@ TEST(MapReference, Cases) {
         {"/home/u/Caf\xC3\xA9 \xE2\x82\xAC", 3, "3=\\Caf\xE9 \x80\\map.ini"},  // UTF-8 in, 1252 out
         {std::string(600, 'a') + "/" + std::string(600, 'b'), 0,
          "0=\\" + std::string(600, 'b') + "\\map.ini"},
+        {"Maps/M0/sub/..", 0, "0=\\M0\\map.ini"},
+        {"Maps/M1/.", 1, "1=\\M1\\map.ini"},
+        {"D:\\Maps\\.\\Coast\\old\\..\\", 1, "1=\\Coast\\map.ini"},
+        {"../Coast", 0, "0=\\Coast\\map.ini"},
+        {"Maps/..", 0, std::nullopt},
+        {"../..", 0, std::nullopt},
         {"Coast", 0, std::nullopt},
         {"\\Coast", 0, std::nullopt},
         {"/Coast", 0, std::nullopt},
@@ -106,8 +112,16 @@ TEST(JoinWorkingList, LeavesOutTheMainDirectoryLetterCaseIgnored) {
         Lines sources, working;
     };
     const Case cases[] = {
+#ifdef _WIN32
+        // A trailing separator is another spelling of the directory.
+        {"D:\\Maps\\Main", {"D:\\Maps\\A", "d:\\maps\\MAIN", "D:\\Maps\\A", "D:\\Maps\\Main\\"},
+         {"D:\\Maps\\A", "D:\\Maps\\A"}},
+#else
+        // Backslashes are no separators here.
         {"D:\\Maps\\Main", {"D:\\Maps\\A", "d:\\maps\\MAIN", "D:\\Maps\\A", "D:\\Maps\\Main\\"},
          {"D:\\Maps\\A", "D:\\Maps\\A", "D:\\Maps\\Main\\"}},
+        {"/m/Main", {"/m/Main/", "/m/./Main", "/m/x/../Main", "/m/MainX"}, {"/m/MainX"}},
+#endif
         {"/m/\xC3\x89t\xC3\xA9", {"/m/\xC3\xA9T\xC3\x89", "/m/ete"}, {"/m/ete"}},  // Été, éTÉ
         {"/m/\xE6\x97\xA5", {"/m/\xE6\x97\xA5", "/m/x"}, {"/m/x"}},  // no 1252 form: bytes
         {"/m", {}, {}},

@@ -40,8 +40,8 @@ struct LayerFile {
     int id;
 };
 inline const LayerFile kLayerFiles[] = {
-    {"Coast/c1.lay", 1500}, {"Coast/c2.lay", 1503}, {"Hills/h1.lay", 5},
-    {"Hills/h2.LAY", 7},    {"Lakes/l1.lay", 2000}, {"Lakes/l2.lay", 2003}};
+    {"Coast/c1.lay", 1500}, {"Coast/c2.lay", 1502}, {"Hills/h1.lay", 5},
+    {"Hills/h2.LAY", 6},    {"Lakes/l1.lay", 2000}, {"Lakes/l2.lay", 2003}};
 
 inline void WriteMaps(const Workspace& ws) {
     ws.Write("Main/map.ini", kMainMapIni);
@@ -69,18 +69,18 @@ inline const Lines kJoinedCfg{
     "[POI]", "P1=a", "P2=b", "CAT_NUMBER=2", "0=Cities ,5", "1=Cities _0,12", "",
     "[COLORS4BITS]", "LAY_COLOR=3 0 12 3 4 9 1 5 5 5",
     "", "[ICS_FILE]", "hills.ics"};
-// Map 0 untouched; Hills after Coast's 3 layers, Lakes after 3 + 2.
+// Map 0 from 1000; Hills after Coast's 3 layers, Lakes after 3 + 2.
 inline const LayerFile kJoinedIds[] = {
-    {"Coast/c1.lay", 1500}, {"Coast/c2.lay", 1503}, {"Hills/h1.lay", 1003},
-    {"Hills/h2.LAY", 1005}, {"Lakes/l1.lay", 1005}, {"Lakes/l2.lay", 1008}};
+    {"Coast/c1.lay", 1000}, {"Coast/c2.lay", 1002}, {"Hills/h1.lay", 1003},
+    {"Hills/h2.LAY", 1004}, {"Lakes/l1.lay", 1005}, {"Lakes/l2.lay", 1008}};
 
 // After the unjoin: the main map.ini and each map's basemap.ini reference one map.
 inline Lines UnjoinedMapIni(const std::string& name) {
     return {"[VERSION]", "V=5", "", "[ADD_MAPS_REF]", "0=\\" + name + "\\map.ini", "", "[OTHER]", "K=1"};
 }
 inline const LayerFile kUnjoinedIds[] = {
-    {"Coast/c1.lay", 1000}, {"Coast/c2.lay", 1003}, {"Hills/h1.lay", 1000},
-    {"Hills/h2.LAY", 1002}, {"Lakes/l1.lay", 1000}, {"Lakes/l2.lay", 1003}};
+    {"Coast/c1.lay", 1000}, {"Coast/c2.lay", 1002}, {"Hills/h1.lay", 1000},
+    {"Hills/h2.LAY", 1001}, {"Lakes/l1.lay", 1000}, {"Lakes/l2.lay", 1003}};
 
 // The files whose bytes differ between two snapshots (added and removed ones included).
 inline std::set<std::string> ChangedFiles(const Tree& before, const Tree& after) {

@@ -28,8 +28,8 @@ public:
 
 // The disk, with every write (WriteText, CopyOver, WriteLayerId) recorded in order, and the
 // write number `failAt` (from 1) failing before it touches anything: it throws quiltera::Error,
-// or, with failByResult, gives the failure result that the disk gives (CopyOver and
-// WriteLayerId false; WriteText has none and throws).
+// or, with failByResult, gives the failure result that the disk gives (CopyOver not done, for
+// the reason "write failed", and WriteLayerId false; WriteText has none and throws).
 class FaultyDisk : public FileAccess {
 public:
     enum class Kind { Text, Copy, LayerId };
@@ -47,13 +47,16 @@ public:
         return disk_.ListLayerFiles(dir);
     }
     int ReadLayerId(const std::filesystem::path& file) override { return disk_.ReadLayerId(file); }
+    LayerState ReadLayerState(const std::filesystem::path& file) override {
+        return disk_.ReadLayerState(file);
+    }
 
     void WriteText(const std::filesystem::path& file, const StringList& lines) override {
         Fails(Kind::Text, file);
         disk_.WriteText(file, lines);
     }
-    bool CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        if (Fails(Kind::Copy, to)) return false;
+    CopyResult CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        if (Fails(Kind::Copy, to)) return CopyFailed("write failed");
         return disk_.CopyOver(from, to);
     }
     bool WriteLayerId(const std::filesystem::path& file, int value) override {

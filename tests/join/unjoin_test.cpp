@@ -99,7 +99,7 @@ TEST(Unjoin, FailuresAndWhatTheyLeave) {
          {"Coast/export.cfg", "Main/map.ini", "Coast/basemap.ini", "Hills/basemap.ini", "Lakes/basemap.ini",
           "Coast/c1.lay", "Coast/c2.lay", "Hills/h1.lay", "Hills/h2.LAY", "Lakes/l1.lay", "Lakes/l2.lay"}},
         {"a read-only main export.cfg", [](const Workspace& ws, StringList&) { ws.MakeReadOnly("Main/export.cfg"); },
-         [](const Workspace&) { return "SPLIT FAIL: error copying export.cfg from map 1 to main"; },
+         [](const Workspace&) { return "SPLIT FAIL: error copying export.cfg from map 1 to main: the file is read-only"; },
          {"Main/map.ini", "Coast/basemap.ini", "Hills/basemap.ini", "Lakes/basemap.ini",
           "Coast/c1.lay", "Coast/c2.lay", "Hills/h1.lay", "Hills/h2.LAY", "Lakes/l1.lay", "Lakes/l2.lay"}},
     };

@@ -26,13 +26,15 @@ struct Operation {
 const Operation kOperations[] = {
     {"join", JoinSourceMaps,
      [](const Workspace& ws, const std::filesystem::path& to) {
-         return "JOIN FAIL: error copying basemap.ini name for map " + ws.Dir(to.parent_path().filename().string());
+         return "JOIN FAIL: error copying basemap.ini name for map " + ws.Dir(to.parent_path().filename().string()) +
+                ": write failed";
      },
-     {"Main/map.ini", "Coast/basemap.ini", "Hills/basemap.ini", "Lakes/basemap.ini", "Hills/h1.lay",
+     {"Main/map.ini", "Coast/basemap.ini", "Hills/basemap.ini", "Lakes/basemap.ini", "Coast/c1.lay",
+      "Coast/c2.lay", "Hills/h1.lay",
       "Hills/h2.LAY", "Lakes/l1.lay", "Lakes/l2.lay", "Main/export.cfg"}},
     {"unjoin", UnjoinSourceMaps,
      [](const Workspace&, const std::filesystem::path&) {
-         return std::string("SPLIT FAIL: error copying export.cfg from map 1 to main");
+         return std::string("SPLIT FAIL: error copying export.cfg from map 1 to main: write failed");
      },
      {"Lakes/l1.lay", "Lakes/l2.lay", "Lakes/basemap.ini", "Hills/h1.lay", "Hills/h2.LAY",
       "Hills/basemap.ini", "Coast/c1.lay", "Coast/c2.lay", "Coast/basemap.ini", "Main/map.ini",
@@ -73,18 +75,17 @@ TEST(WriteFailure, EveryWriteOfJoinAndUnjoin) {
                 FaultyDisk faulty(static_cast<int>(k), byResult);
                 RecordingHost failedHost;
                 StringList failedList = SourceList(ws);
-                bool ok = false;
-                if (byResult) {
-                    ok = op.run(ws.Dir("Main"), failedList, failedHost, faulty);
+                // A copy that fails says so; a layer write that fails although the file
+                // could be opened for update is unexpected, like a text write that fails.
+                if (byResult && kind == Kind::Copy) {
+                    EXPECT_FALSE(op.run(ws.Dir("Main"), failedList, failedHost, faulty));
                 } else {
                     EXPECT_THROW(op.run(ws.Dir("Main"), failedList, failedHost, faulty), Error);
                 }
 
-                // A layer file that can't be written keeps its id and the run goes on; any
-                // other failure stops the run at that write.
+                // Any failure stops the run at that write.
                 Tree expected = done;
-                const bool goesOn = byResult && kind == Kind::LayerId;
-                for (std::size_t later = k; later <= (goesOn ? k : writes.size()); ++later) {
+                for (std::size_t later = k; later <= writes.size(); ++later) {
                     const auto file = Relative(ws, writes[later - 1].file);
                     if (fixture.count(file))
                         expected[file] = fixture.at(file);
@@ -92,7 +93,6 @@ TEST(WriteFailure, EveryWriteOfJoinAndUnjoin) {
                         expected.erase(file);
                 }
                 EXPECT_EQ(ws.Files(), expected);
-                EXPECT_EQ(ok, goesOn);
                 if (byResult && kind == Kind::Copy)
                     EXPECT_EQ(failedHost.messages, std::vector<std::string>{op.copyMessage(ws, writes[k - 1].file)});
                 else
@@ -100,7 +100,7 @@ TEST(WriteFailure, EveryWriteOfJoinAndUnjoin) {
 
                 // Old and new identifiers mixed in one directory can't be told apart, so a
                 // rerun can mend every failure but one inside a directory's renumbering.
-                if (goesOn || midRenumbering) continue;
+                if (midRenumbering) continue;
                 StringList rerunList = SourceList(ws);
                 DiskFileAccess disk;
                 EXPECT_TRUE(op.run(ws.Dir("Main"), rerunList, failedHost, disk));

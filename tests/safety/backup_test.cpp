@@ -39,11 +39,14 @@ public:
         return disk_.ListLayerFiles(dir);
     }
     int ReadLayerId(const fs::path& file) override { return disk_.ReadLayerId(file); }
+    LayerState ReadLayerState(const fs::path& file) override { return disk_.ReadLayerState(file); }
     void WriteText(const fs::path& file, const StringList& lines) override {
         Write([&] { disk_.WriteText(file, lines); return true; });
     }
-    bool CopyOver(const fs::path& from, const fs::path& to) override {
-        return Write([&] { return disk_.CopyOver(from, to); });
+    CopyResult CopyOver(const fs::path& from, const fs::path& to) override {
+        CopyResult result;
+        Write([&] { result = disk_.CopyOver(from, to); return result.done; });
+        return result;
     }
     bool WriteLayerId(const fs::path& file, int value) override {
         return Write([&] { return disk_.WriteLayerId(file, value); });

@@ -106,10 +106,10 @@ TEST_F(CliTest, BackupsListsTheSetsAndRestorePutsThemBack) {
     const Tree joined = testing::TreeOf(maps.Root());
 
     const Result list = Cli({"backups"});
-    // 5 texts: the main map.ini and export.cfg, three basemap.ini; 4 layer files of maps b, c.
+    // 5 texts: the main map.ini and export.cfg, three basemap.ini; 6 layer files of maps a, b, c.
     ASSERT_EQ(list.status, 0);
     const std::string name = list.out.substr(0, list.out.find('\t'));
-    EXPECT_NE(list.out.find("\tjoin\tsuccess\t9 files\t" + maps.main + "\n"), std::string::npos)
+    EXPECT_NE(list.out.find("\tjoin\tsuccess\t11 files\t" + maps.main + "\n"), std::string::npos)
         << list.out;
     const Result files = Cli({"backups", name});
     EXPECT_NE(files.out.find(Path("c/basemap.ini") + "\ttext, made by the run\n"), std::string::npos)

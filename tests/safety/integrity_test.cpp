@@ -43,8 +43,8 @@ public:
         DiskFileAccess::WriteText(file, lines);
         Count();
     }
-    bool CopyOver(const fs::path& from, const fs::path& to) override {
-        const bool done = DiskFileAccess::CopyOver(from, to);
+    CopyResult CopyOver(const fs::path& from, const fs::path& to) override {
+        CopyResult done = DiskFileAccess::CopyOver(from, to);
         Count();
         return done;
     }
@@ -328,8 +328,8 @@ public:
         DiskFileAccess::WriteText(file, lines);
         Fill();
     }
-    bool CopyOver(const fs::path& from, const fs::path& to) override {
-        const bool done = DiskFileAccess::CopyOver(from, to);
+    CopyResult CopyOver(const fs::path& from, const fs::path& to) override {
+        CopyResult done = DiskFileAccess::CopyOver(from, to);
         Fill();
         return done;
     }

@@ -59,9 +59,18 @@ const Case kCases[] = {
     {"join stops at a read-only basemap.ini", true,
      [](const MapFixture& m) { testing::MakeReadOnly(m.Root() / "b" / "basemap.ini"); },
      RunOutcome::Kind::Failure,
-     [](const MapFixture& m) { return "JOIN FAIL: error copying basemap.ini name for map " + m.Dir("b"); }},
+     [](const MapFixture& m) {
+         return "JOIN FAIL: error copying basemap.ini name for map " + m.Dir("b") + ": the file is read-only";
+     }},
     {"join ends at a count that isn't a number", true, BadGroupCount, RunOutcome::Kind::Error,
      nullptr},
+    {"join stops at a read-only layer file", true,
+     [](const MapFixture& m) { testing::MakeReadOnly(m.Root() / "c" / "rivers.lay"); },
+     RunOutcome::Kind::Failure,
+     [](const MapFixture& m) {
+         return "JOIN FAIL: layer file can't be written: " + m.Dir("c") +
+                testing::Utf8Text(std::filesystem::path("/").make_preferred()) + "rivers.lay";
+     }},
     {"unjoin", false, [](const MapFixture&) {}, RunOutcome::Kind::Success, nullptr},
     {"unjoin stops without the first map's export.cfg", false,
      [](const MapFixture& m) { std::filesystem::remove(m.Root() / "a" / "export.cfg"); },

@@ -38,14 +38,16 @@ TEST(WindowsAttributes, ReadOnlyFilesAreNotReplaced) {
     const Case cases[] = {
         {"join, a source map's basemap.ini", JoinSourceMaps, "Hills/basemap.ini",
          [](const Workspace& ws) {
-             return "JOIN FAIL: error copying basemap.ini name for map " + ws.Dir("Hills");
+             return "JOIN FAIL: error copying basemap.ini name for map " + ws.Dir("Hills") +
+                    ": the file is read-only";
          }},
         {"join, the main map.ini", JoinSourceMaps, "Main/map.ini", none},
         {"join, the main export.cfg", JoinSourceMaps, "Main/export.cfg", none},
         {"unjoin, a source map's basemap.ini", UnjoinSourceMaps, "Hills/basemap.ini", none},
         {"unjoin, the main export.cfg", UnjoinSourceMaps, "Main/export.cfg",
          [](const Workspace&) {
-             return std::string("SPLIT FAIL: error copying export.cfg from map 1 to main");
+             return std::string(
+                 "SPLIT FAIL: error copying export.cfg from map 1 to main: the file is read-only");
          }},
     };
     for (const auto& c : cases) {
@@ -92,7 +94,6 @@ TEST(WindowsAttributes, HiddenAndSystemLayerFilesAreRenumbered) {
         {"ROADS.LAY", 0, 20, 1000},
         {"hidden.lay", FILE_ATTRIBUTE_HIDDEN, 25, 1005},
         {"system.Lay", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, 30, 1010},
-        {"readonly.lay", FILE_ATTRIBUTE_READONLY, 22, 22},  // counts for the smallest, kept
         {"x.layer", 0, 5, 5},                               // no layer file, whatever 8.3 says
         {"x.lay.bak", 0, 6, 6},
     };
@@ -104,7 +105,7 @@ TEST(WindowsAttributes, HiddenAndSystemLayerFilesAreRenumbered) {
     }
     ws.Layer(dir + "/sub.lay/inner.lay", 1);
     DiskFileAccess disk;
-    EXPECT_TRUE(RebaseLayerIds(disk, ws.Path(dir), 1000));
+    EXPECT_EQ(RebaseLayerIds(disk, ws.Path(dir), 1000).status, RebaseStatus::Done);
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
         const std::string file = dir + "/" + f.name;
@@ -115,6 +116,30 @@ TEST(WindowsAttributes, HiddenAndSystemLayerFilesAreRenumbered) {
         }
     }
     EXPECT_EQ(ws.LayerId(dir + "/sub.lay/inner.lay"), 1);
+}
+
+// A layer file with the read-only attribute whose identifier would change stops the run before
+// any identifier of its map is written; the message names it with a backslash.
+TEST(WindowsAttributes, AReadOnlyLayerFileStopsItsMapsRenumbering) {
+    const struct {
+        Operation operation;
+        const char* prefix;
+    } operations[] = {{JoinSourceMaps, "JOIN FAIL: "}, {UnjoinSourceMaps, "SPLIT FAIL: "}};
+    for (const auto& op : operations) {
+        SCOPED_TRACE(op.prefix);
+        Workspace ws;
+        WriteMaps(ws);
+        AddAttributes(ws.Path("Hills/h2.LAY"), FILE_ATTRIBUTE_READONLY);
+        StringList list = SourceList(ws);
+        RecordingHost host;
+        DiskFileAccess disk;
+        EXPECT_FALSE(op.operation(ws.Dir("Main"), list, host, disk));
+        EXPECT_EQ(host.messages, std::vector<std::string>{std::string(op.prefix) +
+                                                          "layer file can't be written: " +
+                                                          ws.Dir("Hills") + "\\h2.LAY"});
+        EXPECT_EQ(ws.LayerId("Hills/h1.lay"), 5);
+        EXPECT_EQ(ws.LayerId("Hills/h2.LAY"), 6);
+    }
 }
 
 }  // namespace

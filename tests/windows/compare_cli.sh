@@ -59,14 +59,13 @@ make_maps() {
   text "$d/Hills/export.cfg" '\r\n' '[LAYERS]' 'NUMBER=1' '0=1 Hills 0 17 0 17 0 17 1 2' \
     '[GROUPS]' 'NUMBER=0' '[POI]' '' '' 'CAT_NUMBER=0'
   lay "$d/Coast/ROADS.LAY" 7
-  lay "$d/Coast/water.lay" 12
+  lay "$d/Coast/water.lay" 8
   lay "$d/Coast/x.layer" 3
   lay "$d/Côte/a.lay" 1000
   lay "$d/Côte/b.lay" 1003
   printf 'short' >"$d/Côte/short.lay"
   lay "$d/Hills/h.lay" 40
   lay "$d/Hills/locked.lay" 45
-  chmod a-w "$d/Hills/locked.lay"
 }
 
 # step [--same-message] NAME ARGS...: runs `quiltera-cli ARGS` on both copies, MAP:x standing
@@ -120,15 +119,21 @@ step "join of three maps, one without map.ini" \
 expect Main/map.ini \
   '[ADD_MAPS_REF]\r\n0=\\Coast\\map.ini\r\n1=\\C\364te\\map.ini\r\n2=\\Hills\\map.ini\r\n\r\n'
 expect Main/export.cfg '2=1 roads_0 0 0\r\n3=1 For\352t 0 0\r\n4=1 Hills 0 17 0 17 0 17 1 2\r\n'
+expect_id Coast/water.lay 1001
 expect_id Côte/a.lay 1002
 expect_id Hills/h.lay 1004
-expect_id Hills/locked.lay 45
+expect_id Hills/locked.lay 1009
 step "second join of the same maps" join MAP:Main MAP:Coast MAP:Côte MAP:Hills
 step "unjoin" unjoin MAP:Main MAP:Coast MAP:Côte MAP:Hills
 expect Côte/basemap.ini '[ADD_MAPS_REF]\r\n0=\\C\364te\\map.ini\r\n\r\n'
 expect_id Coast/ROADS.LAY 1000
-expect_id Coast/water.lay 1005
+expect_id Coast/water.lay 1001
 expect_id Coast/x.layer 3
+expect_id Hills/locked.lay 1005
+chmod a-w "$work/native/Hills/locked.lay" "$work/windows/Hills/locked.lay"
+step "join stopped by a read-only layer file" join MAP:Main MAP:Coast MAP:Côte MAP:Hills
+expect_id Hills/h.lay 1000
+expect_id Hills/locked.lay 1005
 step "rebase" rebase MAP:Côte 2000
 expect_id Côte/b.lay 2003
 step "layer edit with a name outside ASCII" layer MAP:Hills 0 --name1 Forêt --level 1 4 3

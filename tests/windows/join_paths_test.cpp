@@ -90,7 +90,7 @@ TEST(WindowsJoin, DirectoryTextsAsWindowsWritesThem) {
         EXPECT_EQ(ws.Read("Main/map.ini"), joined);
         for (const auto& source : sources)
             EXPECT_EQ(ws.Read(source + "/basemap.ini"), joined) << source;
-        EXPECT_EQ(ws.LayerId("Coast/l.lay"), 5);
+        EXPECT_EQ(ws.LayerId("Coast/l.lay"), 1000);
         EXPECT_EQ(ws.LayerId(std::string(kCote) + "/l.lay"), 1001);
         EXPECT_EQ(ws.LayerId("Hills/l.lay"), 1002);
     }
