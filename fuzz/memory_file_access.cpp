@@ -19,11 +19,11 @@ void MemoryFileAccess::WriteText(const fs::path& file, const StringList& lines) 
     files[file] = lines.ToText();
 }
 
-bool MemoryFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
+CopyResult MemoryFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
     const auto it = files.find(from);
-    if (it == files.end()) return false;
+    if (it == files.end()) return CopyFailed("no such file");
     files[to] = it->second;
-    return true;
+    return {};
 }
 
 std::vector<fs::path> MemoryFileAccess::ListLayerFiles(const fs::path& dir) {
@@ -42,6 +42,11 @@ int MemoryFileAccess::ReadLayerId(const fs::path& file) {
     if (it == files.end() || it->second.size() < 10) return -1;
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(it->second[i]); };
     return byte(8) | byte(9) << 8;
+}
+
+LayerState MemoryFileAccess::ReadLayerState(const fs::path& file) {
+    const int id = ReadLayerId(file);
+    return {id, id >= 0};
 }
 
 bool MemoryFileAccess::WriteLayerId(const fs::path& file, int value) {

@@ -17,9 +17,11 @@ public:
     // Throws quiltera::Error for a file that isn't there, as the disk does.
     StringList ReadText(const std::filesystem::path& file) override;
     void WriteText(const std::filesystem::path& file, const StringList& lines) override;
-    bool CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    CopyResult CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) override;
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
     int ReadLayerId(const std::filesystem::path& file) override;
+    // Every layer file in memory can be updated.
+    LayerState ReadLayerState(const std::filesystem::path& file) override;
     bool WriteLayerId(const std::filesystem::path& file, int value) override;
 
     // Every file, by path; the fuzzer fills it before a run.
