@@ -32,8 +32,9 @@ std::optional<BackupSet> FindSet(const std::string& name) {
                 damage = e.what();
             }
         }
-        std::cerr << MessageText("RESTORE FAIL: backup set " + name + " is damaged (" + damage + ")")
-                  << '\n';
+        std::string text = "RESTORE FAIL: backup set " + name;
+        text += " is damaged (" + damage + ")";
+        std::cerr << MessageText(text) << '\n';
         return std::nullopt;
     }
     std::cerr << MessageText("RESTORE FAIL: no backup set " + name + " in " + PathUtf8(root))
