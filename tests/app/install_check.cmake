@@ -1,5 +1,6 @@
 # Installs the build into a scratch prefix and checks that the program, the command-line tool
-# and the desktop entry land where a desktop looks for them.
+# and the desktop entry land where a desktop looks for them (on Windows: the programs and the
+# documents that go into the zip and the installer).
 # Arguments: BUILD_DIR, PREFIX, FILES (the installed files expected, relative to PREFIX).
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -12,7 +13,9 @@ foreach(file IN LISTS FILES)
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
-file(STRINGS "${PREFIX}/share/applications/quiltera.desktop" exec REGEX "^Exec=")
-if(NOT exec STREQUAL "Exec=quiltera")
-  message(FATAL_ERROR "the desktop entry doesn't start quiltera: ${exec}")
+if("share/applications/quiltera.desktop" IN_LIST FILES)
+  file(STRINGS "${PREFIX}/share/applications/quiltera.desktop" exec REGEX "^Exec=")
+  if(NOT exec STREQUAL "Exec=quiltera")
+    message(FATAL_ERROR "the desktop entry doesn't start quiltera: ${exec}")
+  endif()
 endif()
