@@ -31,5 +31,8 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\quiltera.exe")
 set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/app/quiltera.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CMAKE_BINARY_DIR}/app/quiltera.ico)
 set(CPACK_NSIS_URL_INFO_ABOUT ${CPACK_PACKAGE_HOMEPAGE_URL})
+# A 64-bit installer for 64-bit programs; it also runs where no 32-bit Windows layer is (Wine
+# without wine32).
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MODIFY_PATH OFF)
