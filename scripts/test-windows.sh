@@ -68,6 +68,9 @@ bash tests/windows/compare_cli.sh "$native/cli/quiltera-cli" "$build/cli/quilter
   "$wine" "$build/compare"
 
 echo "-- the window under Wine in a virtual display"
+# The headless session ends first: the window's session must start on the virtual display.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
 bash tests/windows/window_under_wine.sh "$build/app/quiltera.exe" "$build/cli/quiltera-cli.exe" \
   "$wine" "$build/window"
 cp "$build/window/main-window.png" "$build/window/layer-window.png" "$build/"

@@ -5,7 +5,8 @@
 # quiltera-cli.exe. Then a new main map directory is typed and the program closed as Windows
 # closes it (WM_CLOSE): the registry must hold it. Screenshots of the main window and the layer window
 # (as Windows draws them) land in WORKDIR.
-# Usage: window_under_wine.sh QUILTERA_EXE QUILTERA_CLI_EXE WINE WORKDIR  (WINEPREFIX from the caller)
+# Usage: window_under_wine.sh QUILTERA_EXE QUILTERA_CLI_EXE WINE WORKDIR  (WINEPREFIX from the
+# caller, with no Wine session running in it)
 set -euo pipefail
 exe=$1 cli=$2 wine=$3 work=$4
 : "${WINEPREFIX:?must name the Wine prefix of the test run}"
@@ -53,14 +54,8 @@ make_maps "$work/window"
 make_maps "$work/cli"
 winpath() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
-# The stored workspace, as the window keeps it.
-"$wine" reg delete "$key" /f >/dev/null 2>&1 || true
-"$wine" reg add "$key" /v NumMaps /t REG_DWORD /d 2 /f >/dev/null
-"$wine" reg add "$key" /v MMOMapDir /d "$(winpath "$work/window/Main")" /f >/dev/null
-"$wine" reg add "$key" /v Map1Dir /d "$(winpath "$work/window/Coast")" /f >/dev/null
-"$wine" reg add "$key" /v Map2Dir /d "$(winpath "$work/window/Côte")" /f >/dev/null
-
-# A display of our own, and the program on it.
+# A display of our own, before the first Wine program: a Wine session keeps the display it
+# started with.
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
@@ -69,6 +64,15 @@ program=
 trap 'kill $program $xvfb 2>/dev/null || true' EXIT
 until_ok 30 test -s "$work/display" || fail "Xvfb didn't start"
 export DISPLAY=:$(cat "$work/display")
+
+# The stored workspace, as the window keeps it.
+"$wine" reg delete "$key" /f >/dev/null 2>&1 || true
+"$wine" reg add "$key" /v NumMaps /t REG_DWORD /d 2 /f >/dev/null
+"$wine" reg add "$key" /v MMOMapDir /d "$(winpath "$work/window/Main")" /f >/dev/null
+"$wine" reg add "$key" /v Map1Dir /d "$(winpath "$work/window/Coast")" /f >/dev/null
+"$wine" reg add "$key" /v Map2Dir /d "$(winpath "$work/window/Côte")" /f >/dev/null
+
+# The program on it.
 "$wine" "$exe" </dev/null >"$work/quiltera.log" 2>&1 &
 program=$!
 
