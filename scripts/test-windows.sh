@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Cross-builds the core, quiltera-cli and the core tests for 64-bit Windows and runs the tests
-# under Wine, in a Wine prefix of the build folder's own. Then runs the native and the Windows
-# quiltera-cli on the same map fixtures and requires byte-identical results. Any failure fails
-# the run. Called by scripts/test.sh after the native run.
+# Cross-builds everything for 64-bit Windows (core, quiltera-cli, quiltera.exe on a static Qt
+# from scripts/qt-windows.sh, all the test suites) in one Release build and runs the tests
+# under Wine, in a Wine prefix of the build folder's own; the window tests on Qt's offscreen
+# platform. Then: the native and the Windows quiltera-cli on the same map fixtures must give
+# byte-identical results; the real window, driven in a virtual display, must join as the
+# command line does and keep its workspace in the registry; cpack makes the zip and the NSIS
+# installer, and the installer must install, run and uninstall silently. Any failure fails the
+# run. Called by scripts/test.sh after the native run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc 2>/dev/null || echo 2)
 build=$root/build/windows
 
-bash scripts/deps.sh g++-mingw-w64-x86-64-posix wine wine64 googletest
+bash scripts/deps.sh g++-mingw-w64-x86-64-posix wine wine64 googletest qt6-base-dev-tools \
+  librsvg2-bin icoutils nsis xvfb xauth xdotool imagemagick fonts-dejavu-core
+# The static Qt: from the archive in QUILTERA_QT_WINDOWS_ARCHIVE, else built from source once.
+qt=$(bash scripts/qt-windows.sh | tail -n 1)
 
 wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
 [ -x "$wine" ] || { echo "no wine binary found" >&2; exit 1; }
@@ -28,6 +35,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wineserver" -w  # the registry files are written when the server stops
   echo "-- Wine prefix ready in $((SECONDS - start)) s"
 fi
+# Qt's offscreen platform on Windows reads its fonts from QT_QPA_FONTDIR, the Linux runs' DejaVu.
+# Wine passes no QT_ variable from Linux: it goes into the prefix's own environment.
+fontdir='Z:\usr\share\fonts\truetype\dejavu'
+if ! "$wine" reg query 'HKCU\Environment' /v QT_QPA_FONTDIR 2>/dev/null | grep -qF "$fontdir"; then
+  "$wine" reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d "$fontdir" /f >/dev/null 2>&1
+fi
 # One server for every test process instead of one each (a server left running by an earlier
 # run is used as it is); stopped however the script ends.
 "$wineserver" -p 2>/dev/null || true
@@ -39,7 +52,9 @@ trap '"$wineserver" -k 2>/dev/null || true' EXIT
 # CTest and the test discovery run every .exe through this, with the same Wine settings.
 emulator="env;WINEPREFIX=$WINEPREFIX;WINEARCH=$WINEARCH;WINEDEBUG=$WINEDEBUG"
 emulator+=";WINEDLLOVERRIDES=$WINEDLLOVERRIDES;$wine"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUILTERA_GUI=OFF -DQUILTERA_WERROR=ON \
+# Release: the same build is tested and packed.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILTERA_GUI=ON -DCMAKE_PREFIX_PATH="$qt" \
+  -DQUILTERA_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
 cmake --build "$build" -j"$jobs"
@@ -52,4 +67,16 @@ native=$root/build/native
 cmake --build "$native" -j"$jobs" --target quiltera-cli
 bash tests/windows/compare_cli.sh "$native/cli/quiltera-cli" "$build/cli/quiltera-cli.exe" \
   "$wine" "$build/compare"
+
+echo "-- the window under Wine in a virtual display"
+# The headless session ends first: the window's session must start on the virtual display.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
+bash tests/windows/window_under_wine.sh "$build/app/quiltera.exe" "$build/cli/quiltera-cli.exe" \
+  "$wine" "$build/window"
+cp "$build/window/main-window.png" "$build/window/layer-window.png" "$build/"
+
+echo "-- the zip and the installer"
+(cd "$build" && cpack -C Release >/dev/null)
+bash tests/windows/installer_test.sh "$build" "$wine"
 echo "Windows tests passed"

@@ -7,6 +7,7 @@
 // a run with QT_SCALE_FACTOR set shows the windows on a small screen.
 #include <QApplication>
 #include <QFile>
+#include <QFont>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,11 @@ int main(int argc, char* argv[]) {
     QTemporaryDir backups;
     qputenv("QUILTERA_BACKUP_DIR", backups.path().toLocal8Bit());
     QApplication application(argc, argv);
+#ifdef _WIN32
+    // Offscreen on Windows knows only the fonts in $QT_QPA_FONTDIR and asks for MS Shell Dlg,
+    // which none of them is: the Linux runs' font is set, so the windows keep their sizes.
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

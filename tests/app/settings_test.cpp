@@ -100,7 +100,8 @@ TEST_F(Settings, StoreFileHoldsTheJoinSection) {
     SetItems({"D:\\ONE"});
     w.SaveSettings();
     QFile file(storeFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // Text mode: on Windows the file's lines end in CR LF.
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.value(0), "[join]");
     EXPECT_TRUE(lines.contains("NumMaps=1"));

@@ -72,7 +72,8 @@ QStringList Column(const QTreeWidget& tree, int column) {
 }
 
 QString Name(const MapFixture& maps, const char* relative) {
-    return QString::fromStdString((maps.Root() / relative).string());
+    // The window shows native paths: backslashes on Windows.
+    return QString::fromStdString((maps.Root() / relative).make_preferred().string());
 }
 
 void SaveScreenshot(QWidget& widget, const char* name) {
