@@ -11,13 +11,18 @@ namespace quiltera {
 
 namespace fs = std::filesystem;
 
-fs::path FileIdentity(const fs::path& file) {
+fs::path CanonicalPath(const fs::path& file) {
     std::error_code ec;
-    fs::path key = fs::weakly_canonical(file, ec);
+    fs::path path = fs::weakly_canonical(file, ec);
     if (ec) {
-        key = fs::absolute(file, ec).lexically_normal();
-        if (ec) key = file.lexically_normal();
+        path = fs::absolute(file, ec).lexically_normal();
+        if (ec) path = file.lexically_normal();
     }
+    return path;
+}
+
+fs::path FileIdentity(const fs::path& file) {
+    fs::path key = CanonicalPath(file);
 #ifdef _WIN32
     // NTFS names are case-insensitive: D:\Maps\Coast and d:\maps\coast are one file.
     std::wstring text = key.native();

@@ -9,5 +9,8 @@ namespace quiltera {
 // The absolute, normalised form of `file` with links resolved as far as the path exists; on
 // Windows also folded to lower case. Never throws for a path that doesn't exist.
 std::filesystem::path FileIdentity(const std::filesystem::path& file);
+// The absolute, normalised path of `file` with links resolved as far as it exists, in the
+// letter case it has (FileIdentity without the case folding).
+std::filesystem::path CanonicalPath(const std::filesystem::path& file);
 
 }  // namespace quiltera

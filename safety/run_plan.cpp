@@ -45,13 +45,21 @@ std::vector<fs::path> PlannedLayerFiles(const RunPlan& plan, FileAccess& files) 
 }
 
 std::vector<fs::path> PlannedDirectories(const RunPlan& plan) {
-    std::vector<fs::path> dirs;
-    auto add = [&](const fs::path& dir) { dirs.push_back(FileIdentity(dir.empty() ? "." : dir)); };
+    // Sorted and told apart by identity; named as the disk spells them, for the busy message.
+    std::vector<std::pair<fs::path, fs::path>> keyed;
+    auto add = [&](const fs::path& dir) {
+        const fs::path named = dir.empty() ? fs::path(".") : dir;
+        keyed.emplace_back(FileIdentity(named), CanonicalPath(named));
+    };
     for (const fs::path& file : plan.textFiles) add(file.parent_path());
     for (const fs::path& file : plan.layerFiles) add(file.parent_path());
     for (const fs::path& dir : plan.layerDirs) add(dir);
-    std::sort(dirs.begin(), dirs.end());
-    dirs.erase(std::unique(dirs.begin(), dirs.end()), dirs.end());
+    std::sort(keyed.begin(), keyed.end());
+    keyed.erase(std::unique(keyed.begin(), keyed.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                keyed.end());
+    std::vector<fs::path> dirs;
+    for (auto& entry : keyed) dirs.push_back(std::move(entry.second));
     return dirs;
 }
 

@@ -6,6 +6,7 @@
 // pixels; a desktop's 1920x1200 by default, where every window has its designed size), so that
 // a run with QT_SCALE_FACTOR set shows the windows on a small screen.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QTemporaryDir>
@@ -26,13 +27,20 @@ void UseOffscreenScreen(const QTemporaryDir& dir) {
     out.write("{\"screens\": [{\"name\": \"Screen\", \"x\": 0, \"y\": 0, \"width\": " + sides[0] +
               ", \"height\": " + sides[1] + ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96}]}");
     out.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + file.toLocal8Bit());
+    // The platform's options are split at ":", so a drive letter can't stand in the path: the
+    // file is named relative to the working folder (on Windows the temporary folder is there).
+    qputenv("QT_QPA_PLATFORM",
+            "offscreen:configfile=" + QDir::current().relativeFilePath(file).toLocal8Bit());
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+#ifdef _WIN32
+    QTemporaryDir screen(QDir::current().filePath(QStringLiteral("screen-XXXXXX")));
+#else
     QTemporaryDir screen;
+#endif
     UseOffscreenScreen(screen);
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
