@@ -7,9 +7,9 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "join/file_access.h"
@@ -43,7 +43,8 @@ public:
 private:
     FileAccess& disk_;
     BackupRecorder& recorder_;
-    std::map<std::filesystem::path, int> layerIds_;  // the plan's layer files, as listed
+    // The plan's layer files by the path as listed (the run names them so).
+    std::unordered_map<std::filesystem::path::string_type, int> layerIds_;
 };
 
 }  // namespace quiltera

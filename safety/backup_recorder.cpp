@@ -12,6 +12,7 @@
 #include "initext/error.h"
 #include "safety/file_identity.h"
 #include "safety/manifest_json.h"
+#include "safety/set_file.h"
 
 namespace quiltera {
 
@@ -109,6 +110,7 @@ void BackupRecorder::Start(const fs::path& firstFile) {
         journal_.open(folder / "journal.jsonl", std::ios::binary | std::ios::app);
         if (!journal_) throw Error("its journal can't be made");
         StorePlan();
+        SyncSetFolder(folder);
     } catch (const std::exception& e) {
         // Nothing was written yet: a set without its old states would only mislead.
         journal_.close();
@@ -124,7 +126,8 @@ void BackupRecorder::Start(const fs::path& firstFile) {
 
 void BackupRecorder::StorePlan() {
     for (const fs::path& file : plannedTexts_) {
-        if (IsOtherThanRegularFile(file) || IndexOf(file) != set_.entries.size()) continue;
+        PathKey identity = FileIdentity(file).native();
+        if (IsOtherThanRegularFile(file) || IndexOf(identity) != set_.entries.size()) continue;
         BackupEntry entry;
         entry.file = Absolute(file);
         std::error_code ec;
@@ -133,27 +136,35 @@ void BackupRecorder::StorePlan() {
             entry.oldText = {true, StoreBlob(std::to_string(set_.entries.size()) + ".old", bytes)};
         }
         Journal(manifest::RecordToJson(set_.entries.size(), entry).dump());
-        index_.emplace(FileIdentity(file), set_.entries.size());
+        index_.emplace(std::move(identity), set_.entries.size());
         AddEntry(std::move(entry));
     }
-    if (!plannedLayers_) return;
-    std::vector<BackupEntry> layers;
-    for (auto& [file, id] : plannedLayers_()) {
-        if (id < 0) continue;  // unreadable or too short: the run can't write it either
-        layerIndex_.emplace(file, set_.entries.size() + layers.size());
-        BackupEntry entry;
-        entry.file = Absolute(file);
-        entry.layer = true;
-        entry.oldId = id;
-        layers.push_back(std::move(entry));
-    }
-    if (layers.empty()) return;
-    Journal(manifest::LayerTableRecord(layers).dump());
-    for (BackupEntry& entry : layers) AddEntry(std::move(entry));
+    if (plannedLayers_) AddLayers(plannedLayers_());
 }
 
-std::size_t BackupRecorder::IndexOf(const fs::path& file) const {
-    auto it = index_.find(FileIdentity(file));
+void BackupRecorder::AddLayers(const std::vector<std::pair<fs::path, int>>& layers) {
+    const std::size_t first = set_.entries.size();
+    // The files of one directory come together: its absolute form is worked out once.
+    fs::path dir, absoluteDir;
+    for (const auto& [file, id] : layers) {
+        if (id < 0) continue;  // unreadable or too short: the run can't write it either
+        layerIndex_.emplace(file.native(), set_.entries.size());
+        if (set_.entries.size() == first || file.parent_path() != dir) {
+            dir = file.parent_path();
+            absoluteDir = Absolute(dir.empty() ? fs::path(".") : dir);
+        }
+        BackupEntry entry;
+        entry.file = absoluteDir / file.filename();
+        entry.layer = true;
+        entry.oldId = id;
+        AddEntry(std::move(entry));
+    }
+    if (set_.entries.size() == first) return;
+    Journal(manifest::LayerTableRecord(set_.entries, first).dump());
+}
+
+std::size_t BackupRecorder::IndexOf(const PathKey& identity) const {
+    auto it = index_.find(identity);
     return it == index_.end() ? set_.entries.size() : it->second;
 }
 
@@ -163,7 +174,7 @@ std::size_t BackupRecorder::AddEntry(BackupEntry entry) {
 }
 
 std::string BackupRecorder::StoreBlob(const std::string& name, const std::string& bytes) {
-    WriteFileAtomic(set_.folder / name, bytes);
+    WriteNewSetFile(set_.folder / name, bytes);
     return name;
 }
 
@@ -182,7 +193,8 @@ void BackupRecorder::BeforeText(const fs::path& file, const std::optional<std::s
         if (IsOtherThanRegularFile(file)) return;
         Start(file);
     }
-    const std::size_t index = IndexOf(file);
+    PathKey identity = FileIdentity(file).native();
+    const std::size_t index = IndexOf(identity);
     const bool first = index == set_.entries.size();
     if (first && IsOtherThanRegularFile(file)) return;
     std::optional<std::string> oldBytes;
@@ -210,11 +222,13 @@ void BackupRecorder::BeforeText(const fs::path& file, const std::optional<std::s
                                     *newBytes)};
         }
         entry.writtenTexts.push_back(next);
+        // The stored texts' names are on disk before the file they keep is written.
+        SyncSetFolder(set_.folder);
         Journal(manifest::RecordToJson(index, entry).dump());
         // Only a record that reached the journal counts.
         CountWritten(entry);
         if (first) {
-            index_.emplace(FileIdentity(file), index);
+            index_.emplace(std::move(identity), index);
             AddEntry(std::move(entry));
         } else {
             set_.entries[index] = std::move(entry);
@@ -226,7 +240,7 @@ void BackupRecorder::BeforeText(const fs::path& file, const std::optional<std::s
 
 void BackupRecorder::BeforeLayerId(const fs::path& file, int oldId, int newId) {
     if (set_.folder.empty()) Start(file);
-    if (auto planned = layerIndex_.find(file); planned != layerIndex_.end()) {
+    if (auto planned = layerIndex_.find(file.native()); planned != layerIndex_.end()) {
         // Its old identifier is in the journal already, which is all a restore needs.
         BackupEntry& entry = set_.entries[planned->second];
         entry.writtenIds.push_back(newId);
@@ -234,7 +248,8 @@ void BackupRecorder::BeforeLayerId(const fs::path& file, int oldId, int newId) {
         return;
     }
     try {
-        const std::size_t index = IndexOf(file);
+        PathKey identity = FileIdentity(file).native();
+        const std::size_t index = IndexOf(identity);
         BackupEntry entry;
         if (index == set_.entries.size()) {
             entry.file = Absolute(file);
@@ -247,7 +262,7 @@ void BackupRecorder::BeforeLayerId(const fs::path& file, int oldId, int newId) {
         Journal(manifest::RecordToJson(index, entry).dump());
         CountWritten(entry);
         if (index == set_.entries.size()) {
-            index_.emplace(FileIdentity(file), index);
+            index_.emplace(std::move(identity), index);
             AddEntry(std::move(entry));
         } else {
             set_.entries[index] = std::move(entry);

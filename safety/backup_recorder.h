@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,11 +59,14 @@ public:
     const std::string& Name() const { return set_.name; }
 
 private:
+    using PathKey = std::filesystem::path::string_type;
+
     void Start(const std::filesystem::path& firstFile);
     void StorePlan();
-    std::size_t IndexOf(const std::filesystem::path& file) const;
+    std::size_t IndexOf(const PathKey& identity) const;
     std::size_t AddEntry(BackupEntry entry);
     std::string StoreBlob(const std::string& name, const std::string& bytes);
+    void AddLayers(const std::vector<std::pair<std::filesystem::path, int>>& layers);
     void Journal(const std::string& line);
     void CountWritten(const BackupEntry& entry);
     [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& reason) const;
@@ -71,9 +74,9 @@ private:
     std::filesystem::path root_;
     BackupSet set_;
     std::ofstream journal_;
-    std::map<std::filesystem::path, std::size_t> index_;  // FileIdentity -> entry number
+    std::unordered_map<PathKey, std::size_t> index_;  // FileIdentity -> entry number
     // Layer files of the plan by the path the run names them with, which is the path listed.
-    std::map<std::filesystem::path, std::size_t> layerIndex_;
+    std::unordered_map<PathKey, std::size_t> layerIndex_;
     std::vector<std::filesystem::path> plannedTexts_;
     LayerIdsReader plannedLayers_;
     std::size_t changed_ = 0;  // files the run has begun to write

@@ -65,15 +65,28 @@ BackupEntry EntryFromJson(const json& item) {
     return entry;
 }
 
-// The layer files of `entries` as rows [name, old, written...], one group [dir, rows] per run
-// of files in one directory: the directory is written once, not once per file.
-void AppendLayerTable(const std::vector<BackupEntry>& entries, bool withWritten, json& groups) {
-    std::optional<fs::path> lastDir;
-    for (const BackupEntry& entry : entries) {
+// The directory part of a path as text, for telling cheaply whether two files share one.
+fs::path::string_type DirText(const fs::path& file) {
+#ifdef _WIN32
+    const auto cut = file.native().find_last_of(L"\\/");
+#else
+    const auto cut = file.native().rfind('/');
+#endif
+    return cut == fs::path::string_type::npos ? fs::path::string_type() : file.native().substr(0, cut);
+}
+
+// The layer files of `entries` from number `first` on as rows [name, old, written...], one
+// group [dir, rows] per run of files in one directory: the directory is written once, not once
+// per file.
+void AppendLayerTable(const std::vector<BackupEntry>& entries, std::size_t first, bool withWritten,
+                      json& groups) {
+    std::optional<fs::path::string_type> lastDir;
+    for (std::size_t i = first; i < entries.size(); ++i) {
+        const BackupEntry& entry = entries[i];
         if (!entry.layer) continue;
-        fs::path dir = entry.file.parent_path();
+        fs::path::string_type dir = DirText(entry.file);
         if (dir != lastDir) {
-            groups.push_back({PathToJson(dir), json::array()});
+            groups.push_back({PathToJson(entry.file.parent_path()), json::array()});
             lastDir = std::move(dir);
         }
         json row = {PathToJson(entry.file.filename()), entry.oldId};
@@ -178,7 +191,7 @@ json EntriesToJson(const std::vector<BackupEntry>& entries) {
         for (const TextState& state : entry.writtenTexts) written.push_back(StateToJson(state));
         texts.push_back({PathToJson(entry.file), StateToJson(entry.oldText), written});
     }
-    AppendLayerTable(entries, /*withWritten=*/true, layers);
+    AppendLayerTable(entries, 0, /*withWritten=*/true, layers);
     return {{"quiltera_backup", kFormat}, {"texts", texts}, {"layers", layers}};
 }
 
@@ -211,9 +224,9 @@ json RecordToJson(std::size_t index, const BackupEntry& entry) {
     return record;
 }
 
-json LayerTableRecord(const std::vector<BackupEntry>& layers) {
+json LayerTableRecord(const std::vector<BackupEntry>& entries, std::size_t first) {
     json table = json::array();
-    AppendLayerTable(layers, /*withWritten=*/false, table);
+    AppendLayerTable(entries, first, /*withWritten=*/false, table);
     return {{"layers", table}};
 }
 

@@ -40,9 +40,9 @@ std::vector<BackupEntry> EntriesFromJson(const nlohmann::json& manifest);
 // One journal record: entry number `index` of the set, its file, its old state and, when the
 // entry has one, the state about to be written (the last of its written states).
 nlohmann::json RecordToJson(std::size_t index, const BackupEntry& entry);
-// One journal record of the old identifiers of `layers` (layer entries, numbered on from the
-// entries before them), as one table.
-nlohmann::json LayerTableRecord(const std::vector<BackupEntry>& layers);
+// One journal record of the old identifiers of the layer entries of `entries` from number
+// `first` on (numbered on from the entries before them), as one table.
+nlohmann::json LayerTableRecord(const std::vector<BackupEntry>& entries, std::size_t first);
 // Folds a record into the entries: a new entry for the next number (or the table's entries),
 // another written state for a known one. Throws nlohmann::json::exception for a malformed
 // record.
