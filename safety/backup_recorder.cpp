@@ -160,7 +160,7 @@ void BackupRecorder::AddLayers(const std::vector<std::pair<fs::path, int>>& laye
         AddEntry(std::move(entry));
     }
     if (set_.entries.size() == first) return;
-    Journal(manifest::LayerTableRecord(set_.entries, first).dump());
+    Journal(manifest::LayerTableRecord(set_.entries, first));
 }
 
 std::size_t BackupRecorder::IndexOf(const PathKey& identity) const {
@@ -286,7 +286,7 @@ void BackupRecorder::Finish(RunOutcome::Kind outcome) noexcept {
         set_.entries = std::move(written);
         set_.fileCount = set_.entries.size();
         WriteFileAtomic(set_.folder / "manifest.json",
-                        manifest::EntriesToJson(set_.entries).dump() + "\n");
+                        manifest::ManifestText(set_.entries) + "\n");
         WriteFileAtomic(set_.folder / "summary.json", manifest::SummaryToJson(set_).dump() + "\n");
         journal_.close();
         std::error_code ec;

@@ -1,5 +1,6 @@
 #include "safety/manifest_json.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -75,26 +76,49 @@ fs::path::string_type DirText(const fs::path& file) {
     return cut == fs::path::string_type::npos ? fs::path::string_type() : file.native().substr(0, cut);
 }
 
+// `file` as a JSON value onto `out`: a name of printable ASCII as it is (most are), any other
+// as PathToJson gives it.
+void AppendPath(const fs::path& file, std::string& out) {
+    const std::string bytes = PathBytes(file);
+    const bool plain = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
+    if (!plain) {
+        out += PathToJson(file).dump();
+        return;
+    }
+    out += '"';
+    out += bytes;
+    out += '"';
+}
+
 // The layer files of `entries` from number `first` on as rows [name, old, written...], one
 // group [dir, rows] per run of files in one directory: the directory is written once, not once
-// per file.
-void AppendLayerTable(const std::vector<BackupEntry>& entries, std::size_t first, bool withWritten,
-                      json& groups) {
+// per file. Written as text straight away: a join has thousands of rows.
+std::string LayerTableText(const std::vector<BackupEntry>& entries, std::size_t first, bool withWritten) {
+    std::string out = "[";
     std::optional<fs::path::string_type> lastDir;
     for (std::size_t i = first; i < entries.size(); ++i) {
         const BackupEntry& entry = entries[i];
         if (!entry.layer) continue;
         fs::path::string_type dir = DirText(entry.file);
         if (dir != lastDir) {
-            groups.push_back({PathToJson(entry.file.parent_path()), json::array()});
+            out += lastDir ? "]],[" : "[";
+            AppendPath(entry.file.parent_path(), out);
+            out += ",[";
             lastDir = std::move(dir);
+        } else {
+            out += ',';
         }
-        json row = {PathToJson(entry.file.filename()), entry.oldId};
+        out += '[';
+        AppendPath(entry.file.filename(), out);
+        out += ',' + std::to_string(entry.oldId);
         if (withWritten) {
-            for (int id : entry.writtenIds) row.push_back(id);
+            for (int id : entry.writtenIds) out += ',' + std::to_string(id);
         }
-        groups.back().at(1).push_back(std::move(row));
+        out += ']';
     }
+    out += lastDir ? "]]]" : "]";
+    return out;
 }
 
 void ApplyLayerTable(const json& groups, std::vector<BackupEntry>& entries) {
@@ -183,16 +207,17 @@ BackupSet FirstFormatManifestFromJson(const json& manifest) {
     return set;
 }
 
-json EntriesToJson(const std::vector<BackupEntry>& entries) {
-    json texts = json::array(), layers = json::array();
+std::string ManifestText(const std::vector<BackupEntry>& entries) {
+    json texts = json::array();
     for (const BackupEntry& entry : entries) {
         if (entry.layer) continue;
         json written = json::array();
         for (const TextState& state : entry.writtenTexts) written.push_back(StateToJson(state));
         texts.push_back({PathToJson(entry.file), StateToJson(entry.oldText), written});
     }
-    AppendLayerTable(entries, 0, /*withWritten=*/true, layers);
-    return {{"quiltera_backup", kFormat}, {"texts", texts}, {"layers", layers}};
+    // The members in the order a JSON object of the library would have them.
+    return "{\"layers\":" + LayerTableText(entries, 0, /*withWritten=*/true) +
+           ",\"quiltera_backup\":" + std::to_string(kFormat) + ",\"texts\":" + texts.dump() + "}";
 }
 
 std::vector<BackupEntry> EntriesFromJson(const json& manifest) {
@@ -224,10 +249,8 @@ json RecordToJson(std::size_t index, const BackupEntry& entry) {
     return record;
 }
 
-json LayerTableRecord(const std::vector<BackupEntry>& entries, std::size_t first) {
-    json table = json::array();
-    AppendLayerTable(entries, first, /*withWritten=*/false, table);
-    return {{"layers", table}};
+std::string LayerTableRecord(const std::vector<BackupEntry>& entries, std::size_t first) {
+    return "{\"layers\":" + LayerTableText(entries, first, /*withWritten=*/false) + "}";
 }
 
 void ApplyRecord(const json& record, std::vector<BackupEntry>& entries) {

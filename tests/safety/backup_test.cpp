@@ -240,6 +240,46 @@ TEST(Backup, JournalCutShortByAStopKeepsTheRecordsBeforeIt) {
     EXPECT_EQ(testing::ReadBytes(file), "old\n");
 }
 
+// The layer table names each directory once; odd names in it must come back as they were,
+// from the journal of a stopped run and from the manifest of an ended one alike.
+TEST(Backup, LayerTableKeepsEveryName) {
+    const std::vector<std::string> dirs = {"plain", "with \"quote\"", "back\\slash", "caf\xC3\xA9",
+#ifndef _WIN32
+                                           "C\xF4te",  // Latin-1, as old Linux disks hold
+#endif
+    };
+    for (const bool finished : {false, true}) {
+        TempDir root, files;
+        std::vector<std::pair<fs::path, int>> layers;
+        for (std::size_t d = 0; d < dirs.size(); ++d) {
+            for (const char* name : {"a.lay", "b \"x\".lay"}) {
+                layers.emplace_back(files / dirs[d] / name, static_cast<int>(100 * d + layers.size()));
+            }
+        }
+        const fs::path text = files / "map.ini";
+        testing::WriteBytes(text, "old\r\n");
+        fs::path folder;
+        {
+            BackupRecorder recorder(root.path(), "rebase", "main");
+            recorder.SetPlan({text}, [&] { return layers; });
+            recorder.BeforeText(text, std::string("new\r\n"));
+            for (const auto& [file, id] : layers) recorder.BeforeLayerId(file, id, id + 1);
+            if (finished) recorder.Finish(RunOutcome::Kind::Success);
+            folder = recorder.Folder();
+        }
+        const BackupSet set = LoadBackupSet(folder);
+        ASSERT_EQ(set.entries.size(), layers.size() + 1) << finished;
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            const BackupEntry& entry = set.entries[i + 1];
+            EXPECT_TRUE(entry.layer);
+            EXPECT_EQ(entry.file, layers[i].first) << finished;
+            EXPECT_EQ(entry.oldId, layers[i].second);
+            // A stopped run's journal holds the old identifiers only.
+            EXPECT_EQ(entry.writtenIds, finished ? std::vector<int>{layers[i].second + 1} : std::vector<int>{});
+        }
+    }
+}
+
 #ifndef _WIN32
 TEST(Backup, KeepsFileNamesThatArentUtf8) {
     TempDir root, files;
