@@ -1,5 +1,6 @@
 #include "safety/backup_recorder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -119,6 +120,8 @@ void BackupRecorder::Start(const fs::path& firstFile) {
         set_.name.clear();
         set_.entries.clear();
         index_.clear();
+        layers_ = {};
+        layersFrom_ = 0;
         layerIndex_.clear();
         Fail(firstFile, e.what());
     }
@@ -133,9 +136,9 @@ void BackupRecorder::StorePlan() {
         std::error_code ec;
         if (fs::exists(file, ec)) {
             const std::string bytes = ReadFileBytes(file);
-            entry.oldText = {true, StoreBlob(std::to_string(set_.entries.size()) + ".old", bytes)};
+            entry.oldText = {true, StoreBlob(std::to_string(NumberOf(set_.entries.size())) + ".old", bytes)};
         }
-        Journal(manifest::RecordToJson(set_.entries.size(), entry).dump());
+        Journal(manifest::RecordToJson(NumberOf(set_.entries.size()), entry).dump());
         index_.emplace(std::move(identity), set_.entries.size());
         AddEntry(std::move(entry));
     }
@@ -143,29 +146,40 @@ void BackupRecorder::StorePlan() {
 }
 
 void BackupRecorder::AddLayers(const std::vector<std::pair<fs::path, int>>& layers) {
-    const std::size_t first = set_.entries.size();
+    layersFrom_ = set_.entries.size();
     // The files of one directory come together: its absolute form is worked out once.
-    fs::path dir, absoluteDir;
+    PathKey dirText;
     for (const auto& [file, id] : layers) {
         if (id < 0) continue;  // unreadable or too short: the run can't write it either
-        layerIndex_.emplace(file.native(), set_.entries.size());
-        if (set_.entries.size() == first || file.parent_path() != dir) {
-            dir = file.parent_path();
-            absoluteDir = Absolute(dir.empty() ? fs::path(".") : dir);
+        const PathKey& native = file.native();
+#ifdef _WIN32
+        const auto cut = native.find_last_of(L"\\/");
+#else
+        const auto cut = native.rfind('/');
+#endif
+        const std::size_t dirLength = cut == PathKey::npos ? 0 : cut;
+        if (layers_.dirs.empty() || native.compare(0, dirLength, dirText) != 0) {
+            dirText = native.substr(0, dirLength);
+            const fs::path dir = file.parent_path();
+            layers_.dirs.push_back(Absolute(dir.empty() ? fs::path(".") : dir));
         }
-        BackupEntry entry;
-        entry.file = absoluteDir / file.filename();
-        entry.layer = true;
-        entry.oldId = id;
-        AddEntry(std::move(entry));
+        layerIndex_.emplace(native, layers_.rows.size());
+        LayerTable::Row row;
+        row.dir = static_cast<std::uint32_t>(layers_.dirs.size() - 1);
+        row.name = file.filename();
+        row.oldId = id;
+        layers_.rows.push_back(std::move(row));
     }
-    if (set_.entries.size() == first) return;
-    Journal(manifest::LayerTableRecord(set_.entries, first));
+    if (!layers_.rows.empty()) Journal(manifest::LayerTableRecord(layers_));
 }
 
 std::size_t BackupRecorder::IndexOf(const PathKey& identity) const {
     auto it = index_.find(identity);
     return it == index_.end() ? set_.entries.size() : it->second;
+}
+
+std::size_t BackupRecorder::NumberOf(std::size_t index) const {
+    return index < layersFrom_ ? index : index + layers_.rows.size();
 }
 
 std::size_t BackupRecorder::AddEntry(BackupEntry entry) {
@@ -184,8 +198,8 @@ void BackupRecorder::Journal(const std::string& line) {
     if (!journal_) throw Error("its journal can't be written");
 }
 
-void BackupRecorder::CountWritten(const BackupEntry& entry) {
-    if (entry.writtenTexts.size() + entry.writtenIds.size() == 1) ++changed_;
+void BackupRecorder::CountWritten(std::size_t writes) {
+    if (writes == 1) ++changed_;
 }
 
 void BackupRecorder::BeforeText(const fs::path& file, const std::optional<std::string>& newBytes) {
@@ -208,30 +222,32 @@ void BackupRecorder::BeforeText(const fs::path& file, const std::optional<std::s
         }
     }
     try {
-        BackupEntry entry;
+        const std::string number = std::to_string(NumberOf(index));
+        BackupEntry fresh;
         if (first) {
-            entry.file = Absolute(file);
-            if (oldBytes) entry.oldText = {true, StoreBlob(std::to_string(index) + ".old", *oldBytes)};
-        } else {
-            entry = set_.entries[index];
+            fresh.file = Absolute(file);
+            if (oldBytes) fresh.oldText = {true, StoreBlob(number + ".old", *oldBytes)};
         }
+        // A known entry is updated in place; a failure below leaves it as the journal has it.
+        BackupEntry& entry = first ? fresh : set_.entries[index];
         TextState next;
         if (newBytes) {
-            next = {true, StoreBlob(std::to_string(index) + ".new" +
-                                        std::to_string(entry.writtenTexts.size() + 1),
-                                    *newBytes)};
+            next = {true, StoreBlob(number + ".new" + std::to_string(entry.writtenTexts.size() + 1), *newBytes)};
         }
         entry.writtenTexts.push_back(next);
-        // The stored texts' names are on disk before the file they keep is written.
-        SyncSetFolder(set_.folder);
-        Journal(manifest::RecordToJson(index, entry).dump());
+        try {
+            // The stored texts' names are on disk before the file they keep is written.
+            SyncSetFolder(set_.folder);
+            Journal(manifest::RecordToJson(NumberOf(index), entry).dump());
+        } catch (const Error&) {
+            entry.writtenTexts.pop_back();
+            throw;
+        }
         // Only a record that reached the journal counts.
-        CountWritten(entry);
+        CountWritten(entry.writtenTexts.size());
         if (first) {
             index_.emplace(std::move(identity), index);
-            AddEntry(std::move(entry));
-        } else {
-            set_.entries[index] = std::move(entry);
+            AddEntry(std::move(fresh));
         }
     } catch (const Error& e) {
         Fail(file, e.what());
@@ -242,30 +258,33 @@ void BackupRecorder::BeforeLayerId(const fs::path& file, int oldId, int newId) {
     if (set_.folder.empty()) Start(file);
     if (auto planned = layerIndex_.find(file.native()); planned != layerIndex_.end()) {
         // Its old identifier is in the journal already, which is all a restore needs.
-        BackupEntry& entry = set_.entries[planned->second];
-        entry.writtenIds.push_back(newId);
-        CountWritten(entry);
+        LayerTable::Row& row = layers_.rows[planned->second];
+        row.writtenIds.push_back(newId);
+        CountWritten(row.writtenIds.size());
         return;
     }
     try {
         PathKey identity = FileIdentity(file).native();
         const std::size_t index = IndexOf(identity);
-        BackupEntry entry;
-        if (index == set_.entries.size()) {
-            entry.file = Absolute(file);
-            entry.layer = true;
-            entry.oldId = oldId;
-        } else {
-            entry = set_.entries[index];
+        const bool first = index == set_.entries.size();
+        BackupEntry fresh;
+        if (first) {
+            fresh.file = Absolute(file);
+            fresh.layer = true;
+            fresh.oldId = oldId;
         }
+        BackupEntry& entry = first ? fresh : set_.entries[index];
         entry.writtenIds.push_back(newId);
-        Journal(manifest::RecordToJson(index, entry).dump());
-        CountWritten(entry);
-        if (index == set_.entries.size()) {
+        try {
+            Journal(manifest::RecordToJson(NumberOf(index), entry).dump());
+        } catch (const Error&) {
+            entry.writtenIds.pop_back();
+            throw;
+        }
+        CountWritten(entry.writtenIds.size());
+        if (first) {
             index_.emplace(std::move(identity), index);
-            AddEntry(std::move(entry));
-        } else {
-            set_.entries[index] = std::move(entry);
+            AddEntry(std::move(fresh));
         }
     } catch (const Error& e) {
         Fail(file, e.what());
@@ -284,9 +303,12 @@ void BackupRecorder::Finish(RunOutcome::Kind outcome) noexcept {
             if (!entry.writtenTexts.empty() || !entry.writtenIds.empty()) written.push_back(std::move(entry));
         }
         set_.entries = std::move(written);
-        set_.fileCount = set_.entries.size();
+        auto unwritten = [](const LayerTable::Row& row) { return row.writtenIds.empty(); };
+        layers_.rows.erase(std::remove_if(layers_.rows.begin(), layers_.rows.end(), unwritten),
+                           layers_.rows.end());
+        set_.fileCount = set_.entries.size() + layers_.rows.size();
         WriteFileAtomic(set_.folder / "manifest.json",
-                        manifest::ManifestText(set_.entries) + "\n");
+                        manifest::ManifestText(set_.entries, layers_) + "\n");
         WriteFileAtomic(set_.folder / "summary.json", manifest::SummaryToJson(set_).dump() + "\n");
         journal_.close();
         std::error_code ec;

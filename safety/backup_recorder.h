@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "safety/backup_set.h"
+#include "safety/layer_table.h"
 #include "safety/run_outcome.h"
 
 namespace quiltera {
@@ -64,18 +65,23 @@ private:
     void Start(const std::filesystem::path& firstFile);
     void StorePlan();
     std::size_t IndexOf(const PathKey& identity) const;
+    std::size_t NumberOf(std::size_t index) const;
     std::size_t AddEntry(BackupEntry entry);
     std::string StoreBlob(const std::string& name, const std::string& bytes);
     void AddLayers(const std::vector<std::pair<std::filesystem::path, int>>& layers);
     void Journal(const std::string& line);
-    void CountWritten(const BackupEntry& entry);
+    void CountWritten(std::size_t writes);
     [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& reason) const;
 
     std::filesystem::path root_;
     BackupSet set_;
     std::ofstream journal_;
-    std::unordered_map<PathKey, std::size_t> index_;  // FileIdentity -> entry number
-    // Layer files of the plan by the path the run names them with, which is the path listed.
+    std::unordered_map<PathKey, std::size_t> index_;  // FileIdentity -> index into set_.entries
+    // The plan's layer files, numbered as entries from layersFrom_ on: set_.entries holds
+    // the other files, those from index layersFrom_ on numbered after the layer files.
+    LayerTable layers_;
+    std::size_t layersFrom_ = 0;
+    // Rows of layers_ by the path the run names the file with, which is the path listed.
     std::unordered_map<PathKey, std::size_t> layerIndex_;
     std::vector<std::filesystem::path> plannedTexts_;
     LayerIdsReader plannedLayers_;

@@ -66,16 +66,6 @@ BackupEntry EntryFromJson(const json& item) {
     return entry;
 }
 
-// The directory part of a path as text, for telling cheaply whether two files share one.
-fs::path::string_type DirText(const fs::path& file) {
-#ifdef _WIN32
-    const auto cut = file.native().find_last_of(L"\\/");
-#else
-    const auto cut = file.native().rfind('/');
-#endif
-    return cut == fs::path::string_type::npos ? fs::path::string_type() : file.native().substr(0, cut);
-}
-
 // `file` as a JSON value onto `out`: a name of printable ASCII as it is (most are), any other
 // as PathToJson gives it.
 void AppendPath(const fs::path& file, std::string& out) {
@@ -91,35 +81,42 @@ void AppendPath(const fs::path& file, std::string& out) {
     out += '"';
 }
 
-// The layer files of `entries` from number `first` on as rows [name, old, written...], one
-// group [dir, rows] per run of files in one directory: the directory is written once, not once
-// per file. Written as text straight away: a join has thousands of rows.
-std::string LayerTableText(const std::vector<BackupEntry>& entries, std::size_t first, bool withWritten) {
-    std::string out = "[";
-    std::optional<fs::path::string_type> lastDir;
-    for (std::size_t i = first; i < entries.size(); ++i) {
-        const BackupEntry& entry = entries[i];
-        if (!entry.layer) continue;
-        fs::path::string_type dir = DirText(entry.file);
-        if (dir != lastDir) {
-            out += lastDir ? "]],[" : "[";
-            AppendPath(entry.file.parent_path(), out);
-            out += ",[";
-            lastDir = std::move(dir);
+// Layer files as rows [name, old, written...], one group [dir, rows] per run of files in one
+// directory: the directory is written once, not once per file. Written as text straight away:
+// a join has thousands of rows.
+class LayerGroups {
+public:
+    void Add(const fs::path& dir, const fs::path& name, int oldId, const std::vector<int>& written) {
+        if (!lastDir_ || dir.native() != *lastDir_) {
+            text_ += lastDir_ ? "]],[" : "[[";
+            AppendPath(dir, text_);
+            text_ += ",[";
+            lastDir_ = dir.native();
         } else {
-            out += ',';
+            text_ += ',';
         }
-        out += '[';
-        AppendPath(entry.file.filename(), out);
-        out += ',' + std::to_string(entry.oldId);
-        if (withWritten) {
-            for (int id : entry.writtenIds) out += ',' + std::to_string(id);
+        text_ += '[';
+        AppendPath(name, text_);
+        text_ += ',';
+        text_ += std::to_string(oldId);
+        for (int id : written) {
+            text_ += ',';
+            text_ += std::to_string(id);
         }
-        out += ']';
+        text_ += ']';
     }
-    out += lastDir ? "]]]" : "]";
-    return out;
-}
+    void Add(const LayerTable& table, bool withWritten) {
+        static const std::vector<int> kNone;
+        for (const LayerTable::Row& row : table.rows) {
+            Add(table.dirs[row.dir], row.name, row.oldId, withWritten ? row.writtenIds : kNone);
+        }
+    }
+    std::string Text() const { return text_ + (lastDir_ ? "]]]" : "[]"); }
+
+private:
+    std::string text_;
+    std::optional<fs::path::string_type> lastDir_;
+};
 
 void ApplyLayerTable(const json& groups, std::vector<BackupEntry>& entries) {
     for (const json& group : groups) {
@@ -207,17 +204,22 @@ BackupSet FirstFormatManifestFromJson(const json& manifest) {
     return set;
 }
 
-std::string ManifestText(const std::vector<BackupEntry>& entries) {
+std::string ManifestText(const std::vector<BackupEntry>& entries, const LayerTable& layers) {
     json texts = json::array();
+    LayerGroups groups;
+    groups.Add(layers, /*withWritten=*/true);
     for (const BackupEntry& entry : entries) {
-        if (entry.layer) continue;
+        if (entry.layer) {
+            groups.Add(entry.file.parent_path(), entry.file.filename(), entry.oldId, entry.writtenIds);
+            continue;
+        }
         json written = json::array();
         for (const TextState& state : entry.writtenTexts) written.push_back(StateToJson(state));
         texts.push_back({PathToJson(entry.file), StateToJson(entry.oldText), written});
     }
     // The members in the order a JSON object of the library would have them.
-    return "{\"layers\":" + LayerTableText(entries, 0, /*withWritten=*/true) +
-           ",\"quiltera_backup\":" + std::to_string(kFormat) + ",\"texts\":" + texts.dump() + "}";
+    return "{\"layers\":" + groups.Text() + ",\"quiltera_backup\":" + std::to_string(kFormat) +
+           ",\"texts\":" + texts.dump() + "}";
 }
 
 std::vector<BackupEntry> EntriesFromJson(const json& manifest) {
@@ -249,8 +251,10 @@ json RecordToJson(std::size_t index, const BackupEntry& entry) {
     return record;
 }
 
-std::string LayerTableRecord(const std::vector<BackupEntry>& entries, std::size_t first) {
-    return "{\"layers\":" + LayerTableText(entries, first, /*withWritten=*/false) + "}";
+std::string LayerTableRecord(const LayerTable& layers) {
+    LayerGroups groups;
+    groups.Add(layers, /*withWritten=*/false);
+    return "{\"layers\":" + groups.Text() + "}";
 }
 
 void ApplyRecord(const json& record, std::vector<BackupEntry>& entries) {

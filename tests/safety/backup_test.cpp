@@ -241,7 +241,8 @@ TEST(Backup, JournalCutShortByAStopKeepsTheRecordsBeforeIt) {
 }
 
 // The layer table names each directory once; odd names in it must come back as they were,
-// from the journal of a stopped run and from the manifest of an ended one alike.
+// from the journal of a stopped run and from the manifest of an ended one alike, and so must
+// the files outside the plan that are numbered after the table.
 TEST(Backup, LayerTableKeepsEveryName) {
     const std::vector<std::string> dirs = {"plain", "with \"quote\"", "back\\slash", "caf\xC3\xA9",
 #ifndef _WIN32
@@ -256,27 +257,46 @@ TEST(Backup, LayerTableKeepsEveryName) {
                 layers.emplace_back(files / dirs[d] / name, static_cast<int>(100 * d + layers.size()));
             }
         }
-        const fs::path text = files / "map.ini";
+        const fs::path text = files / "map.ini", unplanned = files / "extra.ini";
+        const fs::path unplannedLayer = files / "plain" / "late.lay";
         testing::WriteBytes(text, "old\r\n");
+        testing::WriteBytes(unplanned, "before\r\n");
         fs::path folder;
         {
             BackupRecorder recorder(root.path(), "rebase", "main");
             recorder.SetPlan({text}, [&] { return layers; });
             recorder.BeforeText(text, std::string("new\r\n"));
+            recorder.BeforeText(unplanned, std::string("first\r\n"));
             for (const auto& [file, id] : layers) recorder.BeforeLayerId(file, id, id + 1);
+            recorder.BeforeLayerId(unplannedLayer, 7, 8);
+            recorder.BeforeText(unplanned, std::nullopt);
             if (finished) recorder.Finish(RunOutcome::Kind::Success);
             folder = recorder.Folder();
         }
         const BackupSet set = LoadBackupSet(folder);
-        ASSERT_EQ(set.entries.size(), layers.size() + 1) << finished;
-        for (std::size_t i = 0; i < layers.size(); ++i) {
-            const BackupEntry& entry = set.entries[i + 1];
+        ASSERT_EQ(set.entries.size(), layers.size() + 3) << finished;
+        auto find = [&](const fs::path& file) {
+            auto it = std::find_if(set.entries.begin(), set.entries.end(),
+                                   [&](const BackupEntry& entry) { return entry.file == file; });
+            EXPECT_NE(it, set.entries.end()) << file;
+            return it == set.entries.end() ? BackupEntry{} : *it;
+        };
+        for (const auto& [file, id] : layers) {
+            const BackupEntry entry = find(file);
             EXPECT_TRUE(entry.layer);
-            EXPECT_EQ(entry.file, layers[i].first) << finished;
-            EXPECT_EQ(entry.oldId, layers[i].second);
+            EXPECT_EQ(entry.oldId, id);
             // A stopped run's journal holds the old identifiers only.
-            EXPECT_EQ(entry.writtenIds, finished ? std::vector<int>{layers[i].second + 1} : std::vector<int>{});
+            EXPECT_EQ(entry.writtenIds, finished ? std::vector<int>{id + 1} : std::vector<int>{});
         }
+        const BackupEntry late = find(unplannedLayer);
+        EXPECT_EQ(late.oldId, 7);
+        EXPECT_EQ(late.writtenIds, std::vector<int>{8});
+        const BackupEntry extra = find(unplanned);
+        ASSERT_TRUE(extra.oldText.exists);
+        EXPECT_EQ(testing::ReadBytes(folder / extra.oldText.blob), "before\r\n");
+        ASSERT_EQ(extra.writtenTexts.size(), 2u);
+        EXPECT_EQ(testing::ReadBytes(folder / extra.writtenTexts[0].blob), "first\r\n");
+        EXPECT_FALSE(extra.writtenTexts[1].exists);
     }
 }
 
