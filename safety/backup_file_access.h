@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "join/file_access.h"
@@ -43,8 +42,6 @@ public:
 private:
     FileAccess& disk_;
     BackupRecorder& recorder_;
-    // The plan's layer files by the path as listed (the run names them so).
-    std::unordered_map<std::filesystem::path::string_type, int> layerIds_;
 };
 
 }  // namespace quiltera

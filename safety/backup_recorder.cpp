@@ -260,6 +260,7 @@ void BackupRecorder::BeforeLayerId(const fs::path& file, int oldId, int newId) {
         // Its old identifier is in the journal already, which is all a restore needs.
         LayerTable::Row& row = layers_.rows[planned->second];
         row.writtenIds.push_back(newId);
+        row.idKnown = true;
         CountWritten(row.writtenIds.size());
         return;
     }
@@ -288,6 +289,20 @@ void BackupRecorder::BeforeLayerId(const fs::path& file, int oldId, int newId) {
         }
     } catch (const Error& e) {
         Fail(file, e.what());
+    }
+}
+
+std::optional<int> BackupRecorder::KnownLayerId(const fs::path& file) const {
+    const auto planned = layerIndex_.find(file.native());
+    if (planned == layerIndex_.end()) return std::nullopt;
+    const LayerTable::Row& row = layers_.rows[planned->second];
+    if (!row.idKnown) return std::nullopt;
+    return row.writtenIds.empty() ? row.oldId : row.writtenIds.back();
+}
+
+void BackupRecorder::ForgetLayerId(const fs::path& file) {
+    if (auto planned = layerIndex_.find(file.native()); planned != layerIndex_.end()) {
+        layers_.rows[planned->second].idKnown = false;
     }
 }
 

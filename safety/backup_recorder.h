@@ -54,6 +54,13 @@ public:
     // manifest not be written.
     void Finish(RunOutcome::Kind outcome) noexcept;
 
+    // The identifier a layer file of the plan holds now, as far as this run knows (the one
+    // read when the set was made, then the last it wrote); nullopt for other files, before the
+    // first write, and after ForgetLayerId until the run writes the file again.
+    std::optional<int> KnownLayerId(const std::filesystem::path& file) const;
+    // Call when a write of the identifier failed: it may have left either.
+    void ForgetLayerId(const std::filesystem::path& file);
+
     // The set folder, empty until the first write.
     const std::filesystem::path& Folder() const { return set_.folder; }
     // The set's name, empty until the first write.

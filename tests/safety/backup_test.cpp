@@ -14,6 +14,7 @@
 #include "safety/backup_run.h"
 #include "safety/backup_set.h"
 #include "safety/restore.h"
+#include "safety/run_plan.h"
 #include "tests/safety/map_fixture.h"
 
 namespace quiltera {
@@ -238,6 +239,40 @@ TEST(Backup, JournalCutShortByAStopKeepsTheRecordsBeforeIt) {
     DiskFileAccess disk;
     EXPECT_TRUE(RestoreBackupSet(set, false, disk, root.path()).restored);
     EXPECT_EQ(testing::ReadBytes(file), "old\n");
+}
+
+// The disk, where every write of one file's identifier fails after it has changed the file.
+class FailingIdDisk : public DiskFileAccess {
+public:
+    explicit FailingIdDisk(fs::path failing) : failing_(std::move(failing)) {}
+    bool WriteLayerId(const fs::path& file, int value) override {
+        const bool written = DiskFileAccess::WriteLayerId(file, value);
+        return written && file != failing_;
+    }
+
+private:
+    fs::path failing_;
+};
+
+// The backup knows the identifiers of the plan's layer files through the run, so that they're
+// read once: what it answers must be what the files hold, also right after the first write
+// of the run and after a write that failed.
+TEST(Backup, LayerIdsReadThroughTheRunAreWhatTheFilesHold) {
+    TempDir root, dir;
+    const fs::path first = dir / "a.lay", failing = dir / "b.lay";
+    for (const fs::path& file : {first, failing}) testing::WriteBytes(file, std::string("LAYER\0\0\0\xE8\x03", 10));
+    FailingIdDisk disk(failing);
+    BackupRun run(disk, "rebase", dir.path().string(), root.path());
+    run.SetPlan(PlanRebase(dir.path().string()));
+    FileAccess& files = run.Files();
+    EXPECT_EQ(files.ReadLayerId(first), 1000);
+    ASSERT_TRUE(files.WriteLayerId(first, 2000));  // the set is made here
+    EXPECT_EQ(files.ReadLayerId(first), 2000);
+    EXPECT_FALSE(files.WriteLayerId(failing, 3000));
+    EXPECT_EQ(files.ReadLayerId(failing), 3000);
+    EXPECT_FALSE(files.WriteLayerId(failing, 1000));
+    EXPECT_EQ(files.ReadLayerId(failing), 1000);
+    run.Finish(RunOutcome::Kind::Failure);
 }
 
 // The layer table names each directory once; odd names in it must come back as they were,
