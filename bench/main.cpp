@@ -146,13 +146,14 @@ int Main(const Options& options) {
     const Workspace ws = BuildWorkspace(options.dir, shape);
     const Times t = Measure(ws, shape, options.runs, true);
 
-    const double bound = 4 * static_cast<double>(t.mergedSize) + 32 * kMiB;
+    const double bound = 3 * static_cast<double>(t.mergedSize) + 8 * kMiB;
     std::printf("merged export.cfg: %.2f MiB, %d layers\n", t.mergedSize / kMiB, t.layers);
-    std::printf("           time      I/O floor  ratio  (target <= 1.5)\n");
-    std::printf("join    %8.3f s  %8.3f s  %5.2f\n", t.join, t.joinFloor, t.join / t.joinFloor);
-    std::printf("unjoin  %8.3f s  %8.3f s  %5.2f\n", t.unjoin, t.unjoinFloor, t.unjoin / t.unjoinFloor);
+    std::printf("           time      I/O floor  ratio\n");
+    std::printf("join    %8.3f s  %8.3f s  %5.2f  (target <= 1.25)\n", t.join, t.joinFloor, t.join / t.joinFloor);
+    std::printf("unjoin  %8.3f s  %8.3f s  %5.2f  (target <= 1.15)\n", t.unjoin, t.unjoinFloor,
+                t.unjoin / t.unjoinFloor);
     if (t.peakAfterJoin > 0) {
-        std::printf("peak memory: %.1f MiB, %.2f of the bound 4 x merged export.cfg + 32 MiB = %.1f MiB\n",
+        std::printf("peak memory: %.1f MiB, %.2f of the bound 3 x merged export.cfg + 8 MiB = %.1f MiB\n",
                     t.peakAfterJoin / kMiB, t.peakAfterJoin / bound, bound / kMiB);
     } else {
         std::printf("peak memory: not known on this platform\n");
@@ -167,7 +168,7 @@ int Main(const Options& options) {
         const fs::path halfDir = options.dir.string() + "-half";
         const Workspace halfWs = BuildWorkspace(halfDir, half);
         const Times h = Measure(halfWs, half, options.runs, false);
-        std::printf("doubling the entries (%d -> %d): join %.2fx, unjoin %.2fx the time (target <= 2.2)\n",
+        std::printf("doubling the entries (%d -> %d): join %.2fx, unjoin %.2fx the time (target <= 2.1)\n",
                     half.entries, shape.entries, t.join / h.join, t.unjoin / h.unjoin);
         if (!options.keep) fs::remove_all(halfDir);
     }

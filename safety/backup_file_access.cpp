@@ -18,7 +18,6 @@ void BackupFileAccess::SetPlan(const RunPlan& plan) {
         std::vector<std::pair<fs::path, int>> ids;
         for (fs::path& file : PlannedLayerFiles(plan, disk_)) {
             const int id = disk_.ReadLayerId(file);
-            if (id >= 0) layerIds_[file] = id;
             ids.emplace_back(std::move(file), id);
         }
         return ids;
@@ -51,7 +50,7 @@ std::vector<fs::path> BackupFileAccess::ListLayerFiles(const fs::path& dir) {
 }
 
 int BackupFileAccess::ReadLayerId(const fs::path& file) {
-    if (auto known = layerIds_.find(file); known != layerIds_.end()) return known->second;
+    if (auto known = recorder_.KnownLayerId(file)) return *known;
     return disk_.ReadLayerId(file);
 }
 
@@ -60,15 +59,13 @@ LayerState BackupFileAccess::ReadLayerState(const fs::path& file) {
 }
 
 bool BackupFileAccess::WriteLayerId(const fs::path& file, int value) {
-    int oldId = ReadLayerId(file);
+    const int oldId = ReadLayerId(file);
     // A file that can't be read or is too short can't be opened for update either.
     if (oldId < 0) return false;
     if (oldId != value) recorder_.BeforeLayerId(file, oldId, value);
     const bool written = disk_.WriteLayerId(file, value);
-    if (auto known = layerIds_.find(file); known != layerIds_.end()) {
-        // A failed write may have left either identifier: ask the file again next time.
-        if (written) known->second = value; else layerIds_.erase(known);
-    }
+    // A failed write may have left either identifier: ask the file again next time.
+    if (!written) recorder_.ForgetLayerId(file);
     return written;
 }
 

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +44,6 @@ public:
 private:
     FileAccess& disk_;
     BackupRecorder& recorder_;
-    std::map<std::filesystem::path, int> layerIds_;  // the plan's layer files, as listed
 };
 
 }  // namespace quiltera

@@ -1,5 +1,6 @@
 #include "safety/backup_recorder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include "initext/error.h"
 #include "safety/file_identity.h"
 #include "safety/manifest_json.h"
+#include "safety/set_file.h"
 
 namespace quiltera {
 
@@ -109,6 +111,7 @@ void BackupRecorder::Start(const fs::path& firstFile) {
         journal_.open(folder / "journal.jsonl", std::ios::binary | std::ios::app);
         if (!journal_) throw Error("its journal can't be made");
         StorePlan();
+        SyncSetFolder(folder);
     } catch (const std::exception& e) {
         // Nothing was written yet: a set without its old states would only mislead.
         journal_.close();
@@ -117,6 +120,8 @@ void BackupRecorder::Start(const fs::path& firstFile) {
         set_.name.clear();
         set_.entries.clear();
         index_.clear();
+        layers_ = {};
+        layersFrom_ = 0;
         layerIndex_.clear();
         Fail(firstFile, e.what());
     }
@@ -124,37 +129,57 @@ void BackupRecorder::Start(const fs::path& firstFile) {
 
 void BackupRecorder::StorePlan() {
     for (const fs::path& file : plannedTexts_) {
-        if (IsOtherThanRegularFile(file) || IndexOf(file) != set_.entries.size()) continue;
+        PathKey identity = FileIdentity(file).native();
+        if (IsOtherThanRegularFile(file) || IndexOf(identity) != set_.entries.size()) continue;
         BackupEntry entry;
         entry.file = Absolute(file);
         std::error_code ec;
         if (fs::exists(file, ec)) {
             const std::string bytes = ReadFileBytes(file);
-            entry.oldText = {true, StoreBlob(std::to_string(set_.entries.size()) + ".old", bytes)};
+            entry.oldText = {true, StoreBlob(std::to_string(NumberOf(set_.entries.size())) + ".old", bytes)};
         }
-        Journal(manifest::RecordToJson(set_.entries.size(), entry).dump());
-        index_.emplace(FileIdentity(file), set_.entries.size());
+        Journal(manifest::RecordToJson(NumberOf(set_.entries.size()), entry).dump());
+        index_.emplace(std::move(identity), set_.entries.size());
         AddEntry(std::move(entry));
     }
-    if (!plannedLayers_) return;
-    std::vector<BackupEntry> layers;
-    for (auto& [file, id] : plannedLayers_()) {
-        if (id < 0) continue;  // unreadable or too short: the run can't write it either
-        layerIndex_.emplace(file, set_.entries.size() + layers.size());
-        BackupEntry entry;
-        entry.file = Absolute(file);
-        entry.layer = true;
-        entry.oldId = id;
-        layers.push_back(std::move(entry));
-    }
-    if (layers.empty()) return;
-    Journal(manifest::LayerTableRecord(layers).dump());
-    for (BackupEntry& entry : layers) AddEntry(std::move(entry));
+    if (plannedLayers_) AddLayers(plannedLayers_());
 }
 
-std::size_t BackupRecorder::IndexOf(const fs::path& file) const {
-    auto it = index_.find(FileIdentity(file));
+void BackupRecorder::AddLayers(const std::vector<std::pair<fs::path, int>>& layers) {
+    layersFrom_ = set_.entries.size();
+    // The files of one directory come together: its absolute form is worked out once.
+    PathKey dirText;
+    for (const auto& [file, id] : layers) {
+        if (id < 0) continue;  // unreadable or too short: the run can't write it either
+        const PathKey& native = file.native();
+#ifdef _WIN32
+        const auto cut = native.find_last_of(L"\\/");
+#else
+        const auto cut = native.rfind('/');
+#endif
+        const std::size_t dirLength = cut == PathKey::npos ? 0 : cut;
+        if (layers_.dirs.empty() || native.compare(0, dirLength, dirText) != 0) {
+            dirText = native.substr(0, dirLength);
+            const fs::path dir = file.parent_path();
+            layers_.dirs.push_back(Absolute(dir.empty() ? fs::path(".") : dir));
+        }
+        layerIndex_.emplace(native, layers_.rows.size());
+        LayerTable::Row row;
+        row.dir = static_cast<std::uint32_t>(layers_.dirs.size() - 1);
+        row.name = file.filename();
+        row.oldId = id;
+        layers_.rows.push_back(std::move(row));
+    }
+    if (!layers_.rows.empty()) Journal(manifest::LayerTableRecord(layers_));
+}
+
+std::size_t BackupRecorder::IndexOf(const PathKey& identity) const {
+    auto it = index_.find(identity);
     return it == index_.end() ? set_.entries.size() : it->second;
+}
+
+std::size_t BackupRecorder::NumberOf(std::size_t index) const {
+    return index < layersFrom_ ? index : index + layers_.rows.size();
 }
 
 std::size_t BackupRecorder::AddEntry(BackupEntry entry) {
@@ -163,7 +188,7 @@ std::size_t BackupRecorder::AddEntry(BackupEntry entry) {
 }
 
 std::string BackupRecorder::StoreBlob(const std::string& name, const std::string& bytes) {
-    WriteFileAtomic(set_.folder / name, bytes);
+    WriteNewSetFile(set_.folder / name, bytes);
     return name;
 }
 
@@ -173,8 +198,8 @@ void BackupRecorder::Journal(const std::string& line) {
     if (!journal_) throw Error("its journal can't be written");
 }
 
-void BackupRecorder::CountWritten(const BackupEntry& entry) {
-    if (entry.writtenTexts.size() + entry.writtenIds.size() == 1) ++changed_;
+void BackupRecorder::CountWritten(std::size_t writes) {
+    if (writes == 1) ++changed_;
 }
 
 void BackupRecorder::BeforeText(const fs::path& file, const std::optional<std::string>& newBytes) {
@@ -182,7 +207,8 @@ void BackupRecorder::BeforeText(const fs::path& file, const std::optional<std::s
         if (IsOtherThanRegularFile(file)) return;
         Start(file);
     }
-    const std::size_t index = IndexOf(file);
+    PathKey identity = FileIdentity(file).native();
+    const std::size_t index = IndexOf(identity);
     const bool first = index == set_.entries.size();
     if (first && IsOtherThanRegularFile(file)) return;
     std::optional<std::string> oldBytes;
@@ -196,28 +222,32 @@ void BackupRecorder::BeforeText(const fs::path& file, const std::optional<std::s
         }
     }
     try {
-        BackupEntry entry;
+        const std::string number = std::to_string(NumberOf(index));
+        BackupEntry fresh;
         if (first) {
-            entry.file = Absolute(file);
-            if (oldBytes) entry.oldText = {true, StoreBlob(std::to_string(index) + ".old", *oldBytes)};
-        } else {
-            entry = set_.entries[index];
+            fresh.file = Absolute(file);
+            if (oldBytes) fresh.oldText = {true, StoreBlob(number + ".old", *oldBytes)};
         }
+        // A known entry is updated in place; a failure below leaves it as the journal has it.
+        BackupEntry& entry = first ? fresh : set_.entries[index];
         TextState next;
         if (newBytes) {
-            next = {true, StoreBlob(std::to_string(index) + ".new" +
-                                        std::to_string(entry.writtenTexts.size() + 1),
-                                    *newBytes)};
+            next = {true, StoreBlob(number + ".new" + std::to_string(entry.writtenTexts.size() + 1), *newBytes)};
         }
         entry.writtenTexts.push_back(next);
-        Journal(manifest::RecordToJson(index, entry).dump());
+        try {
+            // The stored texts' names are on disk before the file they keep is written.
+            SyncSetFolder(set_.folder);
+            Journal(manifest::RecordToJson(NumberOf(index), entry).dump());
+        } catch (const Error&) {
+            entry.writtenTexts.pop_back();
+            throw;
+        }
         // Only a record that reached the journal counts.
-        CountWritten(entry);
+        CountWritten(entry.writtenTexts.size());
         if (first) {
-            index_.emplace(FileIdentity(file), index);
-            AddEntry(std::move(entry));
-        } else {
-            set_.entries[index] = std::move(entry);
+            index_.emplace(std::move(identity), index);
+            AddEntry(std::move(fresh));
         }
     } catch (const Error& e) {
         Fail(file, e.what());
@@ -226,34 +256,53 @@ void BackupRecorder::BeforeText(const fs::path& file, const std::optional<std::s
 
 void BackupRecorder::BeforeLayerId(const fs::path& file, int oldId, int newId) {
     if (set_.folder.empty()) Start(file);
-    if (auto planned = layerIndex_.find(file); planned != layerIndex_.end()) {
+    if (auto planned = layerIndex_.find(file.native()); planned != layerIndex_.end()) {
         // Its old identifier is in the journal already, which is all a restore needs.
-        BackupEntry& entry = set_.entries[planned->second];
-        entry.writtenIds.push_back(newId);
-        CountWritten(entry);
+        LayerTable::Row& row = layers_.rows[planned->second];
+        row.writtenIds.push_back(newId);
+        row.idKnown = true;
+        CountWritten(row.writtenIds.size());
         return;
     }
     try {
-        const std::size_t index = IndexOf(file);
-        BackupEntry entry;
-        if (index == set_.entries.size()) {
-            entry.file = Absolute(file);
-            entry.layer = true;
-            entry.oldId = oldId;
-        } else {
-            entry = set_.entries[index];
+        PathKey identity = FileIdentity(file).native();
+        const std::size_t index = IndexOf(identity);
+        const bool first = index == set_.entries.size();
+        BackupEntry fresh;
+        if (first) {
+            fresh.file = Absolute(file);
+            fresh.layer = true;
+            fresh.oldId = oldId;
         }
+        BackupEntry& entry = first ? fresh : set_.entries[index];
         entry.writtenIds.push_back(newId);
-        Journal(manifest::RecordToJson(index, entry).dump());
-        CountWritten(entry);
-        if (index == set_.entries.size()) {
-            index_.emplace(FileIdentity(file), index);
-            AddEntry(std::move(entry));
-        } else {
-            set_.entries[index] = std::move(entry);
+        try {
+            Journal(manifest::RecordToJson(NumberOf(index), entry).dump());
+        } catch (const Error&) {
+            entry.writtenIds.pop_back();
+            throw;
+        }
+        CountWritten(entry.writtenIds.size());
+        if (first) {
+            index_.emplace(std::move(identity), index);
+            AddEntry(std::move(fresh));
         }
     } catch (const Error& e) {
         Fail(file, e.what());
+    }
+}
+
+std::optional<int> BackupRecorder::KnownLayerId(const fs::path& file) const {
+    const auto planned = layerIndex_.find(file.native());
+    if (planned == layerIndex_.end()) return std::nullopt;
+    const LayerTable::Row& row = layers_.rows[planned->second];
+    if (!row.idKnown) return std::nullopt;
+    return row.writtenIds.empty() ? row.oldId : row.writtenIds.back();
+}
+
+void BackupRecorder::ForgetLayerId(const fs::path& file) {
+    if (auto planned = layerIndex_.find(file.native()); planned != layerIndex_.end()) {
+        layers_.rows[planned->second].idKnown = false;
     }
 }
 
@@ -269,9 +318,12 @@ void BackupRecorder::Finish(RunOutcome::Kind outcome) noexcept {
             if (!entry.writtenTexts.empty() || !entry.writtenIds.empty()) written.push_back(std::move(entry));
         }
         set_.entries = std::move(written);
-        set_.fileCount = set_.entries.size();
+        auto unwritten = [](const LayerTable::Row& row) { return row.writtenIds.empty(); };
+        layers_.rows.erase(std::remove_if(layers_.rows.begin(), layers_.rows.end(), unwritten),
+                           layers_.rows.end());
+        set_.fileCount = set_.entries.size() + layers_.rows.size();
         WriteFileAtomic(set_.folder / "manifest.json",
-                        manifest::EntriesToJson(set_.entries).dump() + "\n");
+                        manifest::ManifestText(set_.entries, layers_) + "\n");
         WriteFileAtomic(set_.folder / "summary.json", manifest::SummaryToJson(set_).dump() + "\n");
         journal_.close();
         std::error_code ec;

@@ -9,13 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "safety/backup_set.h"
+#include "safety/layer_table.h"
 #include "safety/run_outcome.h"
 
 namespace quiltera {
@@ -53,6 +54,13 @@ public:
     // manifest not be written.
     void Finish(RunOutcome::Kind outcome) noexcept;
 
+    // The identifier a layer file of the plan holds now, as far as this run knows (the one
+    // read when the set was made, then the last it wrote); nullopt for other files, before the
+    // first write, and after ForgetLayerId until the run writes the file again.
+    std::optional<int> KnownLayerId(const std::filesystem::path& file) const;
+    // Call when a write of the identifier failed: it may have left either.
+    void ForgetLayerId(const std::filesystem::path& file);
+
     // The set folder, empty until the first write.
     const std::filesystem::path& Folder() const { return set_.folder; }
     // The set's name, empty until the first write.
@@ -61,21 +69,29 @@ public:
     std::size_t ChangedFiles() const { return changed_; }
 
 private:
+    using PathKey = std::filesystem::path::string_type;
+
     void Start(const std::filesystem::path& firstFile);
     void StorePlan();
-    std::size_t IndexOf(const std::filesystem::path& file) const;
+    std::size_t IndexOf(const PathKey& identity) const;
+    std::size_t NumberOf(std::size_t index) const;
     std::size_t AddEntry(BackupEntry entry);
     std::string StoreBlob(const std::string& name, const std::string& bytes);
+    void AddLayers(const std::vector<std::pair<std::filesystem::path, int>>& layers);
     void Journal(const std::string& line);
-    void CountWritten(const BackupEntry& entry);
+    void CountWritten(std::size_t writes);
     [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& reason) const;
 
     std::filesystem::path root_;
     BackupSet set_;
     std::ofstream journal_;
-    std::map<std::filesystem::path, std::size_t> index_;  // FileIdentity -> entry number
-    // Layer files of the plan by the path the run names them with, which is the path listed.
-    std::map<std::filesystem::path, std::size_t> layerIndex_;
+    std::unordered_map<PathKey, std::size_t> index_;  // FileIdentity -> index into set_.entries
+    // The plan's layer files, numbered as entries from layersFrom_ on: set_.entries holds
+    // the other files, those from index layersFrom_ on numbered after the layer files.
+    LayerTable layers_;
+    std::size_t layersFrom_ = 0;
+    // Rows of layers_ by the path the run names the file with, which is the path listed.
+    std::unordered_map<PathKey, std::size_t> layerIndex_;
     std::vector<std::filesystem::path> plannedTexts_;
     LayerIdsReader plannedLayers_;
     std::size_t changed_ = 0;  // files the run has begun to write

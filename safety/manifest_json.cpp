@@ -1,5 +1,6 @@
 #include "safety/manifest_json.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -65,24 +66,57 @@ BackupEntry EntryFromJson(const json& item) {
     return entry;
 }
 
-// The layer files of `entries` as rows [name, old, written...], one group [dir, rows] per run
-// of files in one directory: the directory is written once, not once per file.
-void AppendLayerTable(const std::vector<BackupEntry>& entries, bool withWritten, json& groups) {
-    std::optional<fs::path> lastDir;
-    for (const BackupEntry& entry : entries) {
-        if (!entry.layer) continue;
-        fs::path dir = entry.file.parent_path();
-        if (dir != lastDir) {
-            groups.push_back({PathToJson(dir), json::array()});
-            lastDir = std::move(dir);
-        }
-        json row = {PathToJson(entry.file.filename()), entry.oldId};
-        if (withWritten) {
-            for (int id : entry.writtenIds) row.push_back(id);
-        }
-        groups.back().at(1).push_back(std::move(row));
+// `file` as a JSON value onto `out`: a name of printable ASCII as it is (most are), any other
+// as PathToJson gives it.
+void AppendPath(const fs::path& file, std::string& out) {
+    const std::string bytes = PathBytes(file);
+    const bool plain = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
+    if (!plain) {
+        out += PathToJson(file).dump();
+        return;
     }
+    out += '"';
+    out += bytes;
+    out += '"';
 }
+
+// Layer files as rows [name, old, written...], one group [dir, rows] per run of files in one
+// directory: the directory is written once, not once per file. Written as text straight away:
+// a join has thousands of rows.
+class LayerGroups {
+public:
+    void Add(const fs::path& dir, const fs::path& name, int oldId, const std::vector<int>& written) {
+        if (!lastDir_ || dir.native() != *lastDir_) {
+            text_ += lastDir_ ? "]],[" : "[[";
+            AppendPath(dir, text_);
+            text_ += ",[";
+            lastDir_ = dir.native();
+        } else {
+            text_ += ',';
+        }
+        text_ += '[';
+        AppendPath(name, text_);
+        text_ += ',';
+        text_ += std::to_string(oldId);
+        for (int id : written) {
+            text_ += ',';
+            text_ += std::to_string(id);
+        }
+        text_ += ']';
+    }
+    void Add(const LayerTable& table, bool withWritten) {
+        static const std::vector<int> kNone;
+        for (const LayerTable::Row& row : table.rows) {
+            Add(table.dirs[row.dir], row.name, row.oldId, withWritten ? row.writtenIds : kNone);
+        }
+    }
+    std::string Text() const { return text_ + (lastDir_ ? "]]]" : "[]"); }
+
+private:
+    std::string text_;
+    std::optional<fs::path::string_type> lastDir_;
+};
 
 void ApplyLayerTable(const json& groups, std::vector<BackupEntry>& entries) {
     for (const json& group : groups) {
@@ -170,16 +204,22 @@ BackupSet FirstFormatManifestFromJson(const json& manifest) {
     return set;
 }
 
-json EntriesToJson(const std::vector<BackupEntry>& entries) {
-    json texts = json::array(), layers = json::array();
+std::string ManifestText(const std::vector<BackupEntry>& entries, const LayerTable& layers) {
+    json texts = json::array();
+    LayerGroups groups;
+    groups.Add(layers, /*withWritten=*/true);
     for (const BackupEntry& entry : entries) {
-        if (entry.layer) continue;
+        if (entry.layer) {
+            groups.Add(entry.file.parent_path(), entry.file.filename(), entry.oldId, entry.writtenIds);
+            continue;
+        }
         json written = json::array();
         for (const TextState& state : entry.writtenTexts) written.push_back(StateToJson(state));
         texts.push_back({PathToJson(entry.file), StateToJson(entry.oldText), written});
     }
-    AppendLayerTable(entries, /*withWritten=*/true, layers);
-    return {{"quiltera_backup", kFormat}, {"texts", texts}, {"layers", layers}};
+    // The members in the order a JSON object of the library would have them.
+    return "{\"layers\":" + groups.Text() + ",\"quiltera_backup\":" + std::to_string(kFormat) +
+           ",\"texts\":" + texts.dump() + "}";
 }
 
 std::vector<BackupEntry> EntriesFromJson(const json& manifest) {
@@ -211,10 +251,10 @@ json RecordToJson(std::size_t index, const BackupEntry& entry) {
     return record;
 }
 
-json LayerTableRecord(const std::vector<BackupEntry>& layers) {
-    json table = json::array();
-    AppendLayerTable(layers, /*withWritten=*/false, table);
-    return {{"layers", table}};
+std::string LayerTableRecord(const LayerTable& layers) {
+    LayerGroups groups;
+    groups.Add(layers, /*withWritten=*/false);
+    return "{\"layers\":" + groups.Text() + "}";
 }
 
 void ApplyRecord(const json& record, std::vector<BackupEntry>& entries) {

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "safety/backup_set.h"
+#include "safety/layer_table.h"
 
 namespace quiltera::manifest {
 
@@ -32,17 +33,18 @@ BackupSet SummaryFromJson(const nlohmann::json& summary);
 // A first-format manifest, entries included. Throws as SummaryFromJson.
 BackupSet FirstFormatManifestFromJson(const nlohmann::json& manifest);
 
-// The manifest of an ended set: its entries, the text files as rows [file, old, [written]],
-// the layer files as one table per directory. Throws as SummaryFromJson.
-nlohmann::json EntriesToJson(const std::vector<BackupEntry>& entries);
+// The manifest of an ended set, as compact JSON text: its entries and then the files of
+// `layers`, the text files as rows [file, old, [written]], the layer files as one table per
+// directory. The reader throws as SummaryFromJson.
+std::string ManifestText(const std::vector<BackupEntry>& entries, const LayerTable& layers);
 std::vector<BackupEntry> EntriesFromJson(const nlohmann::json& manifest);
 
 // One journal record: entry number `index` of the set, its file, its old state and, when the
 // entry has one, the state about to be written (the last of its written states).
 nlohmann::json RecordToJson(std::size_t index, const BackupEntry& entry);
-// One journal record of the old identifiers of `layers` (layer entries, numbered on from the
-// entries before them), as one table.
-nlohmann::json LayerTableRecord(const std::vector<BackupEntry>& layers);
+// One journal record (compact JSON text) of the old identifiers of `layers` (numbered on
+// from the entries before them), as one table.
+std::string LayerTableRecord(const LayerTable& layers);
 // Folds a record into the entries: a new entry for the next number (or the table's entries),
 // another written state for a known one. Throws nlohmann::json::exception for a malformed
 // record.

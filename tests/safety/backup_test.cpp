@@ -14,6 +14,7 @@
 #include "safety/backup_run.h"
 #include "safety/backup_set.h"
 #include "safety/restore.h"
+#include "safety/run_plan.h"
 #include "tests/safety/map_fixture.h"
 
 namespace quiltera {
@@ -241,6 +242,100 @@ TEST(Backup, JournalCutShortByAStopKeepsTheRecordsBeforeIt) {
     DiskFileAccess disk;
     EXPECT_TRUE(RestoreBackupSet(set, false, disk, root.path()).restored);
     EXPECT_EQ(testing::ReadBytes(file), "old\n");
+}
+
+// The disk, where every write of one file's identifier fails after it has changed the file.
+class FailingIdDisk : public DiskFileAccess {
+public:
+    explicit FailingIdDisk(fs::path failing) : failing_(std::move(failing)) {}
+    bool WriteLayerId(const fs::path& file, int value) override {
+        const bool written = DiskFileAccess::WriteLayerId(file, value);
+        return written && file != failing_;
+    }
+
+private:
+    fs::path failing_;
+};
+
+// The backup knows the identifiers of the plan's layer files through the run, so that they're
+// read once: what it answers must be what the files hold, also right after the first write
+// of the run and after a write that failed.
+TEST(Backup, LayerIdsReadThroughTheRunAreWhatTheFilesHold) {
+    TempDir root, dir;
+    const fs::path first = dir / "a.lay", failing = dir / "b.lay";
+    for (const fs::path& file : {first, failing}) testing::WriteBytes(file, std::string("LAYER\0\0\0\xE8\x03", 10));
+    FailingIdDisk disk(failing);
+    BackupRun run(disk, "rebase", dir.path().string(), root.path());
+    run.SetPlan(PlanRebase(dir.path().string()));
+    FileAccess& files = run.Files();
+    EXPECT_EQ(files.ReadLayerId(first), 1000);
+    ASSERT_TRUE(files.WriteLayerId(first, 2000));  // the set is made here
+    EXPECT_EQ(files.ReadLayerId(first), 2000);
+    EXPECT_FALSE(files.WriteLayerId(failing, 3000));
+    EXPECT_EQ(files.ReadLayerId(failing), 3000);
+    EXPECT_FALSE(files.WriteLayerId(failing, 1000));
+    EXPECT_EQ(files.ReadLayerId(failing), 1000);
+    run.Finish(RunOutcome::Kind::Failure);
+}
+
+// The layer table names each directory once; odd names in it must come back as they were,
+// from the journal of a stopped run and from the manifest of an ended one alike, and so must
+// the files outside the plan that are numbered after the table.
+TEST(Backup, LayerTableKeepsEveryName) {
+    const std::vector<std::string> dirs = {"plain", "with \"quote\"", "back\\slash", "caf\xC3\xA9",
+#ifndef _WIN32
+                                           "C\xF4te",  // Latin-1, as old Linux disks hold
+#endif
+    };
+    for (const bool finished : {false, true}) {
+        TempDir root, files;
+        std::vector<std::pair<fs::path, int>> layers;
+        for (std::size_t d = 0; d < dirs.size(); ++d) {
+            for (const char* name : {"a.lay", "b \"x\".lay"}) {
+                layers.emplace_back(files / dirs[d] / name, static_cast<int>(100 * d + layers.size()));
+            }
+        }
+        const fs::path text = files / "map.ini", unplanned = files / "extra.ini";
+        const fs::path unplannedLayer = files / "plain" / "late.lay";
+        testing::WriteBytes(text, "old\r\n");
+        testing::WriteBytes(unplanned, "before\r\n");
+        fs::path folder;
+        {
+            BackupRecorder recorder(root.path(), "rebase", "main");
+            recorder.SetPlan({text}, [&] { return layers; });
+            recorder.BeforeText(text, std::string("new\r\n"));
+            recorder.BeforeText(unplanned, std::string("first\r\n"));
+            for (const auto& [file, id] : layers) recorder.BeforeLayerId(file, id, id + 1);
+            recorder.BeforeLayerId(unplannedLayer, 7, 8);
+            recorder.BeforeText(unplanned, std::nullopt);
+            if (finished) recorder.Finish(RunOutcome::Kind::Success);
+            folder = recorder.Folder();
+        }
+        const BackupSet set = LoadBackupSet(folder);
+        ASSERT_EQ(set.entries.size(), layers.size() + 3) << finished;
+        auto find = [&](const fs::path& file) {
+            auto it = std::find_if(set.entries.begin(), set.entries.end(),
+                                   [&](const BackupEntry& entry) { return entry.file == file; });
+            EXPECT_NE(it, set.entries.end()) << file;
+            return it == set.entries.end() ? BackupEntry{} : *it;
+        };
+        for (const auto& [file, id] : layers) {
+            const BackupEntry entry = find(file);
+            EXPECT_TRUE(entry.layer);
+            EXPECT_EQ(entry.oldId, id);
+            // A stopped run's journal holds the old identifiers only.
+            EXPECT_EQ(entry.writtenIds, finished ? std::vector<int>{id + 1} : std::vector<int>{});
+        }
+        const BackupEntry late = find(unplannedLayer);
+        EXPECT_EQ(late.oldId, 7);
+        EXPECT_EQ(late.writtenIds, std::vector<int>{8});
+        const BackupEntry extra = find(unplanned);
+        ASSERT_TRUE(extra.oldText.exists);
+        EXPECT_EQ(testing::ReadBytes(folder / extra.oldText.blob), "before\r\n");
+        ASSERT_EQ(extra.writtenTexts.size(), 2u);
+        EXPECT_EQ(testing::ReadBytes(folder / extra.writtenTexts[0].blob), "first\r\n");
+        EXPECT_FALSE(extra.writtenTexts[1].exists);
+    }
 }
 
 #ifndef _WIN32
