@@ -18,17 +18,17 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/accessibility.h"
-#include "app/busy_cursor.h"
-#include "app/dialogs.h"
-#include "app/error_display.h"
+#include "platform/accessibility.h"
+#include "platform/busy_cursor.h"
+#include "platform/dialogs.h"
+#include "platform/error_display.h"
 #include "app/memo_lines.h"
-#include "app/path_text.h"
-#include "app/screen_fit.h"
-#include "app/settings_store.h"
-#include "app/text_codec.h"
+#include "platform/path_text.h"
+#include "platform/screen_fit.h"
+#include "platform/settings_store.h"
+#include "platform/text_codec.h"
 #include "app/ToolsMenu.h"
-#include "app/window_run.h"
+#include "platform/window_run.h"
 #include "initext/error.h"
 #include "join/file_access.h"
 #include "join/join.h"
@@ -37,8 +37,8 @@
 #include "safety/backup_run.h"
 #include "safety/run_plan.h"
 
-#include "dispprop/Dispprop.h"
-#include "dispprop/EditLayerProperties.h"
+#include "dispprop/window/Dispprop.h"
+#include "dispprop/window/EditLayerProperties.h"
 
 namespace quiltera {
 

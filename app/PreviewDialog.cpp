@@ -12,9 +12,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/path_text.h"
-#include "app/screen_fit.h"
-#include "app/text_codec.h"
+#include "platform/path_text.h"
+#include "platform/screen_fit.h"
+#include "platform/text_codec.h"
 #include "safety/line_diff.h"
 
 namespace quiltera {

@@ -9,7 +9,7 @@
 #include "app/BackupsDialog.h"
 #include "app/Join.h"
 #include "app/PreviewDialog.h"
-#include "app/error_display.h"
+#include "platform/error_display.h"
 #include "app/working_list.h"
 #include "join/file_access.h"
 #include "safety/backup_location.h"

@@ -14,9 +14,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/error_display.h"
-#include "dispprop/Dispprop.h"
-#include "dispprop/EditLayerProperties.h"
+#include "platform/error_display.h"
+#include "dispprop/window/Dispprop.h"
+#include "dispprop/window/EditLayerProperties.h"
 #include "tests/app/scripted_dialogs.h"
 #include "tests/temp_dir.h"
 

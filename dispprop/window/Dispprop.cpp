@@ -1,4 +1,4 @@
-#include "dispprop/Dispprop.h"
+#include "dispprop/window/Dispprop.h"
 
 #include <new>
 
@@ -16,11 +16,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/accessibility.h"
-#include "app/dialogs.h"
-#include "app/error_display.h"
-#include "app/screen_fit.h"
-#include "app/text_codec.h"
+#include "platform/accessibility.h"
+#include "platform/dialogs.h"
+#include "platform/error_display.h"
+#include "platform/screen_fit.h"
+#include "platform/text_codec.h"
 #include "dispprop/layer_line.h"
 #include "dispprop/layer_names.h"
 #include "initext/error.h"
