@@ -19,7 +19,7 @@
 #include "platform/path_text.h"
 #include "platform/screen_fit.h"
 #include "platform/text_codec.h"
-#include "join/file_access.h"
+#include "join/disk_file_access.h"
 #include "safety/entry_change.h"
 #include "safety/restore.h"
 

@@ -30,7 +30,7 @@
 #include "app/ToolsMenu.h"
 #include "platform/window_run.h"
 #include "initext/error.h"
-#include "join/file_access.h"
+#include "join/disk_file_access.h"
 #include "join/join.h"
 #include "join/join_host.h"
 #include "safety/backup_location.h"

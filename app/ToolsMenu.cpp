@@ -11,7 +11,7 @@
 #include "app/PreviewDialog.h"
 #include "platform/error_display.h"
 #include "app/working_list.h"
-#include "join/file_access.h"
+#include "join/disk_file_access.h"
 #include "safety/backup_location.h"
 #include "safety/run_guard.h"
 #include "safety/run_plan.h"

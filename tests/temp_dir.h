@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "initext/path_utf8.h"
+
 namespace quiltera::testing {
 
 class TempDir {
@@ -65,12 +67,6 @@ inline std::vector<std::string> Names(const std::filesystem::path& dir) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// The path's text in UTF-8, as the program's directory texts are.
-inline std::string Utf8Text(const std::filesystem::path& path) {
-    const auto text = path.u8string();
-    return std::string(text.begin(), text.end());
 }
 
 // Every regular file under a folder (path relative to it, '/'-separated, UTF-8) with its bytes.

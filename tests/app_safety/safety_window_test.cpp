@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 
 #include "app/BackupsDialog.h"
+#include "join/disk_file_access.h"
 #include "platform/accessibility.h"
 #include "platform/file_question_dialog.h"
 #include "app/PreviewDialog.h"

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "join/disk_file_access.h"
 #include "platform/error_display.h"
 #include "dispprop/window/Dispprop.h"
 #include "dispprop/window/EditLayerProperties.h"

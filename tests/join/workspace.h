@@ -54,7 +54,7 @@ public:
         return dir_.path() / std::filesystem::path(std::u8string(relative.begin(), relative.end()));
     }
     // The directory text the join takes for a directory of the workspace.
-    std::string Dir(std::string_view relative) const { return Utf8Text(Path(relative)); }
+    std::string Dir(std::string_view relative) const { return PathUtf8(Path(relative)); }
 
     void WriteBytes(std::string_view relative, std::string_view bytes) const {
         testing::WriteBytes(Path(relative), bytes);
