@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "quiltera_version.h"
-#include "tests/cli_runner.h"
+#include "tests/cli/cli_runner.h"
 #include "tests/join/map_fixture.h"
 
 namespace quiltera {
