@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QDirIterator>
 #include <QEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>

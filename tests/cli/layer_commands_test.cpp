@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/cli/cli_runner.h"
+#include "tests/files.h"
 #include "tests/temp_dir.h"
 
 namespace quiltera {

@@ -19,6 +19,7 @@
 #include "dispprop/window/Dispprop.h"
 #include "dispprop/window/EditLayerProperties.h"
 #include "tests/app/scripted_dialogs.h"
+#include "tests/files.h"
 #include "tests/temp_dir.h"
 
 namespace quiltera {
