@@ -20,11 +20,16 @@ namespace {
 
 int Flags(FileHandle::Mode mode) {
     switch (mode) {
-    case FileHandle::Mode::kRead: return _O_RDONLY;
-    case FileHandle::Mode::kUpdate: return _O_RDWR;
-    case FileHandle::Mode::kCreateExclusive: return _O_WRONLY | _O_CREAT | _O_EXCL;
-    case FileHandle::Mode::kCreateTruncate: return _O_WRONLY | _O_CREAT | _O_TRUNC;
-    case FileHandle::Mode::kFolder: break;
+        case FileHandle::Mode::kRead:
+            return _O_RDONLY;
+        case FileHandle::Mode::kUpdate:
+            return _O_RDWR;
+        case FileHandle::Mode::kCreateExclusive:
+            return _O_WRONLY | _O_CREAT | _O_EXCL;
+        case FileHandle::Mode::kCreateTruncate:
+            return _O_WRONLY | _O_CREAT | _O_TRUNC;
+        case FileHandle::Mode::kFolder:
+            break;
     }
     return -1;
 }
@@ -37,8 +42,7 @@ unsigned Chunk(std::size_t size) {
 
 FileHandle::FileHandle(const std::filesystem::path& file, Mode mode) {
     const int flags = Flags(mode);
-    if (flags >= 0)
-        fd_ = _wopen(file.c_str(), flags | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (flags >= 0) fd_ = _wopen(file.c_str(), flags | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
 long FileHandle::ReadSome(char* buffer, std::size_t size) const {
@@ -67,11 +71,16 @@ namespace {
 
 int Flags(FileHandle::Mode mode) {
     switch (mode) {
-    case FileHandle::Mode::kRead: return O_RDONLY;
-    case FileHandle::Mode::kUpdate: return O_RDWR;
-    case FileHandle::Mode::kCreateExclusive: return O_WRONLY | O_CREAT | O_EXCL;
-    case FileHandle::Mode::kCreateTruncate: return O_WRONLY | O_CREAT | O_TRUNC;
-    case FileHandle::Mode::kFolder: return O_RDONLY | O_DIRECTORY;
+        case FileHandle::Mode::kRead:
+            return O_RDONLY;
+        case FileHandle::Mode::kUpdate:
+            return O_RDWR;
+        case FileHandle::Mode::kCreateExclusive:
+            return O_WRONLY | O_CREAT | O_EXCL;
+        case FileHandle::Mode::kCreateTruncate:
+            return O_WRONLY | O_CREAT | O_TRUNC;
+        case FileHandle::Mode::kFolder:
+            return O_RDONLY | O_DIRECTORY;
     }
     return O_RDONLY;
 }
