@@ -1,7 +1,8 @@
 // The byte-file helpers of every test suite: files written and read whole, byte for byte, the
 // texts and layer files of fixture maps, and a snapshot of every file's bytes under a folder,
-// to compare trees with and to put one back. Failures throw std::runtime_error (or what
-// std::filesystem throws), so a fixture that can't be built stops its test.
+// to compare trees with and to put one back. Each throws (std::runtime_error, or what
+// std::filesystem throws) when it can't do its job, so a fixture that can't be built stops its
+// test.
 #pragma once
 
 #include <algorithm>
@@ -100,6 +101,7 @@ inline int LayerIdOf(const std::string& bytes) {
     return static_cast<unsigned char>(bytes.at(8)) + 256 * static_cast<unsigned char>(bytes.at(9));
 }
 
+// Takes every write permission bit off the file.
 inline void MakeReadOnly(const std::filesystem::path& file) {
     std::filesystem::permissions(file,
                                  std::filesystem::perms::owner_write |
