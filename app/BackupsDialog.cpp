@@ -13,13 +13,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/busy_cursor.h"
-#include "app/dialogs.h"
-#include "app/error_display.h"
-#include "app/path_text.h"
-#include "app/screen_fit.h"
-#include "app/text_codec.h"
-#include "join/file_access.h"
+#include "platform/busy_cursor.h"
+#include "platform/dialogs.h"
+#include "platform/error_display.h"
+#include "platform/path_text.h"
+#include "platform/screen_fit.h"
+#include "platform/text_codec.h"
+#include "join/disk_file_access.h"
 #include "safety/entry_change.h"
 #include "safety/restore.h"
 

@@ -18,27 +18,27 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/accessibility.h"
-#include "app/busy_cursor.h"
-#include "app/dialogs.h"
-#include "app/error_display.h"
+#include "platform/accessibility.h"
+#include "platform/busy_cursor.h"
+#include "platform/dialogs.h"
+#include "platform/error_display.h"
 #include "app/memo_lines.h"
-#include "app/path_text.h"
-#include "app/screen_fit.h"
-#include "app/settings_store.h"
-#include "app/text_codec.h"
+#include "platform/path_text.h"
+#include "platform/screen_fit.h"
+#include "platform/settings_store.h"
+#include "platform/text_codec.h"
 #include "app/ToolsMenu.h"
-#include "app/window_run.h"
+#include "platform/window_run.h"
 #include "initext/error.h"
-#include "join/file_access.h"
+#include "join/disk_file_access.h"
 #include "join/join.h"
 #include "join/join_host.h"
 #include "safety/backup_location.h"
 #include "safety/backup_run.h"
 #include "safety/run_plan.h"
 
-#include "dispprop/Dispprop.h"
-#include "dispprop/EditLayerProperties.h"
+#include "dispprop/window/Dispprop.h"
+#include "dispprop/window/EditLayerProperties.h"
 
 namespace quiltera {
 
@@ -159,7 +159,17 @@ void TForm1::BuildForm() {
         setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quiltera.svg")));
     ResizeToFit(*this, QSize(870, 870));
+    BuildPages();
+    BuildJoinPage();
+    BuildDisplayPage();
+    BuildUtilitiesPage();
+    SetTabOrder();
+    PageControl1->setCurrentWidget(TabSheet2);
+    PageControl2->setCurrentWidget(TabSheet3);
+}
 
+// The outer tabs, filling the window.
+void TForm1::BuildPages() {
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
     TabSheet1 = Named(new QWidget, "TabSheet1");
     TabSheet2 = Named(new QWidget, "TabSheet2");
@@ -171,9 +181,18 @@ void TForm1::BuildForm() {
     PageControl1->addTab(TabSheet5, QStringLiteral("Utilities"));
     auto* windowLayout = new QVBoxLayout(this);
     windowLayout->addWidget(PageControl1);
+}
 
-    // "Join": the two buttons and the hints, the main map directory, the source map list with
-    // its buttons, and the inner tabs filling the rest.
+// "Join": the two buttons and the hints, the main map directory, the source map list with
+// its buttons, and the inner tabs filling the rest.
+void TForm1::BuildJoinPage() {
+    BuildJoinControls();
+    BuildInnerPages();
+    LabelJoinControls();
+    LayOutJoinPage();
+}
+
+void TForm1::BuildJoinControls() {
     QWidget* join = TabSheet2;
     Button6 = Named(new QPushButton(QStringLiteral("&Join"), join), "Button6");
     Button4 = Named(new QPushButton(QStringLiteral("&Unjoin"), join), "Button4");
@@ -193,6 +212,11 @@ void TForm1::BuildForm() {
     Button3 = Named(new QPushButton(QStringLiteral("&Delete"), join), "Button3");
     Button8 = Named(new QPushButton(QStringLiteral("Move u&p"), join), "Button8");
     Button9 = Named(new QPushButton(QStringLiteral("Move dow&n"), join), "Button9");
+}
+
+// "New Main Ini" and "Main ex cfg", each filled by its memo.
+void TForm1::BuildInnerPages() {
+    QWidget* join = TabSheet2;
     PageControl2 = Named(new QTabWidget(join), "PageControl2");
     TabSheet3 = Named(new QWidget, "TabSheet3");
     TabSheet6 = Named(new QWidget, "TabSheet6");
@@ -205,7 +229,9 @@ void TForm1::BuildForm() {
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(memo);
     }
+}
 
+void TForm1::LabelJoinControls() {
     for (auto [label, field] : {std::pair{Label1, static_cast<QWidget*>(Edit1)},
                                 std::pair{Label2, static_cast<QWidget*>(ListBox1)}}) {
         label->setBuddy(field);
@@ -218,7 +244,10 @@ void TForm1::BuildForm() {
     ListBox1->setFixedHeight(11 * itemHeight + 2 * ListBox1->frameWidth());
     Button1->setFixedSize(Button1->fontMetrics().horizontalAdvance(QStringLiteral("[..]")) + 12,
                           Edit1->sizeHint().height());
+}
 
+void TForm1::LayOutJoinPage() {
+    QWidget* join = TabSheet2;
     auto* top = new QHBoxLayout;
     top->addWidget(Button6);
     top->addWidget(Button4);
@@ -249,15 +278,19 @@ void TForm1::BuildForm() {
     joinLayout->addLayout(top);
     joinLayout->addLayout(lists);
     joinLayout->addWidget(PageControl2, 1);
+}
 
-    // "Display Properties": one button at the top left.
+// "Display Properties": one button at the top left.
+void TForm1::BuildDisplayPage() {
     Button5 = Named(new QPushButton(QStringLiteral("&Edit map layers display properties"),
                                     TabSheet4), "Button5");
     auto* display = new QVBoxLayout(TabSheet4);
     display->addWidget(Button5, 0, Qt::AlignLeft | Qt::AlignTop);
     display->addStretch(1);
+}
 
-    // "Utilities": a tall, narrow box at the left edge and the button beside it at the top.
+// "Utilities": a tall, narrow box at the left edge and the button beside it at the top.
+void TForm1::BuildUtilitiesPage() {
     Memo2 = NewMemo(TabSheet5, "Memo2", QStringLiteral("Utilities"));
     Memo2->setFixedWidth(260);
     SetMemoLines(*Memo2, kMemo2Lines);
@@ -266,7 +299,9 @@ void TForm1::BuildForm() {
     utilities->addWidget(Memo2);
     utilities->addWidget(Button7, 0, Qt::AlignTop);
     utilities->addStretch(1);
+}
 
+void TForm1::SetTabOrder() {
     setTabOrder(Button6, Button4);
     setTabOrder(Button4, Edit1);
     setTabOrder(Edit1, Button1);
@@ -277,9 +312,6 @@ void TForm1::BuildForm() {
     setTabOrder(Button8, Button9);
     setTabOrder(Button9, PageControl2);
     setTabOrder(Memo2, Button7);
-
-    PageControl1->setCurrentWidget(TabSheet2);
-    PageControl2->setCurrentWidget(TabSheet3);
 }
 
 void TForm1::WireHandlers() {

@@ -123,7 +123,17 @@ public:
     void SetFileAccess(FileAccess* files);
 
 private:
+    // The controls of each tab, in the order the tests and the tab order expect.
     void BuildForm();
+    void BuildPages();
+    void BuildJoinPage();
+    void BuildJoinControls();
+    void BuildInnerPages();
+    void LabelJoinControls();
+    void LayOutJoinPage();
+    void BuildDisplayPage();
+    void BuildUtilitiesPage();
+    void SetTabOrder();
     void WireHandlers();
     // Edit1's text, or the default map directory when it is empty.
     QString ChooserStartDir() const;

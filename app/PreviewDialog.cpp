@@ -12,9 +12,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/path_text.h"
-#include "app/screen_fit.h"
-#include "app/text_codec.h"
+#include "platform/path_text.h"
+#include "platform/screen_fit.h"
+#include "platform/text_codec.h"
 #include "safety/line_diff.h"
 
 namespace quiltera {
@@ -52,6 +52,14 @@ PreviewDialog::PreviewDialog(QWidget* parent, const QString& title, const QStrin
     setWindowTitle(title);
     ResizeToFit(*this, QSize(820, 600));
 
+    const auto [filesLabel, layersLabel] = BuildLists();
+    QDialogButtonBox* buttons = BuildOutcome(runCaption, preview.outcome);
+    FillLists(preview.changes);
+    LayOut(filesLabel, layersLabel, buttons);
+}
+
+// FileList, DiffView and LayerList, and the labels of the two lists.
+std::pair<QLabel*, QLabel*> PreviewDialog::BuildLists() {
     auto* filesLabel = new QLabel(QStringLiteral("Files that would change"), this);
     FileList = new QListWidget(this);
     FileList->setObjectName(QStringLiteral("FileList"));
@@ -73,12 +81,17 @@ PreviewDialog::PreviewDialog(QWidget* parent, const QString& title, const QStrin
                                 QStringLiteral("New identifier")});
     layersLabel->setBuddy(LayerList);
     LayerList->setAccessibleName(layersLabel->text());
+    return {filesLabel, layersLabel};
+}
 
-    OutcomeLabel = new QLabel(OutcomeText(preview.outcome), this);
+// OutcomeLabel and the buttons, the run button disabled when the run would stop part-way.
+QDialogButtonBox* PreviewDialog::BuildOutcome(const QString& runCaption,
+                                              const RunOutcome& outcome) {
+    OutcomeLabel = new QLabel(OutcomeText(outcome), this);
     OutcomeLabel->setObjectName(QStringLiteral("OutcomeLabel"));
     OutcomeLabel->setWordWrap(true);
     OutcomeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (preview.outcome.kind != RunOutcome::Kind::Success)
+    if (outcome.kind != RunOutcome::Kind::Success)
         OutcomeLabel->setStyleSheet(QStringLiteral("color:#b00000; font-weight:bold"));
 
     auto* buttons = new QDialogButtonBox(this);
@@ -87,7 +100,7 @@ PreviewDialog::PreviewDialog(QWidget* parent, const QString& title, const QStrin
     CloseButton = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     CloseButton->setDefault(true);
-    if (preview.outcome.kind != RunOutcome::Kind::Success) {
+    if (outcome.kind != RunOutcome::Kind::Success) {
         // Started from here it would stop part-way, as shown above.
         RunButton->setEnabled(false);
         RunButton->setToolTip(QStringLiteral("The preview shows that the run would stop part-way "
@@ -96,8 +109,11 @@ PreviewDialog::PreviewDialog(QWidget* parent, const QString& title, const QStrin
     }
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    return buttons;
+}
 
-    for (const FileChange& change : preview.changes) {
+void PreviewDialog::FillLists(const std::vector<FileChange>& changes) {
+    for (const FileChange& change : changes) {
         if (const auto* text = std::get_if<TextFileChange>(&change)) {
             if (!text->Changed()) continue;
             texts_.push_back(*text);
@@ -115,7 +131,9 @@ PreviewDialog::PreviewDialog(QWidget* parent, const QString& title, const QStrin
     } else {
         DiffView->setPlainText(QStringLiteral("No text file would change."));
     }
+}
 
+void PreviewDialog::LayOut(QLabel* filesLabel, QLabel* layersLabel, QDialogButtonBox* buttons) {
     auto* top = new QWidget(this);
     auto* topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 // When the preview shows a failure, the run button is disabled and its tooltip says why.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include <QDialog>
@@ -13,6 +14,7 @@
 #include "safety/file_change.h"
 #include "safety/preview.h"
 
+class QDialogButtonBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -37,6 +39,10 @@ public:
     QPushButton* CloseButton;
 
 private:
+    std::pair<QLabel*, QLabel*> BuildLists();
+    QDialogButtonBox* BuildOutcome(const QString& runCaption, const RunOutcome& outcome);
+    void FillLists(const std::vector<FileChange>& changes);
+    void LayOut(QLabel* filesLabel, QLabel* layersLabel, QDialogButtonBox* buttons);
     void ShowDiff(int row);
 
     std::vector<TextFileChange> texts_;

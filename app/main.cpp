@@ -10,10 +10,10 @@
 #include <QIcon>
 
 #include "app/Join.h"
-#include "app/error_display.h"
+#include "platform/error_display.h"
 #include "app/quit_on_terminate.h"
 
-#include "dispprop/Dispprop.h"
+#include "dispprop/window/Dispprop.h"
 #include "quiltera_version.h"
 
 int main(int argc, char* argv[]) {

@@ -11,7 +11,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include "app/text_codec.h"
+#include "platform/text_codec.h"
 
 namespace quiltera {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "bench/platform.h"
-#include "join/file_access.h"
+#include "join/disk_file_access.h"
 #include "join/layer_ids.h"
 #include "join/map_files.h"
 

@@ -16,6 +16,7 @@
 #include "bench/io_floor.h"
 #include "bench/platform.h"
 #include "bench/synthetic_maps.h"
+#include "join/disk_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
 

@@ -7,18 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "initext/file_handle.h"
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #define WIN32_LEAN_AND_MEAN
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
 #include <windows.h>
 #include <psapi.h>
 #else
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -34,60 +32,38 @@ namespace {
     throw std::runtime_error(std::string("benchmark: cannot ") + what + " " + file.string());
 }
 
-#ifdef _WIN32
-int Open(const std::filesystem::path& file, int flags) {
-    return _wopen(file.c_str(), flags | _O_BINARY, _S_IREAD | _S_IWRITE);
-}
-constexpr int kRead = _O_RDONLY, kUpdate = _O_RDWR, kCreate = _O_WRONLY | _O_CREAT | _O_TRUNC;
-long Read(int fd, char* data, unsigned size) { return _read(fd, data, size); }
-long Write(int fd, const char* data, unsigned size) { return _write(fd, data, size); }
-bool Seek(int fd, long at) { return _lseek(fd, at, SEEK_SET) == at; }
-int Sync(int fd) { return _commit(fd); }
-int Close(int fd) { return _close(fd); }
-#else
-int Open(const std::filesystem::path& file, int flags) { return ::open(file.c_str(), flags, 0666); }
-constexpr int kRead = O_RDONLY, kUpdate = O_RDWR, kCreate = O_WRONLY | O_CREAT | O_TRUNC;
-long Read(int fd, char* data, unsigned size) { return ::read(fd, data, size); }
-long Write(int fd, const char* data, unsigned size) { return ::write(fd, data, size); }
-bool Seek(int fd, long at) { return ::lseek(fd, at, SEEK_SET) == at; }
-int Sync(int fd) { return ::fsync(fd); }
-int Close(int fd) { return ::close(fd); }
-#endif
-
 constexpr unsigned kBlock = 1u << 20;
 
 }  // namespace
 
 std::uintmax_t ReadAll(const std::filesystem::path& file) {
     static std::vector<char> buffer(kBlock);
-    const int fd = Open(file, kRead);
-    if (fd < 0) Fail("read", file);
+    const FileHandle handle(file, FileHandle::Mode::kRead);
+    if (!handle) Fail("read", file);
     std::uintmax_t total = 0;
-    for (long n; (n = Read(fd, buffer.data(), kBlock)) > 0;) total += static_cast<std::uintmax_t>(n);
-    Close(fd);
+    for (long n; (n = handle.ReadSome(buffer.data(), kBlock)) > 0;)
+        total += static_cast<std::uintmax_t>(n);
     return total;
 }
 
 void WriteDurably(const std::filesystem::path& file, std::uintmax_t size) {
     static const std::vector<char> buffer(kBlock, 'x');
-    const int fd = Open(file, kCreate);
-    if (fd < 0) Fail("create", file);
+    FileHandle handle(file, FileHandle::Mode::kCreateTruncate);
+    if (!handle) Fail("create", file);
     while (size > 0) {
         const unsigned chunk = size < kBlock ? static_cast<unsigned>(size) : kBlock;
-        if (Write(fd, buffer.data(), chunk) != static_cast<long>(chunk)) Fail("write", file);
+        if (handle.WriteSome(buffer.data(), chunk) != static_cast<long>(chunk)) Fail("write", file);
         size -= chunk;
     }
-    if (Sync(fd) != 0 || Close(fd) != 0) Fail("flush", file);
+    if (handle.Sync() != 0 || handle.Close() != 0) Fail("flush", file);
 }
 
 void ReadAndWriteLayerId(const std::filesystem::path& file) {
     char id[2];
-    int fd = Open(file, kRead);
-    if (fd < 0 || !Seek(fd, 8) || Read(fd, id, 2) != 2) Fail("read", file);
-    Close(fd);
-    fd = Open(file, kUpdate);
-    if (fd < 0 || !Seek(fd, 8) || Write(fd, id, 2) != 2) Fail("update", file);
-    Close(fd);
+    FileHandle layer(file, FileHandle::Mode::kRead);
+    if (!layer || !layer.ReadAt(8, id, 2)) Fail("read", file);
+    layer = FileHandle(file, FileHandle::Mode::kUpdate);
+    if (!layer || !layer.WriteAt(8, id, 2)) Fail("update", file);
 }
 
 void FlushAll() {

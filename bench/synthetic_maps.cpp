@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "initext/path_utf8.h"
 #include "initext/section_toolkit.h"
 #include "initext/string_list.h"
 #include "join/map_files.h"
@@ -11,11 +12,6 @@
 namespace quiltera::bench {
 namespace fs = std::filesystem;
 namespace {
-
-std::string Text(const fs::path& path) {
-    const auto text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 void WriteFile(const fs::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -81,7 +77,7 @@ Workspace BuildWorkspace(const fs::path& root, const WorkspaceShape& shape) {
     Workspace ws;
     const fs::path main = root / "main";
     fs::create_directories(main);
-    ws.mainDir = Text(main);
+    ws.mainDir = PathUtf8(main);
     std::string mapIni;
     Line(mapIni, "[VERSION]");
     Line(mapIni, "V=1");
@@ -98,7 +94,7 @@ Workspace BuildWorkspace(const fs::path& root, const WorkspaceShape& shape) {
     for (int m = 0; m < shape.maps; ++m) {
         const fs::path dir = root / ("map" + std::to_string(m));
         fs::create_directories(dir);
-        ws.maps.push_back(Text(dir));
+        ws.maps.push_back(PathUtf8(dir));
         WriteFile(dir / "map.ini", "[VERSION]\r\nV=1\r\n");
         WriteFile(dir / "export.cfg", ExportCfg(shape, m));
         // Identifiers from 2000, so that both the join and the unjoin move every file.

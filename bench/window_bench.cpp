@@ -21,9 +21,9 @@
 #include <QTabWidget>
 
 #include "app/Join.h"
-#include "app/dialogs.h"
+#include "platform/dialogs.h"
 #include "app/memo_lines.h"
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "bench/synthetic_maps.h"
 #include "join/map_files.h"
 

@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/safety_commands.h"
+#include "join/disk_file_access.h"
 #include "join/join.h"
 #include "join/layer_ids.h"
 #include "join/map_files.h"

@@ -14,6 +14,7 @@
 #include "dispprop/layer_line.h"
 #include "initext/cp1252.h"
 #include "initext/error.h"
+#include "join/disk_file_access.h"
 
 namespace quiltera::cli {
 namespace {

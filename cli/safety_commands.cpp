@@ -6,6 +6,8 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "initext/error.h"
+#include "initext/path_utf8.h"
+#include "join/disk_file_access.h"
 #include "safety/backup_location.h"
 #include "safety/backup_run.h"
 #include "safety/backup_set.h"

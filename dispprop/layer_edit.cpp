@@ -4,6 +4,7 @@
 
 #include "initext/error.h"
 #include "initext/message_text.h"
+#include "initext/path_utf8.h"
 #include "initext/section_toolkit.h"
 #include "join/map_files.h"
 
@@ -24,8 +25,7 @@ bool LoadLayerFile(const std::string& mapDir, LayerEditHost& host, FileAccess& f
                    LayerFile& file) {
     file.path = ExportCfgPath(mapDir);
     if (!files.FileExists(file.path)) {
-        const std::u8string path = file.path.u8string();
-        host.ShowMessage(std::string(kNoExportCfgMessage) + std::string(path.begin(), path.end()));
+        host.ShowMessage(std::string(kNoExportCfgMessage) + PathUtf8(file.path));
         return false;
     }
     try {

@@ -11,6 +11,8 @@
 #include <system_error>
 
 #include "initext/error.h"
+#include "initext/file_handle.h"
+#include "initext/path_utf8.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -32,21 +34,9 @@ namespace quiltera {
 namespace fs = std::filesystem;
 namespace {
 
-// The few calls that differ between the platforms. Each returns -1 (or a non-zero error code
-// for MoveOver) and leaves the reason in errno.
+// The calls that differ between the platforms beyond FileHandle's. MoveOver returns a
+// non-zero error code on a failure.
 #ifdef _WIN32
-int OpenForReading(const fs::path& file) { return _wopen(file.c_str(), _O_RDONLY | _O_BINARY); }
-int CreateExclusive(const fs::path& file) {
-    return _wopen(file.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-}
-long ReadSome(int fd, char* buffer, std::size_t size) {
-    return _read(fd, buffer, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
-}
-long WriteSome(int fd, const char* data, std::size_t size) {
-    return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
-}
-int SyncFile(int fd) { return _commit(fd); }
-int CloseFile(int fd) { return _close(fd); }
 std::error_code MoveOver(const fs::path& from, const fs::path& to) {
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return {};
@@ -54,14 +44,6 @@ std::error_code MoveOver(const fs::path& from, const fs::path& to) {
 }
 void SyncFolder(const fs::path&) {}  // MOVEFILE_WRITE_THROUGH has done it
 #else
-int OpenForReading(const fs::path& file) { return ::open(file.c_str(), O_RDONLY | O_CLOEXEC); }
-int CreateExclusive(const fs::path& file) {
-    return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-}
-long ReadSome(int fd, char* buffer, std::size_t size) { return ::read(fd, buffer, size); }
-long WriteSome(int fd, const char* data, std::size_t size) { return ::write(fd, data, size); }
-int SyncFile(int fd) { return ::fsync(fd); }
-int CloseFile(int fd) { return ::close(fd); }
 std::error_code MoveOver(const fs::path& from, const fs::path& to) {
     if (::rename(from.c_str(), to.c_str()) == 0) return {};
     return {errno, std::generic_category()};
@@ -69,20 +51,13 @@ std::error_code MoveOver(const fs::path& from, const fs::path& to) {
 // Makes the rename itself durable; a folder that can't be synced (some file systems) is no
 // failure, the file's bytes are on disk already.
 void SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    const FileHandle handle(folder.empty() ? fs::path(".") : folder, FileHandle::Mode::kFolder);
+    if (handle) handle.Sync();
 }
 #endif
 
-std::string Shown(const fs::path& file) {
-    const auto text = file.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 [[noreturn]] void Fail(const char* verb, const fs::path& file, const std::string& reason) {
-    throw FileError(std::string("Cannot ") + verb + " \"" + Shown(file) + "\": " + reason, reason);
+    throw FileError(std::string("Cannot ") + verb + " \"" + PathUtf8(file) + "\": " + reason, reason);
 }
 
 [[noreturn]] void Fail(const char* verb, const fs::path& file, std::error_code reason) {
@@ -188,8 +163,8 @@ public:
             name += target.filename();
             name += "." + tag + ".tmp";
             path_ = folder / name;
-            fd_ = CreateExclusive(path_);
-            if (fd_ >= 0) return;
+            file_ = FileHandle(path_, FileHandle::Mode::kCreateExclusive);
+            if (file_) return;
             if (errno != EEXIST) break;
         }
         Fail("write", shown_, LastError());
@@ -197,7 +172,7 @@ public:
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
     ~TempFile() {
-        if (fd_ >= 0) CloseFile(fd_);
+        file_.Close();
         if (!committed_) {
             std::error_code ignored;
             fs::remove(path_, ignored);
@@ -206,7 +181,7 @@ public:
 
     void Write(std::string_view bytes) {
         while (!bytes.empty()) {
-            const long n = WriteSome(fd_, bytes.data(), bytes.size());
+            const long n = file_.WriteSome(bytes.data(), bytes.size());
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) Fail("write", shown_, n < 0 ? LastError() : std::make_error_code(std::errc::io_error));
             bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -214,10 +189,8 @@ public:
     }
 
     void Commit(const std::optional<OldFile>& old) {
-        if (SyncFile(fd_) != 0) Fail("write", shown_, LastError());
-        const int fd = fd_;
-        fd_ = -1;
-        if (CloseFile(fd) != 0) Fail("write", shown_, LastError());
+        if (file_.Sync() != 0) Fail("write", shown_, LastError());
+        if (file_.Close() != 0) Fail("write", shown_, LastError());
         if (old) {
 #ifndef _WIN32
             // Only root can give a file away; a root run must not leave the user's maps owned
@@ -238,29 +211,24 @@ private:
     fs::path target_;
     fs::path shown_;
     fs::path path_;
-    int fd_ = -1;
+    FileHandle file_;
     bool committed_ = false;
 };
 
 }  // namespace
 
 std::string ReadFileBytes(const fs::path& file) {
-    const int fd = OpenForReading(file);
-    if (fd < 0) Fail("read", file, LastError());
+    const FileHandle handle(file, FileHandle::Mode::kRead);
+    if (!handle) Fail("read", file, LastError());
     std::string bytes;
     char buffer[1 << 16];
     for (;;) {
-        const long n = ReadSome(fd, buffer, sizeof buffer);
+        const long n = handle.ReadSome(buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const auto reason = LastError();
-            CloseFile(fd);
-            Fail("read", file, reason);
-        }
+        if (n < 0) Fail("read", file, LastError());
         if (n == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    CloseFile(fd);
     return bytes;
 }
 

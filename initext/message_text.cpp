@@ -1,6 +1,7 @@
 #include "initext/message_text.h"
 
 #include "initext/cp1252.h"
+#include "initext/path_utf8.h"
 
 namespace quiltera {
 namespace {
@@ -28,8 +29,7 @@ std::string MessageBytes(std::string_view cp1252) {
 }
 
 std::string FileLinePlace(const std::filesystem::path& file, int index) {
-    const std::u8string path = file.u8string();
-    return "\"" + std::string(path.begin(), path.end()) + "\", line " + std::to_string(index + 1);
+    return "\"" + PathUtf8(file) + "\", line " + std::to_string(index + 1);
 }
 
 }  // namespace quiltera

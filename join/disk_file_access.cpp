@@ -1,17 +1,16 @@
+#include "join/disk_file_access.h"
+
 #include <algorithm>
 #include <system_error>
 
 #include "initext/atomic_file.h"
 #include "initext/error.h"
-#include "join/file_access.h"
+#include "initext/file_handle.h"
 
 #ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
 #include <sys/stat.h>
 #else
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -25,23 +24,21 @@ constexpr long kIdOffset = 8;
 
 // The two bytes of a layer file, opened once for reading or for update. A join renumbers
 // thousands of files, so this is the file system's own open/seek/read/write, nothing more.
-#ifdef _WIN32
-int OpenLayer(const fs::path& file, bool update) {
-    return _wopen(file.c_str(), (update ? _O_RDWR : _O_RDONLY) | _O_BINARY);
+FileHandle OpenLayer(const fs::path& file, bool update) {
+    return FileHandle(file, update ? FileHandle::Mode::kUpdate : FileHandle::Mode::kRead);
 }
+bool ReadAt(const FileHandle& layer, unsigned char* bytes) { return layer.ReadAt(kIdOffset, bytes, 2); }
+bool WriteAt(const FileHandle& layer, const unsigned char* bytes) {
+    return layer.WriteAt(kIdOffset, bytes, 2);
+}
+
+#ifdef _WIN32
 // Read-only in the foundation's sense (the read-only attribute), or shorter than the id.
 bool Unwritable(int fd) {
     struct _stat64 st;
     return _fstat64(fd, &st) != 0 || !(st.st_mode & _S_IWRITE) || st.st_size < kIdOffset + 2;
 }
 bool UnwritableAfterRead(int fd) { return Unwritable(fd); }
-bool ReadAt(int fd, unsigned char* bytes) {
-    return _lseek(fd, kIdOffset, SEEK_SET) == kIdOffset && _read(fd, bytes, 2) == 2;
-}
-bool WriteAt(int fd, const unsigned char* bytes) {
-    return _lseek(fd, kIdOffset, SEEK_SET) == kIdOffset && _write(fd, bytes, 2) == 2;
-}
-int CloseLayer(int fd) { return _close(fd); }
 
 // The regular files (links followed) of a directory whose names pass `keep`.
 template <typename Keep>
@@ -56,9 +53,6 @@ std::vector<fs::path> ListFiles(const fs::path& dir, Keep keep) {
     return found;
 }
 #else
-int OpenLayer(const fs::path& file, bool update) {
-    return ::open(file.c_str(), (update ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-}
 // Read-only in the foundation's sense (no write permission bit at all, which stops root too),
 // or shorter than the id.
 bool Unwritable(int fd) {
@@ -69,9 +63,6 @@ bool Unwritable(int fd) {
 // For a file opened for update whose id could be read: only root opens a file without any
 // write bit for update, so the others are spared the stat.
 bool UnwritableAfterRead(int fd) { return ::geteuid() == 0 && Unwritable(fd); }
-bool ReadAt(int fd, unsigned char* bytes) { return ::pread(fd, bytes, 2, kIdOffset) == 2; }
-bool WriteAt(int fd, const unsigned char* bytes) { return ::pwrite(fd, bytes, 2, kIdOffset) == 2; }
-int CloseLayer(int fd) { return ::close(fd); }
 
 // The regular files (links followed) of a directory whose names pass `keep`. readdir's own
 // file types spare a stat for all but links, where directory_iterator costs a join noticeably.
@@ -140,24 +131,23 @@ std::vector<fs::path> DiskFileAccess::ListLayerFiles(const fs::path& dir) {
 }
 
 int DiskFileAccess::ReadLayerId(const fs::path& file) {
-    const int fd = OpenLayer(file, false);
-    if (fd < 0) return -1;
+    const FileHandle layer = OpenLayer(file, false);
+    if (!layer) return -1;
     unsigned char bytes[2];
-    const bool read = ReadAt(fd, bytes);
-    CloseLayer(fd);
+    const bool read = ReadAt(layer, bytes);
     return read ? bytes[0] + 256 * bytes[1] : -1;
 }
 
 LayerState DiskFileAccess::ReadLayerState(const fs::path& file) {
     // Opened for update straight away, so that the check costs no second open.
-    int fd = OpenLayer(file, true);
-    const bool update = fd >= 0;
-    if (!update) fd = OpenLayer(file, false);
-    if (fd < 0) return {};
+    FileHandle layer = OpenLayer(file, true);
+    const bool update = static_cast<bool>(layer);
+    if (!update) layer = OpenLayer(file, false);
+    if (!layer) return {};
     unsigned char bytes[2];
-    const bool read = ReadAt(fd, bytes);
-    const bool updatable = update && read && !UnwritableAfterRead(fd);
-    CloseLayer(fd);
+    const bool read = ReadAt(layer, bytes);
+    const bool updatable = update && read && !UnwritableAfterRead(layer.fd());
+    layer.Close();
     if (!read) return {};
     return {bytes[0] + 256 * bytes[1], updatable};
 }
@@ -165,12 +155,12 @@ LayerState DiskFileAccess::ReadLayerState(const fs::path& file) {
 bool DiskFileAccess::WriteLayerId(const fs::path& file, int value) {
     if (value < 0 || value > 65535) return false;
     // Opened for update, never created or truncated ("r+b").
-    const int fd = OpenLayer(file, true);
-    if (fd < 0) return false;
+    FileHandle layer = OpenLayer(file, true);
+    if (!layer) return false;
     const unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xFF),
                                     static_cast<unsigned char>(value >> 8)};
-    const bool written = !Unwritable(fd) && WriteAt(fd, bytes);
-    return CloseLayer(fd) == 0 && written;
+    const bool written = !Unwritable(layer.fd()) && WriteAt(layer, bytes);
+    return layer.Close() == 0 && written;
 }
 
 }  // namespace quiltera

@@ -1,6 +1,6 @@
 // Every file access of the join, the unjoin and the layer editing goes through this interface,
 // so that a dry run can record instead of write, a backup can see each write before it happens,
-// and tests can make the k-th write fail. DiskFileAccess is the real disk.
+// and tests can make the k-th write fail. DiskFileAccess (disk_file_access.h) is the real disk.
 //
 // Paths are std::filesystem::path; directory texts from the window or the command line become
 // paths with MapFilePath (map_files.h).
@@ -61,19 +61,6 @@ public:
     // Stores `value` (0..65535) in bytes 8 and 9 without touching any other byte or the length;
     // false when the file can't be opened for update (read-only) or is shorter than 10 bytes.
     virtual bool WriteLayerId(const std::filesystem::path& file, int value) = 0;
-};
-
-class DiskFileAccess : public FileAccess {
-public:
-    bool FileExists(const std::filesystem::path& file) override;
-    StringList ReadText(const std::filesystem::path& file) override;
-    void WriteText(const std::filesystem::path& file, const StringList& lines) override;
-    CopyResult CopyOver(const std::filesystem::path& from,
-                        const std::filesystem::path& to) override;
-    std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
-    int ReadLayerId(const std::filesystem::path& file) override;
-    LayerState ReadLayerState(const std::filesystem::path& file) override;
-    bool WriteLayerId(const std::filesystem::path& file, int value) override;
 };
 
 }  // namespace quiltera

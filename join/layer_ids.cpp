@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "initext/error.h"
+#include "initext/path_utf8.h"
 
 namespace quiltera {
 namespace fs = std::filesystem;
@@ -17,11 +18,6 @@ struct Layer {
     LayerState state;
     int newId = 0;
 };
-
-std::string Utf8(const fs::path& path) {
-    const auto text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 bool EndsInSeparator(const std::string& text) {
     if (text.empty()) return false;
@@ -37,7 +33,7 @@ std::optional<fs::path> FirstUnwritable(const std::vector<Layer>& layers) {
     std::optional<fs::path> first;
     for (const auto& layer : layers) {
         if (layer.newId == layer.state.id || layer.state.updatable) continue;
-        if (!first || Utf8(layer.file.filename()) < Utf8(first->filename())) first = layer.file;
+        if (!first || PathUtf8(layer.file.filename()) < PathUtf8(first->filename())) first = layer.file;
     }
     return first;
 }
@@ -70,7 +66,7 @@ RebaseResult RebaseLayerIds(FileAccess& files, const fs::path& dir, int base, La
 
     for (const auto& layer : layers) {
         if (layer.newId != layer.state.id && !files.WriteLayerId(layer.file, layer.newId))
-            throw Error("Cannot write the layer identifier of \"" + Utf8(layer.file) + "\"");
+            throw Error("Cannot write the layer identifier of \"" + PathUtf8(layer.file) + "\"");
     }
     if (taken) {
         for (const auto& layer : layers) taken->Add(layer.newId);
@@ -91,7 +87,7 @@ std::string RebaseFailureText(const RebaseResult& result, const std::string& dir
         const char* separator = "/";
 #endif
         return "layer file can't be written: " + dirText +
-               (EndsInSeparator(dirText) ? "" : separator) + Utf8(result.file.filename());
+               (EndsInSeparator(dirText) ? "" : separator) + PathUtf8(result.file.filename());
     }
     case RebaseStatus::Done:
         break;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "initext/path_utf8.h"
+
 namespace quiltera::manifest {
 
 namespace fs = std::filesystem;
@@ -34,15 +36,6 @@ bool IsUtf8(std::string_view text) {
         i += length;
     }
     return true;
-}
-
-std::string PathBytes(const fs::path& file) {
-#ifdef _WIN32
-    std::u8string utf8 = file.u8string();
-    return std::string(utf8.begin(), utf8.end());
-#else
-    return file.native();
-#endif
 }
 
 json StateToJson(const TextState& state) { return state.exists ? json(state.blob) : json(nullptr); }
@@ -156,7 +149,7 @@ std::string TextFromJson(const json& value) {
     return bytes;
 }
 
-json PathToJson(const fs::path& file) { return TextToJson(PathBytes(file)); }
+json PathToJson(const fs::path& file) { return TextToJson(PathUtf8(file)); }
 
 fs::path PathFromJson(const json& value) {
     std::string bytes = TextFromJson(value);

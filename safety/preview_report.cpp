@@ -2,14 +2,10 @@
 
 #include <variant>
 
+#include "initext/path_utf8.h"
 #include "safety/line_diff.h"
 
 namespace quiltera {
-
-std::string PathUtf8(const std::filesystem::path& file) {
-    const std::u8string text = file.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 std::string FormatPreview(const std::vector<FileChange>& changes, const ShowLine& showLine,
                           const ShowLine& showName) {

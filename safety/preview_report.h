@@ -17,7 +17,4 @@ namespace quiltera {
 std::string FormatPreview(const std::vector<FileChange>& changes, const ShowLine& showLine = nullptr,
                           const ShowLine& showName = nullptr);
 
-// A path as UTF-8, whatever the platform's own form.
-std::string PathUtf8(const std::filesystem::path& file);
-
 }  // namespace quiltera

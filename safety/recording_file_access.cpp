@@ -7,6 +7,7 @@
 
 #include "initext/atomic_file.h"
 #include "initext/error.h"
+#include "initext/path_utf8.h"
 #include "safety/file_identity.h"
 
 namespace quiltera {
@@ -68,8 +69,7 @@ StringList RecordingFileAccess::ReadText(const fs::path& file) {
 
 void RecordingFileAccess::WriteText(const fs::path& file, const StringList& lines) {
     if (auto reason = WhyNotReplaceable(file)) {
-        const std::u8string shown = file.u8string();
-        throw Error("Cannot write \"" + std::string(shown.begin(), shown.end()) + "\": " + *reason);
+        throw Error("Cannot write \"" + PathUtf8(file) + "\": " + *reason);
     }
     RecordText(file, lines.ToText());
 }

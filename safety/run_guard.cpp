@@ -3,6 +3,7 @@
 #include <set>
 
 #include "initext/error.h"
+#include "initext/path_utf8.h"
 #include "safety/file_identity.h"
 #include "safety/preview_report.h"
 

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/dialogs.h"
-#include "app/directory_chooser.h"
+#include "platform/dialogs.h"
+#include "platform/directory_chooser.h"
 #include "initext/error.h"
 
 namespace quiltera::testing {

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "app/accessibility.h"
+#include "platform/accessibility.h"
 #include "window_fixture.h"
 
 namespace quiltera::testing {

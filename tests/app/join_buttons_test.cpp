@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QDirIterator>
 #include <QEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -15,7 +16,7 @@
 
 #include "app/memo_lines.h"
 #include "app/working_list.h"
-#include "join/file_access.h"
+#include "join/disk_file_access.h"
 #include "map_fixture.h"
 #include "window_fixture.h"
 

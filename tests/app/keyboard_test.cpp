@@ -14,7 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "app/accessibility.h"
+#include "platform/accessibility.h"
 #include "app/memo_lines.h"
 #include "window_fixture.h"
 

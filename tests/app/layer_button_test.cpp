@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "dispprop/Dispprop.h"
+#include "dispprop/window/Dispprop.h"
 #include "window_fixture.h"
 
 namespace quiltera::testing {

@@ -1,26 +1,35 @@
 // Map directories for the Join and Unjoin tests, built in a temporary folder.
 #pragma once
 
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include "tests/files.h"
+
 namespace quiltera::testing {
 
+// The byte-file helpers of tests/files.h for the paths and bytes the window's tests hold.
+inline std::filesystem::path FilePath(const QString& file) {
+    return std::filesystem::path(file.toStdU16String());
+}
+
 inline void WriteBytes(const QString& file, const QByteArray& bytes) {
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << file.toStdString();
-    out.write(bytes);
+    testing::WriteBytes(FilePath(file), std::string_view(bytes.constData(), bytes.size()));
 }
 
 // The whole file, or an empty array when it doesn't exist.
 inline QByteArray ReadBytes(const QString& file) {
-    QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(FilePath(file), ec)) return QByteArray();
+    return QByteArray::fromStdString(testing::ReadBytes(FilePath(file)));
 }
 
 // The file's lines as a text box shows them (CR LF after every line).

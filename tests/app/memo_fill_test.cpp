@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/memo_lines.h"
-#include "app/text_codec.h"
+#include "platform/text_codec.h"
 
 namespace quiltera::testing {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/dialogs.h"
-#include "app/error_display.h"
-#include "app/text_codec.h"
+#include "platform/dialogs.h"
+#include "platform/error_display.h"
+#include "platform/text_codec.h"
 #include "initext/error.h"
 #include "scripted_dialogs.h"
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/dialogs.h"
+#include "platform/dialogs.h"
 
 namespace quiltera::testing {
 

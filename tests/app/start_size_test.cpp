@@ -10,9 +10,9 @@
 #include "app/BackupsDialog.h"
 #include "app/Join.h"
 #include "app/PreviewDialog.h"
-#include "app/file_question_dialog.h"
-#include "app/screen_fit.h"
-#include "dispprop/Dispprop.h"
+#include "platform/file_question_dialog.h"
+#include "platform/screen_fit.h"
+#include "dispprop/window/Dispprop.h"
 #include "window_fixture.h"
 
 namespace quiltera::testing {

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Join.h"
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "scripted_dialogs.h"
 
 namespace quiltera::testing {

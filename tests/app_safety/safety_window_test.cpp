@@ -20,12 +20,13 @@
 #include <QTreeWidget>
 
 #include "app/BackupsDialog.h"
-#include "app/accessibility.h"
-#include "app/file_question_dialog.h"
+#include "join/disk_file_access.h"
+#include "platform/accessibility.h"
+#include "platform/file_question_dialog.h"
 #include "app/PreviewDialog.h"
-#include "app/error_display.h"
-#include "dispprop/Dispprop.h"
-#include "dispprop/EditLayerProperties.h"
+#include "platform/error_display.h"
+#include "dispprop/window/Dispprop.h"
+#include "dispprop/window/EditLayerProperties.h"
 #include "join/join.h"
 #include "join/map_files.h"
 #include "safety/backup_run.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "quiltera_version.h"
-#include "tests/cli_runner.h"
+#include "tests/cli/cli_runner.h"
 #include "tests/join/map_fixture.h"
 
 namespace quiltera {
@@ -180,7 +180,7 @@ TEST(Cli, JoinKeepsNamesUniqueAndVersionWhole) {
     const auto bad = Cli(m.ws, {"join", m.main, m.coast, m.hills});
     EXPECT_EQ(bad.status, 3);
     EXPECT_EQ(bad.err, "quiltera-cli: \"x\" is not a valid integer value in \"" +
-                           Utf8Text(m.ws.Path("Hills") / "export.cfg") + "\", line 5\n");
+                           PathUtf8(m.ws.Path("Hills") / "export.cfg") + "\", line 5\n");
 }
 
 // Entries below a line without "=" are numbered among the entry lines, in what `layers` prints,
@@ -259,7 +259,7 @@ TEST(Cli, LayerChecksAndDuplicatesStopBeforeWritingAndTheDryRunSaysSo) {
 TEST(Cli, TheMainDirectoryUnderAnotherSpellingIsLeftOutOfTheJoin) {
     for (const std::string relative : {"/./Main", "/Main/", "/Lakes/../Main"}) {
         Maps m;
-        const std::string spelling = Utf8Text(m.ws.Path("")) + relative;
+        const std::string spelling = PathUtf8(m.ws.Path("")) + relative;
         SCOPED_TRACE(spelling);
         const auto join = Cli(m.ws, {"join", m.main, m.coast, spelling, m.hills, m.lakes});
         EXPECT_EQ(join.status, 0);

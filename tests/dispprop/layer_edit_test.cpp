@@ -7,6 +7,8 @@
 
 #include "dispprop/layer_line.h"
 #include "initext/error.h"
+#include "join/disk_file_access.h"
+#include "tests/files.h"
 #include "tests/temp_dir.h"
 
 namespace quiltera {

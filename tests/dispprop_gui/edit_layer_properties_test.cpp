@@ -14,10 +14,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/error_display.h"
-#include "dispprop/Dispprop.h"
-#include "dispprop/EditLayerProperties.h"
+#include "join/disk_file_access.h"
+#include "platform/error_display.h"
+#include "dispprop/window/Dispprop.h"
+#include "dispprop/window/EditLayerProperties.h"
 #include "tests/app/scripted_dialogs.h"
+#include "tests/files.h"
 #include "tests/temp_dir.h"
 
 namespace quiltera {

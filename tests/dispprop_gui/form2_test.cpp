@@ -16,7 +16,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "dispprop/Dispprop.h"
+#include "dispprop/window/Dispprop.h"
 #include "dispprop/layer_names.h"
 #include "tests/app/scripted_dialogs.h"
 

@@ -9,6 +9,7 @@
 
 #include "initext/error.h"
 #include "initext/string_list.h"
+#include "tests/files.h"
 #include "tests/temp_dir.h"
 
 #ifdef __linux__

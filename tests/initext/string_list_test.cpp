@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "initext/error.h"
+#include "tests/files.h"
 #include "tests/temp_dir.h"
 
 namespace quiltera {

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "join/file_access.h"
+#include "join/disk_file_access.h"
 #include "join/map_files.h"
 #include "tests/join/workspace.h"
 

@@ -1,3 +1,4 @@
+#include "join/disk_file_access.h"
 #include "join/join.h"
 
 #include <gtest/gtest.h>
@@ -225,7 +226,7 @@ TEST(Join, ACountThatIsNoNumberIsToldWithItsFileAndLine) {
             ADD_FAILURE() << "no error";
         } catch (const ConversionError& e) {
             EXPECT_EQ(std::string(e.what()), std::string(c.shown) + " is not a valid integer value in \"" +
-                                                 Utf8Text(ws.Path(c.map) / "export.cfg") +
+                                                 PathUtf8(ws.Path(c.map) / "export.cfg") +
                                                  "\", line " + std::to_string(c.line + 1));
         }
     }

@@ -1,3 +1,4 @@
+#include "join/disk_file_access.h"
 #include "join/layer_ids.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "join/disk_file_access.h"
 #include "join/map_files.h"
 
 #include <gtest/gtest.h>

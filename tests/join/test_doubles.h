@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "initext/error.h"
-#include "join/file_access.h"
+#include "join/disk_file_access.h"
 #include "join/join_host.h"
 
 namespace quiltera::testing {

@@ -1,3 +1,4 @@
+#include "join/disk_file_access.h"
 #include "join/join.h"
 
 #include <gtest/gtest.h>

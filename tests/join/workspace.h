@@ -8,43 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/files.h"
 #include "tests/temp_dir.h"
 
 namespace quiltera::testing {
-
-using Lines = std::vector<std::string>;
-
-// The bytes of a text file: every line followed by `end`.
-inline std::string LinesText(const Lines& lines, std::string_view end = "\r\n") {
-    std::string bytes;
-    for (const auto& line : lines) (bytes += line) += end;
-    return bytes;
-}
-
-// The bytes of a layer file of `size` bytes holding `id` in bytes 8 and 9 (when it is long
-// enough); the other bytes are a pattern, so that a stray write shows.
-inline std::string LayerBytes(int id, std::size_t size = 16) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(0xA0 + i);
-    if (size > 9) {
-        bytes[8] = static_cast<char>(id & 0xFF);
-        bytes[9] = static_cast<char>(id >> 8);
-    }
-    return bytes;
-}
-
-// The identifier in bytes 8 and 9 of a layer file's bytes; throws std::out_of_range when short.
-inline int LayerIdOf(const std::string& bytes) {
-    return static_cast<unsigned char>(bytes.at(8)) + 256 * static_cast<unsigned char>(bytes.at(9));
-}
-
-inline void MakeReadOnly(const std::filesystem::path& file) {
-    std::filesystem::permissions(file,
-                                 std::filesystem::perms::owner_write |
-                                     std::filesystem::perms::group_write |
-                                     std::filesystem::perms::others_write,
-                                 std::filesystem::perm_options::remove);
-}
 
 class Workspace {
 public:
@@ -54,7 +21,7 @@ public:
         return dir_.path() / std::filesystem::path(std::u8string(relative.begin(), relative.end()));
     }
     // The directory text the join takes for a directory of the workspace.
-    std::string Dir(std::string_view relative) const { return Utf8Text(Path(relative)); }
+    std::string Dir(std::string_view relative) const { return PathUtf8(Path(relative)); }
 
     void WriteBytes(std::string_view relative, std::string_view bytes) const {
         testing::WriteBytes(Path(relative), bytes);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "initext/error.h"
+#include "join/disk_file_access.h"
 #include "join/join.h"
 #include "tests/join/map_fixture.h"
 #include "tests/join/test_doubles.h"

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "initext/error.h"
+#include "join/disk_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
 #include "safety/backup_run.h"

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "join/disk_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
 #include "safety/backup_run.h"

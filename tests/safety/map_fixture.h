@@ -20,7 +20,7 @@ struct MapFixture {
     MapFixture();
 
     std::filesystem::path Root() const { return dir.path() / "maps"; }
-    std::string Dir(std::string_view name) const { return Utf8Text(Root() / name); }  // maps/<name>
+    std::string Dir(std::string_view name) const { return PathUtf8(Root() / name); }  // maps/<name>
     std::vector<std::string> Sources() const { return {Dir("a"), Dir("b"), Dir("c")}; }
 
     TempDir dir;

@@ -7,6 +7,7 @@
 #include <set>
 #include <variant>
 
+#include "join/disk_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
 #include "safety/preview.h"
@@ -69,7 +70,7 @@ const Case kCases[] = {
      RunOutcome::Kind::Failure,
      [](const MapFixture& m) {
          return "JOIN FAIL: layer file can't be written: " + m.Dir("c") +
-                testing::Utf8Text(std::filesystem::path("/").make_preferred()) + "rivers.lay";
+                PathUtf8(std::filesystem::path("/").make_preferred()) + "rivers.lay";
      }},
     {"unjoin", false, [](const MapFixture&) {}, RunOutcome::Kind::Success, nullptr},
     {"unjoin stops without the first map's export.cfg", false,

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "initext/error.h"
+#include "join/disk_file_access.h"
 #include "safety/recording_file_access.h"
 #include "tests/safety/map_fixture.h"
 

@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "initext/error.h"
+#include "initext/path_utf8.h"
+#include "join/disk_file_access.h"
 #include "join/join.h"
 #include "join/layer_ids.h"
 #include "tests/join/map_fixture.h"
@@ -21,8 +23,7 @@ using Operation = bool (*)(const std::string&, StringList&, JoinHost&, FileAcces
 
 // A workspace file as Windows writes its path ("C:\...\Main\export.cfg"), UTF-8.
 std::string WindowsPath(const Workspace& ws, const char* file) {
-    const auto text = ws.Path(file).make_preferred().u8string();
-    return std::string(text.begin(), text.end());
+    return PathUtf8(ws.Path(file).make_preferred());
 }
 
 TEST(WindowsAttributes, ReadOnlyFilesAreNotReplaced) {

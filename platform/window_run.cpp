@@ -1,6 +1,6 @@
-#include "app/window_run.h"
+#include "platform/window_run.h"
 
-#include "app/text_codec.h"
+#include "platform/text_codec.h"
 #include "safety/backup_run.h"
 #include "safety/restore.h"
 #include "safety/run_guard.h"

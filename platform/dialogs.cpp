@@ -1,12 +1,12 @@
 // The real modal boxes on QMessageBox and QFileDialog.
-#include "app/dialogs.h"
+#include "platform/dialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "app/directory_chooser.h"
-#include "app/error_display.h"
-#include "app/file_question_dialog.h"
+#include "platform/directory_chooser.h"
+#include "platform/error_display.h"
+#include "platform/file_question_dialog.h"
 
 namespace quiltera {
 namespace {

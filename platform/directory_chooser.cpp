@@ -1,4 +1,4 @@
-#include "app/directory_chooser.h"
+#include "platform/directory_chooser.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "dispprop/Dispprop.h"
+#include "dispprop/window/Dispprop.h"
 
 #include <new>
 
@@ -16,11 +16,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/accessibility.h"
-#include "app/dialogs.h"
-#include "app/error_display.h"
-#include "app/screen_fit.h"
-#include "app/text_codec.h"
+#include "platform/accessibility.h"
+#include "platform/dialogs.h"
+#include "platform/error_display.h"
+#include "platform/screen_fit.h"
+#include "platform/text_codec.h"
 #include "dispprop/layer_line.h"
 #include "dispprop/layer_names.h"
 #include "initext/error.h"
@@ -86,6 +86,12 @@ QComboBox* LevelList(const char* name) {
     return box;
 }
 
+// Tight spacing: the panels have to fit side by side in the window's 582 pixels.
+void Tighten(QLayout* layout, int margin) {
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(4);
+}
+
 }  // namespace
 
 TForm2::TForm2(QWidget* parent) : QDialog(parent) {
@@ -104,6 +110,21 @@ void TForm2::BuildControls() {
     ListBox1->setAccessibleName(QStringLiteral("Layers"));
     ListBox1->viewport()->installEventFilter(this);
 
+    BuildPanel1();
+    BuildPanel2();
+
+    auto* below = new QHBoxLayout;
+    below->addWidget(Panel1, 1);
+    below->addWidget(Panel2, 1);
+    auto* window = new QVBoxLayout(this);
+    window->addWidget(ListBox1, 1);
+    window->addLayout(below);
+    Tighten(below, 0);
+    Tighten(window, 4);
+}
+
+// The names, the colour, the style and the kind of the selected layer.
+void TForm2::BuildPanel1() {
     Panel1 = Named(new QFrame, "Panel1");
     Panel1->setFrameShape(QFrame::StyledPanel);
     Label1 = Named(new QLabel(QStringLiteral("Name 1")), "Label1");
@@ -132,7 +153,17 @@ void TForm2::BuildControls() {
     auto* kinds = new QHBoxLayout;
     for (QRadioButton* radio : {RadioButton1, RadioButton2, RadioButton3}) kinds->addWidget(radio);
     names->addLayout(kinds, row, 0, 1, 2);
+    Tighten(names, 4);
+}
 
+// The detail setting and the three zoom ranges.
+void TForm2::BuildPanel2() {
+    BuildDetailControls();
+    BuildRangeLists();
+    LayOutPanel2();
+}
+
+void TForm2::BuildDetailControls() {
     Panel2 = Named(new QFrame, "Panel2");
     Panel2->setFrameShape(QFrame::StyledPanel);
     Label11 = Named(new QLabel(QStringLiteral("Detail setting")), "Label11");
@@ -148,7 +179,9 @@ void TForm2::BuildControls() {
     Label13->setAlignment(Qt::AlignCenter);
     for (QPushButton* button : {Button1, Button2})
         button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 20);
+}
 
+void TForm2::BuildRangeLists() {
     Label5 = Named(new QLabel(QStringLiteral("Background invisible")), "Label5");
     ComboBox3 = LevelList("ComboBox3");
     Label6 = Named(new QLabel(QStringLiteral("to")), "Label6");
@@ -161,7 +194,9 @@ void TForm2::BuildControls() {
     ComboBox7 = LevelList("ComboBox7");
     Label10 = Named(new QLabel(QStringLiteral("to")), "Label10");
     ComboBox8 = LevelList("ComboBox8");
+}
 
+void TForm2::LayOutPanel2() {
     auto* ranges = new QGridLayout(Panel2);
     auto* counter = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{Label11, Label14, Button1, Label13,
@@ -177,7 +212,7 @@ void TForm2::BuildControls() {
     const RangeRow rangeRows[] = {{Label5, ComboBox3, Label6, ComboBox4},
                                   {Label7, ComboBox5, Label8, ComboBox6},
                                   {Label9, ComboBox7, Label10, ComboBox8}};
-    row = 1;
+    int row = 1;
     for (const RangeRow& r : rangeRows) {
         r.name->setBuddy(r.from);
         r.to->setBuddy(r.toList);
@@ -189,20 +224,8 @@ void TForm2::BuildControls() {
         ranges->addWidget(r.toList, row, 3);
         ++row;
     }
-
-    auto* below = new QHBoxLayout;
-    below->addWidget(Panel1, 1);
-    below->addWidget(Panel2, 1);
-    auto* window = new QVBoxLayout(this);
-    window->addWidget(ListBox1, 1);
-    window->addLayout(below);
-    // Tight spacing: the panels have to fit side by side in the window's 582 pixels.
-    for (QLayout* layout : std::initializer_list<QLayout*>{names, ranges, counter, below, window}) {
-        layout->setContentsMargins(4, 4, 4, 4);
-        layout->setSpacing(4);
-    }
-    counter->setContentsMargins(0, 0, 0, 0);
-    below->setContentsMargins(0, 0, 0, 0);
+    Tighten(ranges, 4);
+    Tighten(counter, 0);
 }
 
 void TForm2::ConnectHandlers() {

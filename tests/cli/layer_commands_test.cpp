@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli_runner.h"
+#include "tests/cli/cli_runner.h"
+#include "tests/files.h"
 #include "tests/temp_dir.h"
 
 namespace quiltera {

@@ -7,10 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/files.h"
 
 namespace quiltera::testing {
 
@@ -37,8 +37,7 @@ inline CliResult RunCli(const std::vector<std::string>& args, const std::filesys
     command += " >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string());
     const int raw = std::system(command.c_str());
     const auto slurp = [](const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string bytes = ReadBytes(file);
         std::filesystem::remove(file);
         return bytes;
     };

@@ -5,8 +5,8 @@
 
 #include <QString>
 
-#include "app/dialogs.h"
-#include "dispprop/Dispprop.h"
+#include "platform/dialogs.h"
+#include "dispprop/window/Dispprop.h"
 #include "join/file_access.h"
 
 class QWidget;

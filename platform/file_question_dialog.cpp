@@ -1,4 +1,4 @@
-#include "app/file_question_dialog.h"
+#include "platform/file_question_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/screen_fit.h"
+#include "platform/screen_fit.h"
 
 namespace quiltera {
 

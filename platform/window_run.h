@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "app/dialogs.h"
+#include "platform/dialogs.h"
 #include "join/file_access.h"
 #include "safety/run_plan.h"
 

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "safety/preview_report.h"
+#include "initext/path_utf8.h"
 
 namespace quiltera {
 

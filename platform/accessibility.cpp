@@ -1,4 +1,4 @@
-#include "app/accessibility.h"
+#include "platform/accessibility.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -1,7 +1,7 @@
-#include "app/error_display.h"
+#include "platform/error_display.h"
 
-#include "app/dialogs.h"
-#include "app/text_codec.h"
+#include "platform/dialogs.h"
+#include "platform/text_codec.h"
 
 namespace quiltera {
 

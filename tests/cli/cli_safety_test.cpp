@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "safety/directory_locks.h"
-#include "tests/cli_runner.h"
+#include "tests/cli/cli_runner.h"
 #include "tests/safety/map_fixture.h"
 
 namespace quiltera {

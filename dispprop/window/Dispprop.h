@@ -110,7 +110,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The controls of each panel, in the order the tests and the tab order expect.
     void BuildControls();
+    void BuildPanel1();
+    void BuildPanel2();
+    void BuildDetailControls();
+    void BuildRangeLists();
+    void LayOutPanel2();
     void ConnectHandlers();
     // Runs `handler` on this window with the standard error display around it.
     void Guarded(void (TForm2::*handler)(QObject*), QObject* sender);

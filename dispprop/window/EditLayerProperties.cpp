@@ -1,10 +1,10 @@
-#include "dispprop/EditLayerProperties.h"
+#include "dispprop/window/EditLayerProperties.h"
 
 #include <optional>
 
-#include "app/busy_cursor.h"
-#include "app/text_codec.h"
-#include "app/window_run.h"
+#include "platform/busy_cursor.h"
+#include "platform/text_codec.h"
+#include "platform/window_run.h"
 #include "dispprop/layer_edit.h"
 #include "safety/backup_location.h"
 #include "safety/backup_run.h"

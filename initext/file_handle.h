@@ -1,0 +1,55 @@
+// An open file of the platform's own calls (POSIX open/read/write, the Windows C runtime's
+// _wopen/_read/_write), closed when it goes. The atomic writes, the layer identifiers and the
+// benchmark's I/O floor use it where a stream would cost too much or hide the reason of a
+// failure. Files are opened in binary mode (and on POSIX close-on-exec).
+//
+// The calls return as the platform's do: -1 (or false) on a failure, with the reason in errno.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+namespace quiltera {
+
+class FileHandle {
+public:
+    enum class Mode {
+        kRead,             // an existing file, for reading
+        kUpdate,           // an existing file, for reading and writing; never created or truncated
+        kCreateExclusive,  // a new file, for writing; fails when the name exists
+        kCreateTruncate,   // for writing, created or emptied
+        kFolder,           // a folder, to be synced (POSIX only; fails on Windows)
+    };
+
+    FileHandle() = default;
+    // Opens `file`; the handle is invalid (false) when that failed.
+    FileHandle(const std::filesystem::path& file, Mode mode);
+    FileHandle(FileHandle&& other) noexcept;
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle();
+
+    explicit operator bool() const { return fd_ >= 0; }
+    // The platform's descriptor, for calls such as fstat; -1 when not open.
+    int fd() const { return fd_; }
+
+    // Up to `size` bytes from the current position; 0 at the end.
+    long ReadSome(char* buffer, std::size_t size) const;
+    // Up to `size` bytes at the current position; the count written.
+    long WriteSome(const char* data, std::size_t size) const;
+    // Exactly `size` bytes at `offset`, or false.
+    bool ReadAt(long offset, void* buffer, std::size_t size) const;
+    // Exactly `size` bytes written at `offset`, or false.
+    bool WriteAt(long offset, const void* data, std::size_t size) const;
+    // Flushes the file's bytes to the disk (fsync / _commit); 0 when done.
+    int Sync() const;
+    // Closes the file now, so that its failure can be seen; 0 when done. The handle is invalid
+    // afterwards either way.
+    int Close();
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace quiltera
