@@ -62,7 +62,7 @@ BackupEntry EntryFromJson(const json& item) {
 // `file` as a JSON value onto `out`: a name of printable ASCII as it is (most are), any other
 // as PathToJson gives it.
 void AppendPath(const fs::path& file, std::string& out) {
-    const std::string bytes = PathBytes(file);
+    const std::string bytes = PathUtf8(file);
     const bool plain = std::all_of(bytes.begin(), bytes.end(),
                                    [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
     if (!plain) {
