@@ -13,13 +13,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "join/disk_file_access.h"
 #include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
 #include "platform/error_display.h"
 #include "platform/path_text.h"
 #include "platform/screen_fit.h"
 #include "platform/text_codec.h"
-#include "join/disk_file_access.h"
 #include "safety/entry_change.h"
 #include "safety/restore.h"
 
@@ -122,9 +122,9 @@ void BackupsDialog::Refresh() {
                 {QString(), QStringLiteral("damaged"), FromMessageText(set.damage), QString()}));
             continue;
         }
-        SetList->addTopLevelItem(new QTreeWidgetItem(
-            {QString::fromStdString(set.time), OperationText(set), FromMessageText(set.mainDir),
-             QString::number(set.fileCount)}));
+        SetList->addTopLevelItem(
+            new QTreeWidgetItem({QString::fromStdString(set.time), OperationText(set),
+                                 FromMessageText(set.mainDir), QString::number(set.fileCount)}));
     }
     for (int column = 0; column < SetList->columnCount(); ++column)
         SetList->resizeColumnToContents(column);
@@ -145,8 +145,8 @@ void BackupsDialog::ShowFiles() {
     // The list holds the sets' summaries; the files come from the selected one alone.
     const BackupSet loaded = LoadBackupSet(set->folder);
     for (const BackupEntry& entry : loaded.entries)
-        FileList->addTopLevelItem(new QTreeWidgetItem(
-            {PathText(entry.file), FromMessageText(DescribeChange(entry))}));
+        FileList->addTopLevelItem(
+            new QTreeWidgetItem({PathText(entry.file), FromMessageText(DescribeChange(entry))}));
     FileList->resizeColumnToContents(0);
 }
 
@@ -166,14 +166,16 @@ bool BackupsDialog::ConfirmRestore(const BackupSet& set,
                                    const std::vector<std::filesystem::path>& changed) {
     QStringList files;
     for (const BackupEntry& entry : set.entries) {
-        const bool changedSince = std::find(changed.begin(), changed.end(), entry.file) != changed.end();
+        const bool changedSince =
+            std::find(changed.begin(), changed.end(), entry.file) != changed.end();
         files.append(PathText(entry.file) +
                      (changedSince ? QStringLiteral("  (changed since the run)") : QString()));
     }
     QString note = QStringLiteral("These files go back to their state before that run.");
     if (!changed.empty()) {
-        note += QStringLiteral(" %1 changed after it (marked \"changed since the run\"); the "
-                               "restore overwrites those changes.")
+        note += QStringLiteral(
+                    " %1 changed after it (marked \"changed since the run\"); the "
+                    "restore overwrites those changes.")
                     .arg(changed.size() == 1 ? QStringLiteral("One of them")
                                              : QStringLiteral("%1 of them").arg(changed.size()));
     }

@@ -18,21 +18,21 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "platform/accessibility.h"
-#include "platform/busy_cursor.h"
-#include "platform/dialogs.h"
-#include "platform/error_display.h"
-#include "app/memo_lines.h"
-#include "platform/path_text.h"
-#include "platform/screen_fit.h"
-#include "platform/settings_store.h"
-#include "platform/text_codec.h"
 #include "app/ToolsMenu.h"
-#include "platform/window_run.h"
+#include "app/memo_lines.h"
 #include "initext/error.h"
 #include "join/disk_file_access.h"
 #include "join/join.h"
 #include "join/join_host.h"
+#include "platform/accessibility.h"
+#include "platform/busy_cursor.h"
+#include "platform/dialogs.h"
+#include "platform/error_display.h"
+#include "platform/path_text.h"
+#include "platform/screen_fit.h"
+#include "platform/settings_store.h"
+#include "platform/text_codec.h"
+#include "platform/window_run.h"
 #include "safety/backup_location.h"
 #include "safety/backup_run.h"
 #include "safety/run_plan.h"
@@ -50,9 +50,7 @@ const QString kSection = QStringLiteral("join");
 const QString kNumMaps = QStringLiteral("NumMaps");
 const QString kMainDirValue = QStringLiteral("MMOMapDir");
 
-QString MapDirValue(int i) {
-    return QStringLiteral("Map%1Dir").arg(i);
-}
+QString MapDirValue(int i) { return QStringLiteral("Map%1Dir").arg(i); }
 
 // The highest i with a stored "Map%iDir" value (letter case ignored, as in the registry), or 0.
 // Slots above it read as the default and are skipped anyway, so LoadSettings stops there
@@ -90,8 +88,9 @@ const QStringList kMemo2Lines = {
 // Empty when it changed nothing.
 QString FailureNote(const BackupRun& run) {
     if (run.ChangedFiles() == 0) return {};
-    return QStringLiteral("The run had changed %1 before it stopped. Tools, \"Backups...\" puts "
-                          "them back: restore the set \"%2\".")
+    return QStringLiteral(
+               "The run had changed %1 before it stopped. Tools, \"Backups...\" puts "
+               "them back: restore the set \"%2\".")
         .arg(FileCountText(run.ChangedFiles()), QString::fromStdString(run.Name()));
 }
 
@@ -107,12 +106,8 @@ public:
         form_.SaveSettings();
         form_.LoadSettings();
     }
-    void ShowMapIni(const StringList& lines) override {
-        ShowFileLines(*form_.Memo1, lines);
-    }
-    void ShowExportCfg(const StringList& lines) override {
-        ShowFileLines(*form_.Memo4, lines);
-    }
+    void ShowMapIni(const StringList& lines) override { ShowFileLines(*form_.Memo1, lines); }
+    void ShowExportCfg(const StringList& lines) override { ShowFileLines(*form_.Memo4, lines); }
 
 private:
     TForm1& form_;
@@ -196,11 +191,14 @@ void TForm1::BuildJoinControls() {
     QWidget* join = TabSheet2;
     Button6 = Named(new QPushButton(QStringLiteral("&Join"), join), "Button6");
     Button4 = Named(new QPushButton(QStringLiteral("&Unjoin"), join), "Button4");
-    Label3 = Named(new QLabel(
-        QStringLiteral("Top of list is top on gps display but bottom on mmo software display"),
-        join), "Label3");
-    Label4 = Named(new QLabel(
-        QStringLiteral("In mmo create maps, top of list is also top of gps display"), join),
+    Label3 = Named(
+        new QLabel(
+            QStringLiteral("Top of list is top on gps display but bottom on mmo software display"),
+            join),
+        "Label3");
+    Label4 = Named(
+        new QLabel(QStringLiteral("In mmo create maps, top of list is also top of gps display"),
+                   join),
         "Label4");
     for (QLabel* hint : {Label3, Label4}) hint->setWordWrap(true);
     Label1 = Named(new QLabel(QStringLiteral("MMO\\&Map path"), join), "Label1");
@@ -282,8 +280,9 @@ void TForm1::LayOutJoinPage() {
 
 // "Display Properties": one button at the top left.
 void TForm1::BuildDisplayPage() {
-    Button5 = Named(new QPushButton(QStringLiteral("&Edit map layers display properties"),
-                                    TabSheet4), "Button5");
+    Button5 =
+        Named(new QPushButton(QStringLiteral("&Edit map layers display properties"), TabSheet4),
+              "Button5");
     auto* display = new QVBoxLayout(TabSheet4);
     display->addWidget(Button5, 0, Qt::AlignLeft | Qt::AlignTop);
     display->addStretch(1);
@@ -323,9 +322,8 @@ void TForm1::WireHandlers() {
         {Button9, &TForm1::Button9Click},
     };
     for (auto [button, handler] : handlers) {
-        connect(button, &QPushButton::clicked, this, [this, button, handler] {
-            RunGuarded(this, [&] { (this->*handler)(button); });
-        });
+        connect(button, &QPushButton::clicked, this,
+                [this, button, handler] { RunGuarded(this, [&] { (this->*handler)(button); }); });
     }
 }
 
@@ -345,13 +343,9 @@ int TForm1::SelectedSourceMap() const {
     return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
 }
 
-FileAccess& TForm1::Files() {
-    return files_ ? *files_ : *disk_;
-}
+FileAccess& TForm1::Files() { return files_ ? *files_ : *disk_; }
 
-void TForm1::SetFileAccess(FileAccess* files) {
-    files_ = files;
-}
+void TForm1::SetFileAccess(FileAccess* files) { files_ = files; }
 
 void TForm1::LoadSettings() {
     SettingsStore store;
@@ -395,23 +389,25 @@ void TForm1::Button4Click(QObject*) {
 }
 
 void TForm1::JoinSourceMaps(const std::string& mainDir, StringList& workingList) {
-    RunFromWindow(this, AppDialogs(), Files(), "join", mainDir,
-                  PlanSourceMapsRun(mainDir, workingList, Files()),
-                  [&](BackupRun& run) {
-                      WindowJoinHost host(*this, run);
-                      return quiltera::JoinSourceMaps(mainDir, workingList, host, run.Files());
-                  },
-                  BackupRoot());
+    RunFromWindow(
+        this, AppDialogs(), Files(), "join", mainDir,
+        PlanSourceMapsRun(mainDir, workingList, Files()),
+        [&](BackupRun& run) {
+            WindowJoinHost host(*this, run);
+            return quiltera::JoinSourceMaps(mainDir, workingList, host, run.Files());
+        },
+        BackupRoot());
 }
 
 void TForm1::UnjoinSourceMaps(const std::string& mainDir, StringList& workingList) {
-    RunFromWindow(this, AppDialogs(), Files(), "unjoin", mainDir,
-                  PlanSourceMapsRun(mainDir, workingList, Files()),
-                  [&](BackupRun& run) {
-                      WindowJoinHost host(*this, run);
-                      return quiltera::UnjoinSourceMaps(mainDir, workingList, host, run.Files());
-                  },
-                  BackupRoot());
+    RunFromWindow(
+        this, AppDialogs(), Files(), "unjoin", mainDir,
+        PlanSourceMapsRun(mainDir, workingList, Files()),
+        [&](BackupRun& run) {
+            WindowJoinHost host(*this, run);
+            return quiltera::UnjoinSourceMaps(mainDir, workingList, host, run.Files());
+        },
+        BackupRoot());
 }
 
 void TForm1::Button1Click(QObject*) {

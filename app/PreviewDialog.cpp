@@ -103,9 +103,10 @@ QDialogButtonBox* PreviewDialog::BuildOutcome(const QString& runCaption,
     if (outcome.kind != RunOutcome::Kind::Success) {
         // Started from here it would stop part-way, as shown above.
         RunButton->setEnabled(false);
-        RunButton->setToolTip(QStringLiteral("The preview shows that the run would stop part-way "
-                                             "(see the message above), so it can't be started "
-                                             "from here."));
+        RunButton->setToolTip(
+            QStringLiteral("The preview shows that the run would stop part-way "
+                           "(see the message above), so it can't be started "
+                           "from here."));
     }
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -120,8 +121,9 @@ void PreviewDialog::FillLists(const std::vector<FileChange>& changes) {
             FileList->addItem(PathText(text->file) +
                               (text->oldBytes ? QString() : QStringLiteral("  (new file)")));
         } else if (const auto& layer = std::get<LayerIdChange>(change); layer.Changed()) {
-            LayerList->addTopLevelItem(new QTreeWidgetItem(
-                {PathText(layer.file), QString::number(layer.oldId), QString::number(layer.newId)}));
+            LayerList->addTopLevelItem(
+                new QTreeWidgetItem({PathText(layer.file), QString::number(layer.oldId),
+                                     QString::number(layer.newId)}));
         }
     }
     LayerList->resizeColumnToContents(0);

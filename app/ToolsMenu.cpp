@@ -1,17 +1,17 @@
 #include "app/ToolsMenu.h"
 
 #include <QLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QLineEdit>
 
 #include "app/BackupsDialog.h"
 #include "app/Join.h"
 #include "app/PreviewDialog.h"
-#include "platform/error_display.h"
 #include "app/working_list.h"
 #include "join/disk_file_access.h"
+#include "platform/error_display.h"
 #include "safety/backup_location.h"
 #include "safety/run_guard.h"
 #include "safety/run_plan.h"
@@ -69,7 +69,8 @@ void AddToolsMenu(TForm1& form) {
 }
 
 void PreviewJoinClick(TForm1& form) {
-    RunPreview(form, WorkingListRule::LeaveOutMainDir, QStringLiteral("Preview Join"), form.Button6);
+    RunPreview(form, WorkingListRule::LeaveOutMainDir, QStringLiteral("Preview Join"),
+               form.Button6);
 }
 
 void PreviewUnjoinClick(TForm1& form) {

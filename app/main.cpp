@@ -10,8 +10,8 @@
 #include <QIcon>
 
 #include "app/Join.h"
-#include "platform/error_display.h"
 #include "app/quit_on_terminate.h"
+#include "platform/error_display.h"
 
 #include "dispprop/window/Dispprop.h"
 #include "quiltera_version.h"

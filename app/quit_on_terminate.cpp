@@ -1,9 +1,9 @@
 #include "app/quit_on_terminate.h"
 
 #ifndef _WIN32
-#include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

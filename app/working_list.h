@@ -19,7 +19,6 @@ enum class WorkingListRule {
 
 // The items of the source map list in their order, top first, duplicates kept, filtered by
 // `rule`.
-StringList BuildWorkingList(const QString& mainDir, const QStringList& items,
-                            WorkingListRule rule);
+StringList BuildWorkingList(const QString& mainDir, const QStringList& items, WorkingListRule rule);
 
 }  // namespace quiltera

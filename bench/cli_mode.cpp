@@ -51,8 +51,11 @@ struct Measured {
 class CliWorkspace {
 public:
     CliWorkspace(const CliBenchmark& bench, const fs::path& dir, const WorkspaceShape& shape)
-        : bench_(bench), shape_(shape), ws_(BuildWorkspace(dir, shape)),
-          environment_{"QUILTERA_BACKUP_DIR=" + (dir / "backups").string()}, backups_(dir / "backups") {}
+        : bench_(bench),
+          shape_(shape),
+          ws_(BuildWorkspace(dir, shape)),
+          environment_{"QUILTERA_BACKUP_DIR=" + (dir / "backups").string()},
+          backups_(dir / "backups") {}
 
     // Earlier rounds until the backup folder holds the benchmark's earlier sets.
     void Warm(Measured& m) {
@@ -64,7 +67,8 @@ public:
 
     // One timed join and unjoin; the floors only when `floors`.
     void Round(Measured& m, bool first, bool floors) {
-        const auto joinFiles = FilesToRenumber(ws_.maps, JoinBases(ws_.maps.size(), shape_.entries));
+        const auto joinFiles =
+            FilesToRenumber(ws_.maps, JoinBases(ws_.maps.size(), shape_.entries));
         const auto before = SetFolders();
         const ChildRun join = Run("join");
         m.join.Add(join.seconds);
@@ -89,7 +93,8 @@ private:
         args.insert(args.end(), ws_.maps.begin(), ws_.maps.end());
         FlushAll();
         const ChildRun run = RunProgram(args, environment_);
-        if (run.status != 0) std::printf("FAILED: quiltera-cli %s ended with %d\n", command, run.status);
+        if (run.status != 0)
+            std::printf("FAILED: quiltera-cli %s ended with %d\n", command, run.status);
         return run;
     }
 
@@ -127,9 +132,10 @@ private:
 // the medians likewise.
 void PrintRatio(const char* row, const Samples& upper, const Samples& lower, const char* against,
                 const char* target) {
-    std::printf("%-28s %8.3f s vs %8.3f s %-6s %5.2fx  (median %8.3f s vs %8.3f s %5.2fx)  target %s\n",
-                row, upper.Best(), lower.Best(), against, upper.Best() / lower.Best(), upper.Median(),
-                lower.Median(), upper.Median() / lower.Median(), target);
+    std::printf(
+        "%-28s %8.3f s vs %8.3f s %-6s %5.2fx  (median %8.3f s vs %8.3f s %5.2fx)  target %s\n",
+        row, upper.Best(), lower.Best(), against, upper.Best() / lower.Best(), upper.Median(),
+        lower.Median(), upper.Median() / lower.Median(), target);
 }
 
 }  // namespace
@@ -137,10 +143,12 @@ void PrintRatio(const char* row, const Samples& upper, const Samples& lower, con
 int RunCliBenchmark(const CliBenchmark& bench) {
     const WorkspaceShape& shape = bench.shape;
     if (shape.maps < 4 || shape.entries < 2)
-        throw std::invalid_argument("through quiltera-cli, --maps must be 4 or more and --entries 2 or more");
+        throw std::invalid_argument(
+            "through quiltera-cli, --maps must be 4 or more and --entries 2 or more");
     std::printf("through %s, %d earlier backup sets wanted; best of %d runs (median)\n",
                 bench.cli.string().c_str(), bench.earlierSets, bench.runs);
-    if (fs::exists(bench.dir)) throw std::runtime_error("benchmark: " + bench.dir.string() + " exists already");
+    if (fs::exists(bench.dir))
+        throw std::runtime_error("benchmark: " + bench.dir.string() + " exists already");
 
     WorkspaceShape halfMaps = shape;
     halfMaps.maps = shape.maps / 2;
@@ -178,15 +186,17 @@ int RunCliBenchmark(const CliBenchmark& bench) {
         PrintRatio(row, m.join, hm.join, "", "<= 2.05");
         const double bound = 3 * static_cast<double>(m.mergedSize) + 8 * kMiB;
         if (m.joinPeak.Best() > 0) {
-            std::printf("%-28s %8.1f MiB vs %.1f MiB (3 x merged export.cfg + 8 MiB) %5.2fx  (median "
-                        "%.1f MiB %.2fx, most %.1f MiB)  target <= 1\n",
-                        "peak memory of the join", m.joinPeak.Best() / kMiB, bound / kMiB,
-                        m.joinPeak.Best() / bound, m.joinPeak.Median() / kMiB, m.joinPeak.Median() / bound,
-                        m.joinPeak.Worst() / kMiB);
+            std::printf(
+                "%-28s %8.1f MiB vs %.1f MiB (3 x merged export.cfg + 8 MiB) %5.2fx  (median "
+                "%.1f MiB %.2fx, most %.1f MiB)  target <= 1\n",
+                "peak memory of the join", m.joinPeak.Best() / kMiB, bound / kMiB,
+                m.joinPeak.Best() / bound, m.joinPeak.Median() / kMiB, m.joinPeak.Median() / bound,
+                m.joinPeak.Worst() / kMiB);
         }
-        std::printf("%-28s %8.2f MiB of bookkeeping vs %.2f MiB of stored texts: %.1f%%  target <= 10%%\n",
-                    "a join's backup set", m.joinSet.bookkeeping / kMiB, m.joinSet.texts / kMiB,
-                    m.joinSet.texts ? 100.0 * m.joinSet.bookkeeping / m.joinSet.texts : 0.0);
+        std::printf(
+            "%-28s %8.2f MiB of bookkeeping vs %.2f MiB of stored texts: %.1f%%  target <= 10%%\n",
+            "a join's backup set", m.joinSet.bookkeeping / kMiB, m.joinSet.texts / kMiB,
+            m.joinSet.texts ? 100.0 * m.joinSet.bookkeeping / m.joinSet.texts : 0.0);
     }
     if (!bench.keep) fs::remove_all(bench.dir);
     return status;

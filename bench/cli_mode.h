@@ -14,7 +14,7 @@ struct CliBenchmark {
     std::filesystem::path dir;  // must not exist yet; the workspaces are made below it
     std::filesystem::path cli;  // the quiltera-cli to run
     int runs = 5;
-    int earlierSets = 20;       // backup sets made before the timed runs (at most the kept ones)
+    int earlierSets = 20;  // backup sets made before the timed runs (at most the kept ones)
     bool keep = false;
 };
 

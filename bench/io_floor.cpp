@@ -25,7 +25,9 @@ double Seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-std::uintmax_t SizeOf(const std::string& dir, const char* name) { return fs::file_size(MapFilePath(dir, name)); }
+std::uintmax_t SizeOf(const std::string& dir, const char* name) {
+    return fs::file_size(MapFilePath(dir, name));
+}
 
 LayerFiles FilesToRenumber(const std::vector<std::string>& maps, const std::vector<int>& bases) {
     DiskFileAccess disk;

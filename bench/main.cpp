@@ -71,7 +71,8 @@ Options ParseOptions(int argc, char** argv) {
                 parsed = std::stod(text, &end);
             } catch (const std::exception&) {
             }
-            if (end == 0 || end != text.size()) throw std::invalid_argument(arg + " needs a number, not " + text);
+            if (end == 0 || end != text.size())
+                throw std::invalid_argument(arg + " needs a number, not " + text);
             return parsed;
         };
         if (arg == "--help") options.help = true;
@@ -90,7 +91,8 @@ Options ParseOptions(int argc, char** argv) {
     }
     if (options.shape.maps < 2 || options.shape.entries < 0 || options.shape.layerFiles < 0 ||
         options.runs < 1 || options.earlierSets < 0)
-        throw std::invalid_argument("--maps must be 2 or more, --runs 1 or more, --entries, --layer-files and --earlier-sets 0 or more");
+        throw std::invalid_argument(
+            "--maps must be 2 or more, --runs 1 or more, --entries, --layer-files and --earlier-sets 0 or more");
     if (options.dir.empty()) {
         std::random_device device;
         options.dir = fs::temp_directory_path() / ("quiltera-bench-" + std::to_string(device()));
@@ -98,11 +100,13 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-void Run(bool (*operation)(const std::string&, StringList&, JoinHost&, FileAccess&), const Workspace& ws) {
+void Run(bool (*operation)(const std::string&, StringList&, JoinHost&, FileAccess&),
+         const Workspace& ws) {
     StringList list(ws.maps);
     QuietJoinHost host;
     DiskFileAccess disk;
-    if (!operation(ws.mainDir, list, host, disk)) throw std::runtime_error("benchmark: " + host.message);
+    if (!operation(ws.mainDir, list, host, disk))
+        throw std::runtime_error("benchmark: " + host.message);
 }
 
 struct Times {
@@ -126,7 +130,8 @@ Times Measure(const Workspace& ws, const WorkspaceShape& shape, int runs, bool f
             best.mergedSize = SizeOf(ws.mainDir, "export.cfg");
             best.layers = MergedLayers(ws);
         }
-        if (floors) best.joinFloor = std::min(best.joinFloor, JoinFloor(ws, best.mergedSize, joinFiles));
+        if (floors)
+            best.joinFloor = std::min(best.joinFloor, JoinFloor(ws, best.mergedSize, joinFiles));
         auto unjoinFiles = FilesToRenumber(ws.maps, unjoinBases);
         best.unjoin = std::min(best.unjoin, Seconds([&] { Run(UnjoinSourceMaps, ws); }));
         if (floors) best.unjoinFloor = std::min(best.unjoinFloor, UnjoinFloor(ws, unjoinFiles));
@@ -136,26 +141,29 @@ Times Measure(const Workspace& ws, const WorkspaceShape& shape, int runs, bool f
 
 int Main(const Options& options) {
     if (!options.cli.empty()) {
-        return RunCliBenchmark({options.shape, options.dir, options.cli, options.runs, options.earlierSets,
-                                options.keep});
+        return RunCliBenchmark({options.shape, options.dir, options.cli, options.runs,
+                                options.earlierSets, options.keep});
     }
     const auto& shape = options.shape;
-    std::printf("workspace: %d maps x %d entries in each of [LAYERS], [GROUPS], [POI]; %.0f%% of names "
-                "clashing (%.0f%% of those one single name); %d layer files per map; best of %d runs\n",
-                shape.maps, shape.entries, shape.clashShare * 100, shape.singleNameShare * 100,
-                shape.layerFiles, options.runs);
+    std::printf(
+        "workspace: %d maps x %d entries in each of [LAYERS], [GROUPS], [POI]; %.0f%% of names "
+        "clashing (%.0f%% of those one single name); %d layer files per map; best of %d runs\n",
+        shape.maps, shape.entries, shape.clashShare * 100, shape.singleNameShare * 100,
+        shape.layerFiles, options.runs);
     const Workspace ws = BuildWorkspace(options.dir, shape);
     const Times t = Measure(ws, shape, options.runs, true);
 
     const double bound = 3 * static_cast<double>(t.mergedSize) + 8 * kMiB;
     std::printf("merged export.cfg: %.2f MiB, %d layers\n", t.mergedSize / kMiB, t.layers);
     std::printf("           time      I/O floor  ratio\n");
-    std::printf("join    %8.3f s  %8.3f s  %5.2f  (target <= 1.25)\n", t.join, t.joinFloor, t.join / t.joinFloor);
+    std::printf("join    %8.3f s  %8.3f s  %5.2f  (target <= 1.25)\n", t.join, t.joinFloor,
+                t.join / t.joinFloor);
     std::printf("unjoin  %8.3f s  %8.3f s  %5.2f  (target <= 1.15)\n", t.unjoin, t.unjoinFloor,
                 t.unjoin / t.unjoinFloor);
     if (t.peakAfterJoin > 0) {
-        std::printf("peak memory: %.1f MiB, %.2f of the bound 3 x merged export.cfg + 8 MiB = %.1f MiB\n",
-                    t.peakAfterJoin / kMiB, t.peakAfterJoin / bound, bound / kMiB);
+        std::printf(
+            "peak memory: %.1f MiB, %.2f of the bound 3 x merged export.cfg + 8 MiB = %.1f MiB\n",
+            t.peakAfterJoin / kMiB, t.peakAfterJoin / bound, bound / kMiB);
     } else {
         std::printf("peak memory: not known on this platform\n");
     }
@@ -169,8 +177,9 @@ int Main(const Options& options) {
         const fs::path halfDir = options.dir.string() + "-half";
         const Workspace halfWs = BuildWorkspace(halfDir, half);
         const Times h = Measure(halfWs, half, options.runs, false);
-        std::printf("doubling the entries (%d -> %d): join %.2fx, unjoin %.2fx the time (target <= 2.1)\n",
-                    half.entries, shape.entries, t.join / h.join, t.unjoin / h.unjoin);
+        std::printf(
+            "doubling the entries (%d -> %d): join %.2fx, unjoin %.2fx the time (target <= 2.1)\n",
+            half.entries, shape.entries, t.join / h.join, t.unjoin / h.unjoin);
         if (!options.keep) fs::remove_all(halfDir);
     }
     if (!options.keep) fs::remove_all(options.dir);

@@ -14,8 +14,8 @@
 #define NOMINMAX
 #endif
 #define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 #include <psapi.h>
+#include <windows.h>
 #else
 #include <spawn.h>
 #include <sys/resource.h>
@@ -86,10 +86,12 @@ std::uintmax_t PeakMemoryBytes() {
 
 #ifdef _WIN32
 ChildRun RunProgram(const std::vector<std::string>&, const std::vector<std::string>&) {
-    throw std::runtime_error("benchmark: runs through the command-line tool are not made on Windows");
+    throw std::runtime_error(
+        "benchmark: runs through the command-line tool are not made on Windows");
 }
 #else
-ChildRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+ChildRun RunProgram(const std::vector<std::string>& args,
+                    const std::vector<std::string>& environment) {
     std::vector<char*> argv;
     for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -109,7 +111,8 @@ ChildRun RunProgram(const std::vector<std::string>& args, const std::vector<std:
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (args.empty() || posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
-        throw std::runtime_error("benchmark: cannot start " + (args.empty() ? std::string() : args[0]));
+        throw std::runtime_error("benchmark: cannot start " +
+                                 (args.empty() ? std::string() : args[0]));
     int status = 0;
     rusage usage{};
     // wait4 rather than RUSAGE_CHILDREN: the peak of this child alone, not of all so far.

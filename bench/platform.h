@@ -29,8 +29,8 @@ void FlushAll();
 std::uintmax_t PeakMemoryBytes();
 
 struct ChildRun {
-    int status = -1;  // the exit status, -1 when it didn't exit by itself
-    double seconds = 0;  // from the start to the end, wall clock
+    int status = -1;               // the exit status, -1 when it didn't exit by itself
+    double seconds = 0;            // from the start to the end, wall clock
     std::uintmax_t peakBytes = 0;  // its peak resident memory, 0 where it can't be told
 };
 
@@ -38,6 +38,7 @@ struct ChildRun {
 // "NAME=value" texts of `environment` replace or add variables, and waits for it. Throws
 // std::runtime_error when it can't be started, or on a platform where the benchmark doesn't
 // start programs (Windows).
-ChildRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment);
+ChildRun RunProgram(const std::vector<std::string>& args,
+                    const std::vector<std::string>& environment);
 
 }  // namespace quiltera::bench

@@ -25,9 +25,7 @@ void Line(std::string& text, const std::string& line) {
 }
 
 // True for about share * n of the indices 0 .. n-1, spread evenly.
-bool Picked(long i, double share) {
-    return std::floor((i + 1) * share) > std::floor(i * share);
-}
+bool Picked(long i, double share) { return std::floor((i + 1) * share) > std::floor(i * share); }
 
 // The name of entry i of map m: one shared by all maps, one that every map has at that
 // position, or its own.
@@ -48,11 +46,13 @@ std::string ExportCfg(const WorkspaceShape& shape, int m) {
     Line(text, "[LAYERS]");
     Line(text, "NUMBER=" + std::to_string(shape.entries));
     for (int i = 0; i < shape.entries; ++i)
-        Line(text, std::to_string(i) + "=4 " + EntryName(shape, m, i) + " 12 0 1 0 9 0 9 0 9 1 0 0");
+        Line(text,
+             std::to_string(i) + "=4 " + EntryName(shape, m, i) + " 12 0 1 0 9 0 9 0 9 1 0 0");
     Line(text, "");
     Line(text, "[GROUPS]");
     Line(text, "NUMBER=" + std::to_string(shape.entries));
-    for (int i = 0; i < shape.entries; ++i) Line(text, std::to_string(i) + "=" + EntryName(shape, m, i) + " 1 0");
+    for (int i = 0; i < shape.entries; ++i)
+        Line(text, std::to_string(i) + "=" + EntryName(shape, m, i) + " 1 0");
     Line(text, "");
     Line(text, "[POI]");
     Line(text, "FILE=poi.ics");
@@ -73,7 +73,8 @@ std::string ExportCfg(const WorkspaceShape& shape, int m) {
 }  // namespace
 
 Workspace BuildWorkspace(const fs::path& root, const WorkspaceShape& shape) {
-    if (fs::exists(root)) throw std::runtime_error("benchmark: " + root.string() + " exists already");
+    if (fs::exists(root))
+        throw std::runtime_error("benchmark: " + root.string() + " exists already");
     Workspace ws;
     const fs::path main = root / "main";
     fs::create_directories(main);
@@ -83,7 +84,8 @@ Workspace BuildWorkspace(const fs::path& root, const WorkspaceShape& shape) {
     Line(mapIni, "V=1");
     Line(mapIni, "");
     Line(mapIni, "[ADD_MAPS_REF]");
-    for (int m = 0; m < shape.maps; ++m) Line(mapIni, std::to_string(m) + "=\\old" + std::to_string(m) + "\\map.ini");
+    for (int m = 0; m < shape.maps; ++m)
+        Line(mapIni, std::to_string(m) + "=\\old" + std::to_string(m) + "\\map.ini");
     Line(mapIni, "");
     Line(mapIni, "[OTHER]");
     Line(mapIni, "K=1");
@@ -112,12 +114,14 @@ int MergedLayers(const Workspace& ws) {
     StringList cfg;
     cfg.LoadFromFile(MapFilePath(ws.mainDir, "export.cfg"));
     const int header = cfg.IndexOf("[LAYERS]");
-    return header < 0 || header + 1 >= cfg.Count() ? -1 : ReadCountValue("NUMBER", cfg.Get(header + 1));
+    return header < 0 || header + 1 >= cfg.Count() ? -1
+                                                   : ReadCountValue("NUMBER", cfg.Get(header + 1));
 }
 
 std::vector<fs::path> LayerFilesOf(const std::string& dir) {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(fs::path(std::u8string(dir.begin(), dir.end())))) {
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(std::u8string(dir.begin(), dir.end())))) {
         if (entry.path().extension() == ".lay") files.push_back(entry.path());
     }
     return files;

@@ -13,19 +13,19 @@
 #include <string>
 
 #include <QApplication>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include "app/Join.h"
-#include "platform/dialogs.h"
 #include "app/memo_lines.h"
-#include "platform/settings_store.h"
 #include "bench/synthetic_maps.h"
 #include "join/map_files.h"
+#include "platform/dialogs.h"
+#include "platform/settings_store.h"
 
 namespace quiltera::bench {
 namespace fs = std::filesystem;
@@ -81,9 +81,11 @@ int Main(int argc, char** argv) {
         else throw std::invalid_argument("unknown option " + arg);
     }
     std::random_device device;
-    const fs::path root = fs::temp_directory_path() / ("quiltera-window-bench-" + std::to_string(device()));
+    const fs::path root =
+        fs::temp_directory_path() / ("quiltera-window-bench-" + std::to_string(device()));
     const Workspace ws = BuildWorkspace(root / "maps", shape);
-    qputenv("QUILTERA_BACKUP_DIR", QString::fromStdString((root / "backups").string()).toLocal8Bit());
+    qputenv("QUILTERA_BACKUP_DIR",
+            QString::fromStdString((root / "backups").string()).toLocal8Bit());
     SettingsStore::SetLocation(QString::fromStdString((root / "pnQuiltera.ini").string()));
     BenchDialogs dialogs;
     SetAppDialogs(&dialogs);
@@ -100,10 +102,11 @@ int Main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         cliJoin = std::min(cliJoin, Seconds([&] { RunCli(cli, "join", ws); }));
         RunCli(cli, "unjoin", ws);
-        windowJoin = std::min(windowJoin, Seconds([&] {
-            form.Button6->click();
-            QApplication::processEvents();  // the repaint after it is part of the wait
-        }));
+        windowJoin =
+            std::min(windowJoin, Seconds([&] {
+                         form.Button6->click();
+                         QApplication::processEvents();  // the repaint after it is part of the wait
+                     }));
         if (!dialogs.failure.isEmpty()) throw std::runtime_error(dialogs.failure.toStdString());
         RunCli(cli, "unjoin", ws);
     }
@@ -119,17 +122,21 @@ int Main(int argc, char** argv) {
         fill = std::min(fill, Seconds([&] { ShowFileLines(*form.Memo4, merged); }));
         form.Memo4->clear();
         wholeFill = std::min(wholeFill, Seconds([&] {
-            ShowFileLines(*form.Memo4, merged);
-            while (form.Memo4->blockCount() < merged.Count()) QApplication::processEvents();
-        }));
+                                 ShowFileLines(*form.Memo4, merged);
+                                 while (form.Memo4->blockCount() < merged.Count())
+                                     QApplication::processEvents();
+                             }));
     }
     SetAppDialogs(nullptr);
 
     std::printf("workspace: %d maps x %d entries, %d layer files per map; best of %d runs\n",
                 shape.maps, shape.entries, shape.layerFiles, runs);
-    std::printf("merged export.cfg: %.2f MiB, %d lines\n", bytes / (1024.0 * 1024.0), merged.Count());
-    std::printf("memo fill (Main ex cfg)   %8.3f s blocked (target <= 0.2 s), %.3f s until "
-                "the last line is in\n", fill, wholeFill);
+    std::printf("merged export.cfg: %.2f MiB, %d lines\n", bytes / (1024.0 * 1024.0),
+                merged.Count());
+    std::printf(
+        "memo fill (Main ex cfg)   %8.3f s blocked (target <= 0.2 s), %.3f s until "
+        "the last line is in\n",
+        fill, wholeFill);
     std::printf("join, command line        %8.3f s\n", cliJoin);
     std::printf("join, window (blocked)    %8.3f s  %.2fx the command line's (target <= 1.3x)\n",
                 windowJoin, windowJoin / cliJoin);

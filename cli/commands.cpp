@@ -13,10 +13,11 @@ const Command kCommands[] = {
     {"unjoin", RunUnjoin, "unjoin [--show] [--dry-run] [--force] MAIN SOURCE..."},
     {"rebase", RunRebase, "rebase [--dry-run] [--force] DIR BASE"},
     {"layers", RunLayers, "layers DIR"},
-    {"layer", RunLayer, "layer DIR INDEX [--name1 T] [--name2 T] [--colour T] [--style T]\n"
-                         "                     [--level SETTING FIELD LEVEL]... [--dry-run] [--force]\n"
-                         "                     (INDEX: the number before \"=\" that `layers` prints,\n"
-                         "                     the layer's place among the entry lines, from 0)"},
+    {"layer", RunLayer,
+     "layer DIR INDEX [--name1 T] [--name2 T] [--colour T] [--style T]\n"
+     "                     [--level SETTING FIELD LEVEL]... [--dry-run] [--force]\n"
+     "                     (INDEX: the number before \"=\" that `layers` prints,\n"
+     "                     the layer's place among the entry lines, from 0)"},
     {"backups", RunBackups, "backups [SET]"},
     {"restore", RunRestore, "restore SET [--force]"},
 };

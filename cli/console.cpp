@@ -5,8 +5,8 @@
 #ifdef _WIN32
 #include <memory>
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include "initext/error.h"
 #endif
@@ -23,8 +23,8 @@ std::string Utf8(const wchar_t* text) {
         WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr, nullptr);
     if (size <= 0) throw Error("Cannot read the command line: it isn't valid UTF-16");
     std::string utf8(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, utf8.data(), size,
-                        nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, utf8.data(), size, nullptr,
+                        nullptr);
     utf8.pop_back();  // the terminating NUL
     return utf8;
 }

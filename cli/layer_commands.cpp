@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 #include <iostream>
+#include <limits>
 #include <optional>
 
 #include "cli/commands.h"
 #include "cli/console.h"
-#include "cli/safety_commands.h"
 #include "cli/safety_commands.h"
 #include "dispprop/layer_edit.h"
 #include "dispprop/layer_line.h"
@@ -44,8 +43,10 @@ int Number(const std::string& text, int low, int high, const std::string& what) 
 std::string FieldText(const std::string& argument, const std::string& option) {
     const std::optional<std::string> bytes = Utf8ToCp1252(argument);
     if (!bytes || !IsSingleField(*bytes))
-        throw UsageError(option + " needs one word without spaces in characters of "
-                         "Windows-1252, not \"" + argument + "\"");
+        throw UsageError(option +
+                         " needs one word without spaces in characters of "
+                         "Windows-1252, not \"" +
+                         argument + "\"");
     return *bytes;
 }
 
@@ -63,8 +64,7 @@ LayerChange ParseChange(const std::vector<std::string>& args, std::string& dir) 
     for (std::size_t i = 2; i < args.size();) {
         const std::string& option = args[i];
         if (option == "--level") {
-            if (i + 3 >= args.size())
-                throw UsageError("--level needs SETTING FIELD LEVEL");
+            if (i + 3 >= args.size()) throw UsageError("--level needs SETTING FIELD LEVEL");
             change.levels.push_back(
                 {Number(args[i + 1], 1, std::numeric_limits<int>::max(), "SETTING"),
                  Number(args[i + 2], 0, kLevelFieldsPerBlock - 1, "FIELD"),
@@ -81,8 +81,7 @@ LayerChange ParseChange(const std::vector<std::string>& args, std::string& dir) 
         slot = FieldText(args[i + 1], option);
         i += 2;
     }
-    if (!change.name1 && !change.name2 && !change.colour && !change.style &&
-        change.levels.empty())
+    if (!change.name1 && !change.name2 && !change.colour && !change.style && change.levels.empty())
         throw UsageError("nothing to change: give --name1, --name2, --colour, --style or --level");
     return change;
 }

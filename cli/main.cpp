@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
     try {
         return quiltera::cli::Run(quiltera::cli::CommandLineArguments(argc, argv));
     } catch (const std::exception& e) {
-        std::cerr << "quiltera-cli: " << quiltera::cli::OneLine(quiltera::cli::MessageText(e.what()))
-                  << '\n';
+        std::cerr << "quiltera-cli: "
+                  << quiltera::cli::OneLine(quiltera::cli::MessageText(e.what())) << '\n';
         return quiltera::cli::kExitError;
     }
 }

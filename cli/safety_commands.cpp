@@ -83,7 +83,8 @@ int RunSafely(const std::string& operation, const std::string& mainDir, const Ru
     DiskFileAccess disk;
     const std::filesystem::path root = BackupRoot();
     if (!flags.dryRun) {
-        const GuardedRun result = GuardAndBackUp(disk, operation, mainDir, plan, flags.force, run, root);
+        const GuardedRun result =
+            GuardAndBackUp(disk, operation, mainDir, plan, flags.force, run, root);
         if (result.refusal) TellRefusal(*result.refusal);
         return result.ok ? kExitSuccess : kExitFailure;
     }

@@ -96,8 +96,9 @@ int LayerLine::Level(int block, int field) const { return StrToInt(LevelText(blo
 std::string LayerLine::LevelPlace(int layer, int block, int field) const {
     static const char* const kRanges[] = {"Layer visible", "Background invisible", "Names visible"};
     static_cast<void>(LevelIndex(block, field));  // throws for a field out of range
-    return "layer " + std::to_string(layer) + " \"" + MessageBytes(Name1()) + "\", detail setting " +
-           std::to_string(block + 1) + ", \"" + kRanges[field / 2] + "\" " + (field % 2 ? "to" : "from");
+    return "layer " + std::to_string(layer) + " \"" + MessageBytes(Name1()) +
+           "\", detail setting " + std::to_string(block + 1) + ", \"" + kRanges[field / 2] + "\" " +
+           (field % 2 ? "to" : "from");
 }
 
 void LayerLine::CheckLevels(int layer) const {

@@ -17,7 +17,8 @@ public:
     // Throws quiltera::Error for a file that isn't there, as the disk does.
     StringList ReadText(const std::filesystem::path& file) override;
     void WriteText(const std::filesystem::path& file, const StringList& lines) override;
-    CopyResult CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    CopyResult CopyOver(const std::filesystem::path& from,
+                        const std::filesystem::path& to) override;
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
     int ReadLayerId(const std::filesystem::path& file) override;
     // Every layer file in memory can be updated.

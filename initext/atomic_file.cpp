@@ -1,8 +1,8 @@
 #include "initext/atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -57,7 +57,8 @@ void SyncFolder(const fs::path& folder) {
 #endif
 
 [[noreturn]] void Fail(const char* verb, const fs::path& file, const std::string& reason) {
-    throw FileError(std::string("Cannot ") + verb + " \"" + PathUtf8(file) + "\": " + reason, reason);
+    throw FileError(std::string("Cannot ") + verb + " \"" + PathUtf8(file) + "\": " + reason,
+                    reason);
 }
 
 [[noreturn]] void Fail(const char* verb, const fs::path& file, std::error_code reason) {
@@ -73,7 +74,8 @@ fs::path FollowLinks(const fs::path& file) {
         std::error_code ec;
         const auto st = fs::symlink_status(target, ec);
         if (ec || !fs::is_symlink(st)) return target;
-        if (hops == 40) Fail("write", file, std::make_error_code(std::errc::too_many_symbolic_link_levels));
+        if (hops == 40)
+            Fail("write", file, std::make_error_code(std::errc::too_many_symbolic_link_levels));
         const fs::path next = fs::read_symlink(target, ec);
         if (ec) Fail("write", file, ec);
         target = next.is_absolute() ? next : target.parent_path() / next;
@@ -103,7 +105,7 @@ bool IsOwnTempName(std::basic_string_view<fs::path::value_type> candidate,
         return a == b;
 #endif
     };
-    constexpr std::size_t kSuffix = 4;  // ".tmp"
+    constexpr std::size_t kSuffix = 4;         // ".tmp"
     const std::size_t head = name.size() + 2;  // "." name "."
     if (candidate.size() <= head + kSuffix || candidate[0] != '.' || candidate[head - 1] != '.')
         return false;
@@ -154,8 +156,9 @@ public:
     // `shown` is the file as the caller named it, for the messages.
     TempFile(const fs::path& target, const fs::path& shown) : target_(target), shown_(shown) {
         std::random_device device;
-        std::mt19937_64 random(device() ^ static_cast<std::uint64_t>(
-                                              std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::mt19937_64 random(device() ^
+                               static_cast<std::uint64_t>(
+                                   std::chrono::steady_clock::now().time_since_epoch().count()));
         const fs::path folder = target.parent_path();
         for (int attempt = 0; attempt < 100; ++attempt) {
             const auto tag = std::to_string(random() % 100000000);
@@ -183,7 +186,9 @@ public:
         while (!bytes.empty()) {
             const long n = file_.WriteSome(bytes.data(), bytes.size());
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) Fail("write", shown_, n < 0 ? LastError() : std::make_error_code(std::errc::io_error));
+            if (n <= 0)
+                Fail("write", shown_,
+                     n < 0 ? LastError() : std::make_error_code(std::errc::io_error));
             bytes.remove_prefix(static_cast<std::size_t>(n));
         }
     }
@@ -251,7 +256,8 @@ void WriteFileAtomic(const fs::path& file, std::string_view bytes) {
     const auto st = fs::status(target, ec);
     std::optional<OldFile> old;
     if (!ec && fs::exists(st)) {
-        if (fs::is_directory(st)) Fail("write", file, std::make_error_code(std::errc::is_a_directory));
+        if (fs::is_directory(st))
+            Fail("write", file, std::make_error_code(std::errc::is_a_directory));
         if (IsReadOnlyFile(target)) Fail("write", file, "the file is read-only");
         old.emplace();
         old->perms = st.permissions();

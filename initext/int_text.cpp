@@ -21,8 +21,9 @@ int StrToInt(std::string_view text) {
     }
     if (i == text.size()) return fail();
     // Accumulate as a magnitude so that the most negative value fits too.
-    const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<int>::min())
-                                        : std::numeric_limits<int>::max();
+    const std::int64_t limit = negative
+                                   ? -static_cast<std::int64_t>(std::numeric_limits<int>::min())
+                                   : std::numeric_limits<int>::max();
     std::int64_t magnitude = 0;
     for (; i < text.size(); ++i) {
         const char c = text[i];

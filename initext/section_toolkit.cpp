@@ -114,7 +114,8 @@ int ReadCountValue(std::string_view name, std::string_view line) {
     if (!SplitKeyValue(line, key, value)) return -1;
     if (key.size() < name.size()) return -1;
     for (std::size_t i = 0; i < name.size(); ++i) {
-        if (UpperAscii(static_cast<unsigned char>(key[i])) != UpperAscii(static_cast<unsigned char>(name[i])))
+        if (UpperAscii(static_cast<unsigned char>(key[i])) !=
+            UpperAscii(static_cast<unsigned char>(name[i])))
             return -1;
     }
     return StrToInt(value);

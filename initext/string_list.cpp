@@ -40,7 +40,8 @@ void StringList::InsertLines(int i, std::vector<std::string> lines) {
     // doubling keeps the merged configuration from holding up to twice the line slots it
     // needs, and stays linear.
     const std::size_t needed = lines_.size() + lines.size();
-    if (needed > lines_.capacity()) lines_.reserve(std::max(needed, lines_.size() + lines_.size() / 2));
+    if (needed > lines_.capacity())
+        lines_.reserve(std::max(needed, lines_.size() + lines_.size() / 2));
     lines_.insert(lines_.begin() + i, std::make_move_iterator(lines.begin()),
                   std::make_move_iterator(lines.end()));
 }
@@ -52,7 +53,8 @@ void StringList::Delete(int i) {
 
 void StringList::DeleteLines(int i, int count) {
     CheckIndex(i, Count(), Count());
-    if (count < 0) throw Error("Cannot delete a negative number of lines (" + std::to_string(count) + ")");
+    if (count < 0)
+        throw Error("Cannot delete a negative number of lines (" + std::to_string(count) + ")");
     const int end = count > Count() - i ? Count() : i + count;
     lines_.erase(lines_.begin() + i, lines_.begin() + end);
 }
@@ -60,7 +62,8 @@ void StringList::DeleteLines(int i, int count) {
 int StringList::IndexOf(std::string_view text) const {
     // The size first: a search over a merged configuration passes a hundred thousand lines.
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].size() == text.size() && EqualsIgnoreCase(lines_[i], text)) return static_cast<int>(i);
+        if (lines_[i].size() == text.size() && EqualsIgnoreCase(lines_[i], text))
+            return static_cast<int>(i);
     }
     return -1;
 }

@@ -81,7 +81,8 @@ std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, Strin
         std::string_view carried = values[i];
         if (clashes[i]) {
             const std::string_view name = FieldView(carried, shape.nameField, shape.separator);
-            renamed = ReplaceField(carried, shape.nameField, MakeUniqueName(name, names.names), shape.separator);
+            renamed = ReplaceField(carried, shape.nameField, MakeUniqueName(name, names.names),
+                                   shape.separator);
             carried = renamed;
         }
         const std::string number = std::to_string(to.count + static_cast<int>(i));
@@ -95,7 +96,8 @@ std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, Strin
     names.names.EndMerge();
     names.entries = to.count + from.count;
 
-    target.Put(to.countLine, std::string(shape.countKey) + "=" + std::to_string(to.count + from.count));
+    target.Put(to.countLine,
+               std::string(shape.countKey) + "=" + std::to_string(to.count + from.count));
     target.InsertLines(to.countLine + 1 + to.count, std::move(entries));
     return MergeCounts{to.count, from.count};
 }

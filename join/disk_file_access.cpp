@@ -27,7 +27,9 @@ constexpr long kIdOffset = 8;
 FileHandle OpenLayer(const fs::path& file, bool update) {
     return FileHandle(file, update ? FileHandle::Mode::kUpdate : FileHandle::Mode::kRead);
 }
-bool ReadAt(const FileHandle& layer, unsigned char* bytes) { return layer.ReadAt(kIdOffset, bytes, 2); }
+bool ReadAt(const FileHandle& layer, unsigned char* bytes) {
+    return layer.ReadAt(kIdOffset, bytes, 2);
+}
 bool WriteAt(const FileHandle& layer, const unsigned char* bytes) {
     return layer.WriteAt(kIdOffset, bytes, 2);
 }
@@ -48,7 +50,8 @@ std::vector<fs::path> ListFiles(const fs::path& dir, Keep keep) {
     fs::directory_iterator it(dir, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::error_code typeError;
-        if (keep(it->path().filename().native()) && it->is_regular_file(typeError)) found.push_back(it->path());
+        if (keep(it->path().filename().native()) && it->is_regular_file(typeError))
+            found.push_back(it->path());
     }
     return found;
 }
@@ -78,9 +81,9 @@ std::vector<fs::path> ListFiles(const fs::path& dir, Keep keep) {
         if (!keep(name)) continue;
         std::string file = prefix + name;
         struct stat st;
-        const bool regular = entry->d_type == DT_REG ||
-                             ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
-                              ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+        const bool regular =
+            entry->d_type == DT_REG || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                                        ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode));
         if (regular) found.emplace_back(std::move(file));
     }
     ::closedir(listing);

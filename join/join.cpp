@@ -32,7 +32,8 @@ public:
     // MergeNumberedSection of map k's `source`, read from `sourceFile`, with the file and line
     // in the message of a count that isn't a number.
     std::optional<MergeCounts> Merge(const SectionShape& shape, StringList& merged,
-                                     const StringList& source, const std::filesystem::path& sourceFile,
+                                     const StringList& source,
+                                     const std::filesystem::path& sourceFile,
                                      SectionNames& names) const {
         try {
             return MergeNumberedSection(shape, merged, source, names);

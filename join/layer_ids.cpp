@@ -33,7 +33,8 @@ std::optional<fs::path> FirstUnwritable(const std::vector<Layer>& layers) {
     std::optional<fs::path> first;
     for (const auto& layer : layers) {
         if (layer.newId == layer.state.id || layer.state.updatable) continue;
-        if (!first || PathUtf8(layer.file.filename()) < PathUtf8(first->filename())) first = layer.file;
+        if (!first || PathUtf8(layer.file.filename()) < PathUtf8(first->filename()))
+            first = layer.file;
     }
     return first;
 }
@@ -76,21 +77,21 @@ RebaseResult RebaseLayerIds(FileAccess& files, const fs::path& dir, int base, La
 
 std::string RebaseFailureText(const RebaseResult& result, const std::string& dirText) {
     switch (result.status) {
-    case RebaseStatus::OutOfRange:
-        return "layer identifiers out of range for map " + dirText;
-    case RebaseStatus::Clash:
-        return "layer identifiers would clash with an earlier map for map " + dirText;
-    case RebaseStatus::CantWrite: {
+        case RebaseStatus::OutOfRange:
+            return "layer identifiers out of range for map " + dirText;
+        case RebaseStatus::Clash:
+            return "layer identifiers would clash with an earlier map for map " + dirText;
+        case RebaseStatus::CantWrite: {
 #ifdef _WIN32
-        const char* separator = "\\";
+            const char* separator = "\\";
 #else
-        const char* separator = "/";
+            const char* separator = "/";
 #endif
-        return "layer file can't be written: " + dirText +
-               (EndsInSeparator(dirText) ? "" : separator) + PathUtf8(result.file.filename());
-    }
-    case RebaseStatus::Done:
-        break;
+            return "layer file can't be written: " + dirText +
+                   (EndsInSeparator(dirText) ? "" : separator) + PathUtf8(result.file.filename());
+        }
+        case RebaseStatus::Done:
+            break;
     }
     return {};
 }

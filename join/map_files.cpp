@@ -21,10 +21,8 @@ std::optional<std::string> Normalised(std::string_view dir) {
     for (auto it = rootEnd; it != dir.end();) {
         const auto end = std::find_if(it, dir.end(), IsSeparator);
         const std::string_view part(&*it, static_cast<std::size_t>(end - it));
-        if (part == ".." && !parts.empty() && parts.back() != "..")
-            parts.pop_back();
-        else if (!part.empty() && part != ".")
-            parts.push_back(part);
+        if (part == ".." && !parts.empty() && parts.back() != "..") parts.pop_back();
+        else if (!part.empty() && part != ".") parts.push_back(part);
         it = std::find_if_not(end, dir.end(), IsSeparator);
     }
     if (!parts.empty() && parts.back() == "..") return std::nullopt;
@@ -39,7 +37,8 @@ std::filesystem::path MapDirPath(const std::string& dirText) {
 }
 
 std::filesystem::path MapFilePath(const std::string& dirText, std::string_view fileName) {
-    return MapDirPath(dirText) / std::filesystem::path(std::u8string(fileName.begin(), fileName.end()));
+    return MapDirPath(dirText) /
+           std::filesystem::path(std::u8string(fileName.begin(), fileName.end()));
 }
 
 std::optional<std::string> MapReference(const std::string& dirText, int number) {
@@ -91,8 +90,8 @@ StringList JoinWorkingList(const std::string& mainDir, const std::vector<std::st
     StringList working;
     for (const auto& source : sources) {
         const auto sourceText = Utf8ToCp1252(source);
-        const bool sameText = mainText && sourceText ? EqualsIgnoreCase(*mainText, *sourceText)
-                                                     : mainDir == source;
+        const bool sameText =
+            mainText && sourceText ? EqualsIgnoreCase(*mainText, *sourceText) : mainDir == source;
         if (!sameText && !(mainKey == DirectoryKeyOf(source))) working.Add(source);
     }
     return working;

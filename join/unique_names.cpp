@@ -11,11 +11,13 @@ namespace {
 void Fold(std::string_view text, std::string& folded) {
     static const auto kFolded = [] {
         std::array<char, 256> table{};
-        for (int c = 0; c < 256; ++c) table[c] = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
+        for (int c = 0; c < 256; ++c)
+            table[c] = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
         return table;
     }();
     folded.resize(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) folded[i] = kFolded[static_cast<unsigned char>(text[i])];
+    for (std::size_t i = 0; i < text.size(); ++i)
+        folded[i] = kFolded[static_cast<unsigned char>(text[i])];
 }
 
 std::uint32_t Hash(std::string_view folded) {
@@ -51,8 +53,8 @@ std::size_t NameList::Insert(std::string_view folded, bool listed, bool& added) 
     const std::size_t slot = Find(folded, hash);
     added = slots_[slot].index == 0;
     if (added) {
-        names_.push_back({static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(folded.size()),
-                          hash, listed, 0});
+        names_.push_back({static_cast<std::uint32_t>(text_.size()),
+                          static_cast<std::uint32_t>(folded.size()), hash, listed, 0});
         text_ += folded;
         slots_[slot] = {static_cast<std::uint32_t>(names_.size()), hash};
     }

@@ -44,7 +44,9 @@ private:
         // stops at the first free one, so it never passes the number of names.
         std::uint32_t nextSuffix;
     };
-    std::string_view Folded(const Name& name) const { return {text_.data() + name.offset, name.length}; }
+    std::string_view Folded(const Name& name) const {
+        return {text_.data() + name.offset, name.length};
+    }
     // The slot of `folded` in slots_: where it is, or the empty one where it would go.
     std::size_t Find(std::string_view folded, std::uint32_t hash) const;
     // The index of `folded` in names_, or names_.size() when it is missing.

@@ -49,15 +49,11 @@ public:
         return s;
     }
 
-    QStringList actionNames() const override {
-        return {showMenuAction(), pressAction()};
-    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
     void doAction(const QString& action) override {
         if (action == showMenuAction() || action == pressAction()) {
-            if (box()->view()->isVisible())
-                box()->hidePopup();
-            else
-                box()->showPopup();
+            if (box()->view()->isVisible()) box()->hidePopup();
+            else box()->showPopup();
         }
     }
 

@@ -14,8 +14,6 @@ BusyCursor::BusyCursor(QWidget* window) {
     if (window && window->window()->isVisible()) window->window()->repaint();
 }
 
-BusyCursor::~BusyCursor() {
-    QApplication::restoreOverrideCursor();
-}
+BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
 
 }  // namespace quiltera

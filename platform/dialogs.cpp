@@ -92,12 +92,8 @@ Dialogs* installed = nullptr;
 
 }  // namespace
 
-Dialogs& AppDialogs() {
-    return installed ? *installed : RealDialogs();
-}
+Dialogs& AppDialogs() { return installed ? *installed : RealDialogs(); }
 
-void SetAppDialogs(Dialogs* dialogs) {
-    installed = dialogs;
-}
+void SetAppDialogs(Dialogs* dialogs) { installed = dialogs; }
 
 }  // namespace quiltera

@@ -5,9 +5,7 @@
 
 namespace quiltera {
 
-QString ErrorText(const std::exception& error) {
-    return FromMessageText(error.what());
-}
+QString ErrorText(const std::exception& error) { return FromMessageText(error.what()); }
 
 bool RunGuarded(QWidget* parent, const std::function<void()>& work) {
     try {

@@ -20,7 +20,8 @@ FileQuestionDialog::FileQuestionDialog(QWidget* parent, const QString& text, con
 
     auto* icon = new QLabel(this);
     const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this)
+    icon->setPixmap(style()
+                        ->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this)
                         .pixmap(iconSize, iconSize));
     QuestionLabel = new QLabel(text, this);
     QuestionLabel->setObjectName(QStringLiteral("QuestionLabel"));

@@ -13,9 +13,7 @@ QString& LocationOverride() {
     return iniFile;
 }
 
-QString Key(const QString& section, const QString& name) {
-    return section + u'/' + name;
-}
+QString Key(const QString& section, const QString& name) { return section + u'/' + name; }
 
 }  // namespace
 
@@ -29,9 +27,7 @@ QString SettingsStore::Location() {
 #endif
 }
 
-void SettingsStore::SetLocation(const QString& iniFile) {
-    LocationOverride() = iniFile;
-}
+void SettingsStore::SetLocation(const QString& iniFile) { LocationOverride() = iniFile; }
 
 SettingsStore::SettingsStore() {
 #ifdef _WIN32
@@ -63,8 +59,7 @@ void SettingsStore::WriteInteger(const QString& section, const QString& name, in
     settings_->setValue(Key(section, name), value);
 }
 
-void SettingsStore::WriteString(const QString& section, const QString& name,
-                                const QString& value) {
+void SettingsStore::WriteString(const QString& section, const QString& name, const QString& value) {
     settings_->setValue(Key(section, name), value);
 }
 

@@ -22,8 +22,9 @@ bool RestoreFirst(QWidget* parent, Dialogs& dialogs, FileAccess& disk, const Bac
         dialogs.Message(parent, FromMessageText(DescribeRefusal(*result.refusal)));
         return false;
     }
-    QString text = QStringLiteral("These files have changed since that run, so nothing was put "
-                                  "back (Tools, Backups... can overwrite them):\n");
+    QString text = QStringLiteral(
+        "These files have changed since that run, so nothing was put "
+        "back (Tools, Backups... can overwrite them):\n");
     for (const auto& file : result.changedSince) text += FromMessageText(file.string()) + '\n';
     dialogs.Message(parent, text);
     return false;
@@ -33,8 +34,7 @@ bool RestoreFirst(QWidget* parent, Dialogs& dialogs, FileAccess& disk, const Bac
 
 bool RunFromWindow(QWidget* parent, Dialogs& dialogs, FileAccess& disk,
                    const std::string& operation, const std::string& mainDir, const RunPlan& plan,
-                   const std::function<bool(BackupRun&)>& run,
-                   const std::filesystem::path& root) {
+                   const std::function<bool(BackupRun&)>& run, const std::filesystem::path& root) {
     GuardedRun result = GuardAndRunInBackupSet(disk, operation, mainDir, plan, false, run, root);
     if (!result.refusal) return result.ok;
     const QString refusal = FromMessageText(DescribeRefusal(*result.refusal));

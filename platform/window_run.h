@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/dialogs.h"
 #include "join/file_access.h"
+#include "platform/dialogs.h"
 #include "safety/run_plan.h"
 
 class QWidget;
@@ -19,12 +19,12 @@ namespace quiltera {
 
 class BackupRun;
 
-// Runs `run` (its file access through the BackupRun's Files()) as the writing run `operation` on `mainDir` over `disk`, with its backup set in
-// `root`. Returns what `run` returned; false also when the run didn't start. Throws
-// quiltera::Error as GuardAndBackUp and RestoreBackupSet do, for the error display.
+// Runs `run` (its file access through the BackupRun's Files()) as the writing run `operation` on
+// `mainDir` over `disk`, with its backup set in `root`. Returns what `run` returned; false also
+// when the run didn't start. Throws quiltera::Error as GuardAndBackUp and RestoreBackupSet do, for
+// the error display.
 bool RunFromWindow(QWidget* parent, Dialogs& dialogs, FileAccess& disk,
                    const std::string& operation, const std::string& mainDir, const RunPlan& plan,
-                   const std::function<bool(BackupRun&)>& run,
-                   const std::filesystem::path& root);
+                   const std::function<bool(BackupRun&)>& run, const std::filesystem::path& root);
 
 }  // namespace quiltera

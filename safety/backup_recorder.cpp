@@ -80,7 +80,8 @@ void BackupRecorder::SetPlan(std::vector<fs::path> texts, LayerIdsReader layerId
 
 void BackupRecorder::Fail(const fs::path& file, const std::string& reason) const {
     fs::path folder = set_.folder.empty() ? root_ : set_.folder;
-    std::string text = "Backup failed, so " + file.string() + " was not changed and the run stopped";
+    std::string text =
+        "Backup failed, so " + file.string() + " was not changed and the run stopped";
     if (changed_ > 0) text += " after changing " + FilesText(changed_);
     text += ": can't write to the backup folder " + folder.string() + " (" + reason + ")";
     if (changed_ > 0) {
@@ -136,7 +137,8 @@ void BackupRecorder::StorePlan() {
         std::error_code ec;
         if (fs::exists(file, ec)) {
             const std::string bytes = ReadFileBytes(file);
-            entry.oldText = {true, StoreBlob(std::to_string(NumberOf(set_.entries.size())) + ".old", bytes)};
+            entry.oldText = {
+                true, StoreBlob(std::to_string(NumberOf(set_.entries.size())) + ".old", bytes)};
         }
         Journal(manifest::RecordToJson(NumberOf(set_.entries.size()), entry).dump());
         index_.emplace(std::move(identity), set_.entries.size());
@@ -232,7 +234,8 @@ void BackupRecorder::BeforeText(const fs::path& file, const std::optional<std::s
         BackupEntry& entry = first ? fresh : set_.entries[index];
         TextState next;
         if (newBytes) {
-            next = {true, StoreBlob(number + ".new" + std::to_string(entry.writtenTexts.size() + 1), *newBytes)};
+            next = {true, StoreBlob(number + ".new" + std::to_string(entry.writtenTexts.size() + 1),
+                                    *newBytes)};
         }
         entry.writtenTexts.push_back(next);
         try {
@@ -315,7 +318,8 @@ void BackupRecorder::Finish(RunOutcome::Kind outcome) noexcept {
         // The files planned but never reached stay as they were: nothing to put back.
         std::vector<BackupEntry> written;
         for (BackupEntry& entry : set_.entries) {
-            if (!entry.writtenTexts.empty() || !entry.writtenIds.empty()) written.push_back(std::move(entry));
+            if (!entry.writtenTexts.empty() || !entry.writtenIds.empty())
+                written.push_back(std::move(entry));
         }
         set_.entries = std::move(written);
         auto unwritten = [](const LayerTable::Row& row) { return row.writtenIds.empty(); };

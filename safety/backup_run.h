@@ -70,9 +70,10 @@ struct GuardedRun {
 
 // A writing run as every face starts it: the guard (RunGuard::Enter, `force` skips the look
 // for unfinished sets), then RunWithBackup with `plan`, the locks held until it has ended.
-GuardedRun GuardAndBackUp(FileAccess& disk, const std::string& operation, const std::string& mainDir,
-                      const RunPlan& plan, bool force, const std::function<bool(FileAccess&)>& run,
-                      const std::filesystem::path& root = BackupRoot());
+GuardedRun GuardAndBackUp(FileAccess& disk, const std::string& operation,
+                          const std::string& mainDir, const RunPlan& plan, bool force,
+                          const std::function<bool(FileAccess&)>& run,
+                          const std::filesystem::path& root = BackupRoot());
 // The same with RunInBackupSet.
 GuardedRun GuardAndRunInBackupSet(FileAccess& disk, const std::string& operation,
                                   const std::string& mainDir, const RunPlan& plan, bool force,
@@ -101,8 +102,8 @@ inline bool RunInBackupSet(FileAccess& disk, std::string operation, std::string 
 }
 
 inline bool RunWithBackup(FileAccess& disk, std::string operation, std::string mainDir,
-                          const std::function<bool(FileAccess&)>& run,
-                          std::filesystem::path root, const RunPlan& plan) {
+                          const std::function<bool(FileAccess&)>& run, std::filesystem::path root,
+                          const RunPlan& plan) {
     return RunInBackupSet(
         disk, std::move(operation), std::move(mainDir),
         [&](BackupRun& backup) { return run(backup.Files()); }, std::move(root), plan);
@@ -120,9 +121,9 @@ inline GuardedRun GuardAndRunInBackupSet(FileAccess& disk, const std::string& op
 }
 
 inline GuardedRun GuardAndBackUp(FileAccess& disk, const std::string& operation,
-                             const std::string& mainDir, const RunPlan& plan, bool force,
-                             const std::function<bool(FileAccess&)>& run,
-                             const std::filesystem::path& root) {
+                                 const std::string& mainDir, const RunPlan& plan, bool force,
+                                 const std::function<bool(FileAccess&)>& run,
+                                 const std::filesystem::path& root) {
     return GuardAndRunInBackupSet(
         disk, operation, mainDir, plan, force,
         [&](BackupRun& backup) { return run(backup.Files()); }, root);

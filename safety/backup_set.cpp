@@ -51,7 +51,8 @@ BackupSet ReadSet(const fs::path& folder, bool entries) {
             // A manifest written by a Finish that was stopped before the summary is complete
             // too; the journal beside it says the same.
             if (set.status != "unfinished" && Exists(folder / kManifest)) {
-                set.entries = manifest::EntriesFromJson(json::parse(ReadFileBytes(folder / kManifest)));
+                set.entries =
+                    manifest::EntriesFromJson(json::parse(ReadFileBytes(folder / kManifest)));
             } else {
                 ApplyJournal(folder, set.entries);
             }

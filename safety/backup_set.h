@@ -45,11 +45,11 @@ struct BackupEntry {
 
 struct BackupSet {
     std::filesystem::path folder;
-    std::string name;       // the folder's name: local time and operation
-    std::string operation;  // "join", "unjoin", "rebase", "layer", "restore"
-    std::string time;       // local time of the first write, "YYYY-MM-DD HH:MM:SS"
-    std::int64_t createdMs = 0;  // the same instant in ms since 1970 UTC, for the order
-    std::string mainDir;    // the run's main map directory (or the directory it worked on)
+    std::string name;               // the folder's name: local time and operation
+    std::string operation;          // "join", "unjoin", "rebase", "layer", "restore"
+    std::string time;               // local time of the first write, "YYYY-MM-DD HH:MM:SS"
+    std::int64_t createdMs = 0;     // the same instant in ms since 1970 UTC, for the order
+    std::string mainDir;            // the run's main map directory (or the directory it worked on)
     std::filesystem::path workDir;  // the folder the run was started in; empty in first-format sets
     // "success", "failure", "error", "unfinished" (never ended), or "damaged" (its record
     // can't be read; `damage` says why)

@@ -29,7 +29,11 @@ std::string DescribeLineEnds(std::string_view text) {
         }
     }
     int kinds = crlf + lf + cr;
-    std::string form = kinds == 0 ? "none" : kinds > 1 ? "mixed" : crlf ? "CR LF" : lf ? "LF" : "CR";
+    std::string form = kinds == 0  ? "none"
+                       : kinds > 1 ? "mixed"
+                       : crlf      ? "CR LF"
+                       : lf        ? "LF"
+                                   : "CR";
     bool lastOpen = !text.empty() && text.back() != '\n' && text.back() != '\r';
     if (lastOpen && kinds > 0) form += ", none after the last line";
     return form;
@@ -95,7 +99,8 @@ std::string UnifiedDiff(const std::optional<std::string>& oldText, std::string_v
     // Hunks: runs of changes with up to kContext common lines around them; two runs closer
     // than 2 * kContext common lines share one hunk.
     const int total = static_cast<int>(lines.size());
-    std::vector<int> oldBefore(total + 1, 0), newBefore(total + 1, 0);  // lines of each text before j
+    std::vector<int> oldBefore(total + 1, 0),
+        newBefore(total + 1, 0);  // lines of each text before j
     for (int j = 0; j < total; ++j) {
         oldBefore[j + 1] = oldBefore[j] + (lines[j].kind != DiffLine::Kind::Added);
         newBefore[j + 1] = newBefore[j] + (lines[j].kind != DiffLine::Kind::Removed);

@@ -20,8 +20,11 @@ constexpr int kFormat = 2;
 bool IsUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3
-                           : (c >> 3) == 0x1E ? 4 : 0;
+        std::size_t length = c < 0x80           ? 1
+                             : (c >> 5) == 0x6  ? 2
+                             : (c >> 4) == 0xE  ? 3
+                             : (c >> 3) == 0x1E ? 4
+                                                : 0;
         if (length == 0 || i + length > text.size()) return false;
         std::uint32_t code = length == 1 ? c : c & (0x7F >> length);
         for (std::size_t k = 1; k < length; ++k) {
@@ -63,8 +66,9 @@ BackupEntry EntryFromJson(const json& item) {
 // as PathToJson gives it.
 void AppendPath(const fs::path& file, std::string& out) {
     const std::string bytes = PathUtf8(file);
-    const bool plain = std::all_of(bytes.begin(), bytes.end(),
-                                   [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
+    const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+    });
     if (!plain) {
         out += PathToJson(file).dump();
         return;
@@ -79,7 +83,8 @@ void AppendPath(const fs::path& file, std::string& out) {
 // a join has thousands of rows.
 class LayerGroups {
 public:
-    void Add(const fs::path& dir, const fs::path& name, int oldId, const std::vector<int>& written) {
+    void Add(const fs::path& dir, const fs::path& name, int oldId,
+             const std::vector<int>& written) {
         if (!lastDir_ || dir.native() != *lastDir_) {
             text_ += lastDir_ ? "]],[" : "[[";
             AppendPath(dir, text_);
@@ -119,7 +124,8 @@ void ApplyLayerTable(const json& groups, std::vector<BackupEntry>& entries) {
             entry.layer = true;
             entry.file = dir / PathFromJson(row.at(0));
             entry.oldId = row.at(1).get<int>();
-            for (std::size_t i = 2; i < row.size(); ++i) entry.writtenIds.push_back(row.at(i).get<int>());
+            for (std::size_t i = 2; i < row.size(); ++i)
+                entry.writtenIds.push_back(row.at(i).get<int>());
             entries.push_back(std::move(entry));
         }
     }
@@ -180,11 +186,16 @@ BackupSet SummaryFromJson(const json& manifest) {
 
 json SummaryToJson(const BackupSet& set) {
     return {
-        {"quiltera_backup", kFormat},  {"name", set.name},
-        {"operation", set.operation},  {"time", set.time},
-        {"created_ms", set.createdMs}, {"main_dir", TextToJson(set.mainDir)},
-        {"work_dir", PathToJson(set.workDir)}, {"status", set.status},
-        {"files", set.fileCount},     {"restores", set.restores},
+        {"quiltera_backup", kFormat},
+        {"name", set.name},
+        {"operation", set.operation},
+        {"time", set.time},
+        {"created_ms", set.createdMs},
+        {"main_dir", TextToJson(set.mainDir)},
+        {"work_dir", PathToJson(set.workDir)},
+        {"status", set.status},
+        {"files", set.fileCount},
+        {"restores", set.restores},
     };
 }
 
@@ -203,7 +214,8 @@ std::string ManifestText(const std::vector<BackupEntry>& entries, const LayerTab
     groups.Add(layers, /*withWritten=*/true);
     for (const BackupEntry& entry : entries) {
         if (entry.layer) {
-            groups.Add(entry.file.parent_path(), entry.file.filename(), entry.oldId, entry.writtenIds);
+            groups.Add(entry.file.parent_path(), entry.file.filename(), entry.oldId,
+                       entry.writtenIds);
             continue;
         }
         json written = json::array();
@@ -232,7 +244,8 @@ std::vector<BackupEntry> EntriesFromJson(const json& manifest) {
 }
 
 json RecordToJson(std::size_t index, const BackupEntry& entry) {
-    json record = {{"entry", index}, {"file", PathToJson(entry.file)},
+    json record = {{"entry", index},
+                   {"file", PathToJson(entry.file)},
                    {"kind", entry.layer ? "layer" : "text"}};
     if (entry.layer) {
         record["old"] = entry.oldId;

@@ -14,7 +14,7 @@ namespace quiltera {
 // "<file>: layer identifier <old> -> <new>". Files that would be rewritten with their own
 // bytes don't appear. File names are UTF-8 and go through `showName`, the files' lines through
 // `showLine` (none of either keeps the bytes).
-std::string FormatPreview(const std::vector<FileChange>& changes, const ShowLine& showLine = nullptr,
-                          const ShowLine& showName = nullptr);
+std::string FormatPreview(const std::vector<FileChange>& changes,
+                          const ShowLine& showLine = nullptr, const ShowLine& showName = nullptr);
 
 }  // namespace quiltera

@@ -33,7 +33,8 @@ std::optional<bool> IsBackInOldState(const BackupSet& set, const BackupEntry& en
         int present = disk.ReadLayerId(entry.file);
         if (present == entry.oldId) return true;
         // A stopped run's journal holds the old identifiers alone.
-        if (entry.writtenIds.empty()) return present >= 0 ? std::optional<bool>(false) : std::nullopt;
+        if (entry.writtenIds.empty())
+            return present >= 0 ? std::optional<bool>(false) : std::nullopt;
         bool written = std::find(entry.writtenIds.begin(), entry.writtenIds.end(), present) !=
                        entry.writtenIds.end();
         return written ? std::optional<bool>(false) : std::nullopt;
@@ -51,7 +52,8 @@ std::optional<bool> IsBackInOldState(const BackupSet& set, const BackupEntry& en
 BackupSet Resolved(const BackupSet& set) {
     BackupSet resolved = set;
     for (BackupEntry& entry : resolved.entries) {
-        if (!entry.file.is_absolute() && !set.workDir.empty()) entry.file = set.workDir / entry.file;
+        if (!entry.file.is_absolute() && !set.workDir.empty())
+            entry.file = set.workDir / entry.file;
     }
     return resolved;
 }

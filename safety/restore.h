@@ -27,15 +27,15 @@ std::vector<std::filesystem::path> FilesChangedSince(const BackupSet& set, FileA
 
 // Puts every file of `set` back, the last written first, through `files` (whose recorder
 // makes the restore's own set). A file the run created is deleted. A layer file of a set whose
-// run was stopped is taken as written by the run when it holds another identifier than before. Files already in their old
-// state are left alone. Throws quiltera::Error when a file can't be put back; those restored
-// before stay restored (and backed up).
+// run was stopped is taken as written by the run when it holds another identifier than before.
+// Files already in their old state are left alone. Throws quiltera::Error when a file can't be put
+// back; those restored before stay restored (and backed up).
 void RestoreFiles(const BackupSet& set, BackupFileAccess& files);
 
 struct RestoreResult {
     std::optional<RunRefusal> refusal;  // busy, or another unfinished set: nothing was written
     std::vector<std::filesystem::path> changedSince;  // as FilesChangedSince found them
-    bool restored = false;  // false: refused, nothing was written
+    bool restored = false;                            // false: refused, nothing was written
 };
 
 // The whole restore: takes the locks and looks for other unfinished sets on its files

@@ -44,8 +44,9 @@ std::string DescribeRefusal(const RunRefusal& refusal) {
                " is busy: another Quiltera run is writing it. Nothing was changed.";
     }
     const BackupSet& set = refusal.set;
-    return "An earlier " + set.operation + " on " + set.mainDir + " (" + set.time + ", backup set " +
-           set.name + ") " + (set.status == "error" ? "ended in an error" : "was stopped") +
+    return "An earlier " + set.operation + " on " + set.mainDir + " (" + set.time +
+           ", backup set " + set.name + ") " +
+           (set.status == "error" ? "ended in an error" : "was stopped") +
            " before it had written all its files, and this run would write over some of them. " +
            "Nothing was changed.";
 }

@@ -16,14 +16,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "dispprop/layer_line.h"
+#include "dispprop/layer_names.h"
+#include "initext/error.h"
 #include "platform/accessibility.h"
 #include "platform/dialogs.h"
 #include "platform/error_display.h"
 #include "platform/screen_fit.h"
 #include "platform/text_codec.h"
-#include "dispprop/layer_line.h"
-#include "dispprop/layer_names.h"
-#include "initext/error.h"
 
 namespace quiltera {
 
@@ -199,8 +199,8 @@ void TForm2::BuildRangeLists() {
 void TForm2::LayOutPanel2() {
     auto* ranges = new QGridLayout(Panel2);
     auto* counter = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{Label11, Label14, Button1, Label13,
-                                                      Button2, Label12})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Label11, Label14, Button1, Label13, Button2, Label12})
         counter->addWidget(w);
     ranges->addLayout(counter, 0, 0, 1, 4);
     struct RangeRow {
@@ -265,9 +265,8 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress) {
         const QModelIndex index =
             ListBox1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        pressedSelectedRow_ = index.isValid() && ListBox1->item(index.row())->isSelected()
-                                  ? index.row()
-                                  : -1;
+        pressedSelectedRow_ =
+            index.isValid() && ListBox1->item(index.row())->isSelected() ? index.row() : -1;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -420,12 +419,9 @@ void TForm2::MarkText(QWidget* box, bool accepted, const QString& what) {
 }
 
 void TForm2::SelectStyleKind(const std::string& style) {
-    if (FindName(LineStyleNames, style))
-        RadioButton1->setChecked(true);
-    else if (FindName(PoiSymbolNames, style))
-        RadioButton2->setChecked(true);
-    else if (FindName(FillNames, style))
-        RadioButton3->setChecked(true);
+    if (FindName(LineStyleNames, style)) RadioButton1->setChecked(true);
+    else if (FindName(PoiSymbolNames, style)) RadioButton2->setChecked(true);
+    else if (FindName(FillNames, style)) RadioButton3->setChecked(true);
 }
 
 void TForm2::FillStyleList(std::span<const std::string_view> names) {

@@ -132,8 +132,7 @@ private:
     // a level field that isn't an integer.
     bool RefuseBadLine(int i, const LayerLine& record);
     // The box's text when it can stand in the line, else nullopt; marks the box either way.
-    std::optional<std::string> AcceptedText(QWidget* box, const QString& text,
-                                            const QString& what);
+    std::optional<std::string> AcceptedText(QWidget* box, const QString& text, const QString& what);
     void MarkText(QWidget* box, bool accepted, const QString& what);
     std::array<QWidget*, 4> TextBoxes() const;
     void FillStyleList(std::span<const std::string_view> names);

@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "dispprop/layer_edit.h"
 #include "platform/busy_cursor.h"
 #include "platform/text_codec.h"
 #include "platform/window_run.h"
-#include "dispprop/layer_edit.h"
 #include "safety/backup_location.h"
 #include "safety/backup_run.h"
 #include "safety/run_plan.h"
@@ -49,13 +49,13 @@ private:
 
 }  // namespace
 
-void EditMapLayerProperties(QWidget* parent, const QString& mapDir, TForm2& form2,
-                            Dialogs& dialogs, FileAccess& files) {
+void EditMapLayerProperties(QWidget* parent, const QString& mapDir, TForm2& form2, Dialogs& dialogs,
+                            FileAccess& files) {
     WindowEditHost host(parent, form2, dialogs);
     const std::string dir = mapDir.toStdString();
-    RunFromWindow(parent, dialogs, files, "layer", dir, PlanLayerEdit(dir),
-                  [&](BackupRun& run) { return EditLayerProperties(dir, host, run.Files()); },
-                  BackupRoot());
+    RunFromWindow(
+        parent, dialogs, files, "layer", dir, PlanLayerEdit(dir),
+        [&](BackupRun& run) { return EditLayerProperties(dir, host, run.Files()); }, BackupRoot());
 }
 
 }  // namespace quiltera

@@ -5,9 +5,9 @@
 
 #include <QString>
 
-#include "platform/dialogs.h"
 #include "dispprop/window/Dispprop.h"
 #include "join/file_access.h"
+#include "platform/dialogs.h"
 
 class QWidget;
 
@@ -18,7 +18,7 @@ namespace quiltera {
 // messages; unexpected ones (a file that can't be read or written, a count or level that isn't
 // an integer) are thrown as quiltera::Error for the caller's standard error display. A save is
 // backed up first, and refused as every writing run is (RunFromWindow, operation "layer").
-void EditMapLayerProperties(QWidget* parent, const QString& mapDir, TForm2& form2,
-                            Dialogs& dialogs, FileAccess& files);
+void EditMapLayerProperties(QWidget* parent, const QString& mapDir, TForm2& form2, Dialogs& dialogs,
+                            FileAccess& files);
 
 }  // namespace quiltera

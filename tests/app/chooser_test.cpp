@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "initext/error.h"
 #include "platform/dialogs.h"
 #include "platform/directory_chooser.h"
-#include "initext/error.h"
 
 namespace quiltera::testing {
 namespace {
@@ -75,8 +75,9 @@ TEST(DirectoryChooser, DirectoryThatCannotBeCreatedIsAnError) {
     QFile file(dir.filePath("file"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    EXPECT_THROW(CreateChosenDirectory(dir.filePath("file/Map"), [](const QString&) { return true; }),
-                 Error);
+    EXPECT_THROW(
+        CreateChosenDirectory(dir.filePath("file/Map"), [](const QString&) { return true; }),
+        Error);
 }
 
 // The real chooser, driven by a timer that plays the user: it types a directory that doesn't

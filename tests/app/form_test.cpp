@@ -28,20 +28,32 @@ TEST_F(Form, ComponentsAreNamedAndCaptioned) {
         QString caption;  // button or label text; empty for the others
     };
     const Case cases[] = {
-        {w.PageControl1, "PageControl1", ""}, {w.TabSheet1, "TabSheet1", ""},
-        {w.TabSheet2, "TabSheet2", ""},       {w.Edit1, "Edit1", ""},
-        {w.Label1, "Label1", "MMO\\Map path"}, {w.Button1, "Button1", "[..]"},
-        {w.Label2, "Label2", "Source Files"}, {w.Button2, "Button2", "Add"},
-        {w.Button6, "Button6", "Join"},       {w.PageControl2, "PageControl2", ""},
-        {w.TabSheet3, "TabSheet3", ""},       {w.Memo1, "Memo1", ""},
-        {w.TabSheet6, "TabSheet6", ""},       {w.Memo4, "Memo4", ""},
-        {w.Button4, "Button4", "Unjoin"},     {w.ListBox1, "ListBox1", ""},
-        {w.Button3, "Button3", "Delete"},     {w.TabSheet4, "TabSheet4", ""},
+        {w.PageControl1, "PageControl1", ""},
+        {w.TabSheet1, "TabSheet1", ""},
+        {w.TabSheet2, "TabSheet2", ""},
+        {w.Edit1, "Edit1", ""},
+        {w.Label1, "Label1", "MMO\\Map path"},
+        {w.Button1, "Button1", "[..]"},
+        {w.Label2, "Label2", "Source Files"},
+        {w.Button2, "Button2", "Add"},
+        {w.Button6, "Button6", "Join"},
+        {w.PageControl2, "PageControl2", ""},
+        {w.TabSheet3, "TabSheet3", ""},
+        {w.Memo1, "Memo1", ""},
+        {w.TabSheet6, "TabSheet6", ""},
+        {w.Memo4, "Memo4", ""},
+        {w.Button4, "Button4", "Unjoin"},
+        {w.ListBox1, "ListBox1", ""},
+        {w.Button3, "Button3", "Delete"},
+        {w.TabSheet4, "TabSheet4", ""},
         {w.Button5, "Button5", "Edit map layers display properties"},
-        {w.Label3, "Label3", "Top of list is top on gps display but bottom on mmo software display"},
+        {w.Label3, "Label3",
+         "Top of list is top on gps display but bottom on mmo software display"},
         {w.Label4, "Label4", "In mmo create maps, top of list is also top of gps display"},
-        {w.TabSheet5, "TabSheet5", ""},       {w.Memo2, "Memo2", ""},
-        {w.Button7, "Button7", "Reverse order"}, {w.Button8, "Button8", "Move up"},
+        {w.TabSheet5, "TabSheet5", ""},
+        {w.Memo2, "Memo2", ""},
+        {w.Button7, "Button7", "Reverse order"},
+        {w.Button8, "Button8", "Move up"},
         {w.Button9, "Button9", "Move down"},
     };
     for (const Case& c : cases) {
@@ -63,8 +75,10 @@ TEST_F(Form, ComponentsAreNamedAndCaptioned) {
         QWidget* current;
     };
     const Tabs tabs[] = {
-        {w.PageControl1, {w.TabSheet1, w.TabSheet2, w.TabSheet4, w.TabSheet5},
-         {"Copy", "Join", "Display Properties", "Utilities"}, w.TabSheet2},
+        {w.PageControl1,
+         {w.TabSheet1, w.TabSheet2, w.TabSheet4, w.TabSheet5},
+         {"Copy", "Join", "Display Properties", "Utilities"},
+         w.TabSheet2},
         {w.PageControl2, {w.TabSheet3, w.TabSheet6}, {"New Main Ini", "Main ex cfg"}, w.TabSheet3},
     };
     for (const Tabs& t : tabs) {
@@ -96,8 +110,8 @@ TEST_F(Form, ScreenReaderNames) {
         QString name;
     };
     const Case cases[] = {
-        {w.Edit1, "MMO\\Map path"},   {w.ListBox1, "Source Files"}, {w.Memo1, "New Main Ini"},
-        {w.Memo4, "Main ex cfg"},     {w.Memo2, "Utilities"},       {w.Button6, "Join"},
+        {w.Edit1, "MMO\\Map path"}, {w.ListBox1, "Source Files"}, {w.Memo1, "New Main Ini"},
+        {w.Memo4, "Main ex cfg"},   {w.Memo2, "Utilities"},       {w.Button6, "Join"},
         {w.Button1, "[..]"},
     };
     for (const Case& c : cases) {
@@ -119,7 +133,7 @@ QWidget* NextTabStop(QWidget* window, QWidget* from) {
 
 TEST_F(Form, TabOrderOfTheJoinPage) {
     TForm1& w = Open();
-    const QList<QWidget*> order = {w.Button6, w.Button4, w.Edit1, w.Button1, w.ListBox1,
+    const QList<QWidget*> order = {w.Button6, w.Button4, w.Edit1,   w.Button1, w.ListBox1,
                                    w.Button2, w.Button3, w.Button8, w.Button9, w.PageControl2};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) {
         SCOPED_TRACE(order[i]->objectName().toStdString());
@@ -137,9 +151,9 @@ TEST_F(Form, WhatGrowsWithTheWindow) {
         bool taller;
     };
     const Case cases[] = {
-        {w.Edit1, true, false},      {w.ListBox1, true, false}, {w.PageControl2, true, true},
-        {w.Memo1, true, true},       {w.Button1, false, false}, {w.Button6, false, false},
-        {w.Memo2, false, true},      {w.Button7, false, false},
+        {w.Edit1, true, false}, {w.ListBox1, true, false}, {w.PageControl2, true, true},
+        {w.Memo1, true, true},  {w.Button1, false, false}, {w.Button6, false, false},
+        {w.Memo2, false, true}, {w.Button7, false, false},
     };
     std::vector<QSize> before;
     for (int page : {1, 3}) {
@@ -171,7 +185,8 @@ TEST_F(Form, ScreenshotsOfTheFourTabs) {
         SCOPED_TRACE(page);
         w.PageControl1->setCurrentIndex(page);
         QApplication::processEvents();
-        const QString file = QStringLiteral(QUILTERA_SCREENSHOT_DIR "/main-window-tab%1.png").arg(page + 1);
+        const QString file =
+            QStringLiteral(QUILTERA_SCREENSHOT_DIR "/main-window-tab%1.png").arg(page + 1);
         ASSERT_TRUE(w.grab().save(file));
         EXPECT_EQ(QImage(file).size(), QSize(870, 870));
     }

@@ -83,22 +83,34 @@ TEST_F(JoinButtons, WorkingListRules) {
     };
     const QString main = "E:\\MAPS\\MAIN";
     const Case cases[] = {
-        {"join leaves out the main directory in any letter case", WorkingListRule::LeaveOutMainDir,
-         {"D:\\A", "e:\\maps\\main", "E:\\MAPS\\MAIN", "D:\\B"}, {"D:\\A", "D:\\B"}},
+        {"join leaves out the main directory in any letter case",
+         WorkingListRule::LeaveOutMainDir,
+         {"D:\\A", "e:\\maps\\main", "E:\\MAPS\\MAIN", "D:\\B"},
+         {"D:\\A", "D:\\B"}},
 #ifdef _WIN32
-        {"join leaves out another way of writing it", WorkingListRule::LeaveOutMainDir,
-         {"E:\\MAPS\\MAIN\\", "E:/MAPS/MAIN"}, {}},
+        {"join leaves out another way of writing it",
+         WorkingListRule::LeaveOutMainDir,
+         {"E:\\MAPS\\MAIN\\", "E:/MAPS/MAIN"},
+         {}},
 #else
-        {"join keeps what only Windows reads as the main directory", WorkingListRule::LeaveOutMainDir,
-         {"E:\\MAPS\\MAIN\\", "E:/MAPS/MAIN"}, {"E:\\MAPS\\MAIN\\", "E:/MAPS/MAIN"}},
+        {"join keeps what only Windows reads as the main directory",
+         WorkingListRule::LeaveOutMainDir,
+         {"E:\\MAPS\\MAIN\\", "E:/MAPS/MAIN"},
+         {"E:\\MAPS\\MAIN\\", "E:/MAPS/MAIN"}},
 #endif
-        {"join keeps duplicates and order", WorkingListRule::LeaveOutMainDir,
-         {"D:\\B", "D:\\A", "D:\\B"}, {"D:\\B", "D:\\A", "D:\\B"}},
-        {"unjoin passes every item on", WorkingListRule::AllItems,
-         {"E:\\MAPS\\MAIN", "D:\\A", "e:\\maps\\main"}, {"E:\\MAPS\\MAIN", "D:\\A", "e:\\maps\\main"}},
+        {"join keeps duplicates and order",
+         WorkingListRule::LeaveOutMainDir,
+         {"D:\\B", "D:\\A", "D:\\B"},
+         {"D:\\B", "D:\\A", "D:\\B"}},
+        {"unjoin passes every item on",
+         WorkingListRule::AllItems,
+         {"E:\\MAPS\\MAIN", "D:\\A", "e:\\maps\\main"},
+         {"E:\\MAPS\\MAIN", "D:\\A", "e:\\maps\\main"}},
         {"an empty list", WorkingListRule::LeaveOutMainDir, {}, {}},
-        {"names outside Windows-1252 go on as UTF-8", WorkingListRule::AllItems,
-         {"/maps/Карта"}, {"/maps/\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0"}},
+        {"names outside Windows-1252 go on as UTF-8",
+         WorkingListRule::AllItems,
+         {"/maps/Карта"},
+         {"/maps/\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,7 +145,8 @@ TEST_F(JoinButtons, JoinThroughTheWindow) {
 }
 
 TEST_F(JoinButtons, TheMainDirectoryUnderAnotherSpellingIsLeftOut) {
-    TForm1& w = OpenOn(mainDir, {coast, mainDir + "/", hills, hills + "/../" + QDir(mainDir).dirName()});
+    TForm1& w =
+        OpenOn(mainDir, {coast, mainDir + "/", hills, hills + "/../" + QDir(mainDir).dirName()});
     dialogs.confirmAnswers = {true};
     w.Button6->click();
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
@@ -168,9 +181,10 @@ TEST_F(JoinButtons, FailuresAreShownOnceAsTheirMessage) {
     };
     const Case cases[] = {
         {"join, empty list", &TForm1::Button6, {}, "JOIN FAIL: less than 2 valid maps selected"},
-        {"unjoin, empty list", &TForm1::Button4, {},
-         "SPLIT FAIL: less than 2 valid maps selected"},
-        {"join, one map and one without map.ini", &TForm1::Button6, {"Coast", "Nowhere"},
+        {"unjoin, empty list", &TForm1::Button4, {}, "SPLIT FAIL: less than 2 valid maps selected"},
+        {"join, one map and one without map.ini",
+         &TForm1::Button6,
+         {"Coast", "Nowhere"},
          "JOIN FAIL: less than 2 valid maps selected"},
     };
     for (const Case& c : cases) {
@@ -203,8 +217,9 @@ TEST_F(JoinButtons, HalfWrittenJoinSaysWhatItChangedAndHowToPutItBack) {
               QStringList{"JOIN FAIL: export.cfg doesn't exist for map " + hills});
     ASSERT_EQ(dialogs.failureNotes.size(), 1);
     const QString note = dialogs.failureNotes[0];
-    EXPECT_TRUE(note.startsWith("The run had changed 3 files before it stopped. Tools, "
-                                "\"Backups...\" puts them back: restore the set \""))
+    EXPECT_TRUE(
+        note.startsWith("The run had changed 3 files before it stopped. Tools, "
+                        "\"Backups...\" puts them back: restore the set \""))
         << note.toStdString();
     EXPECT_TRUE(note.endsWith("-join\".")) << note.toStdString();
 }

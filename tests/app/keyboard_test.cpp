@@ -14,8 +14,8 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "platform/accessibility.h"
 #include "app/memo_lines.h"
+#include "platform/accessibility.h"
 #include "window_fixture.h"
 
 namespace quiltera::testing {
@@ -44,7 +44,8 @@ TEST_F(Keyboard, TabAndShiftTabLeaveTheMemosWithoutTypingIntoThem) {
                 memo->setFocus();
                 QApplication::processEvents();
                 ASSERT_TRUE(memo->hasFocus());
-                QTest::keyClick(memo, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                QTest::keyClick(memo, key,
+                                key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
                 EXPECT_FALSE(memo->hasFocus()) << (key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
                 EXPECT_EQ(MemoLines(*memo), before);
             }
@@ -60,10 +61,14 @@ TEST_F(Keyboard, MnemonicsAreDistinctAndTheNamesStayTheCaptions) {
         QString caption;  // as shown and read out
     };
     const Case cases[] = {
-        {w.Button6, "&Join", "Join"},         {w.Button4, "&Unjoin", "Unjoin"},
-        {w.Label1, "MMO\\&Map path", "MMO\\Map path"}, {w.Label2, "&Source Files", "Source Files"},
-        {w.Button2, "&Add", "Add"},           {w.Button3, "&Delete", "Delete"},
-        {w.Button8, "Move u&p", "Move up"},   {w.Button9, "Move dow&n", "Move down"},
+        {w.Button6, "&Join", "Join"},
+        {w.Button4, "&Unjoin", "Unjoin"},
+        {w.Label1, "MMO\\&Map path", "MMO\\Map path"},
+        {w.Label2, "&Source Files", "Source Files"},
+        {w.Button2, "&Add", "Add"},
+        {w.Button3, "&Delete", "Delete"},
+        {w.Button8, "Move u&p", "Move up"},
+        {w.Button9, "Move dow&n", "Move down"},
     };
     QSet<QChar> keys = {u'T'};  // Tools
     for (const Case& c : cases) {
@@ -113,12 +118,18 @@ TEST_F(Keyboard, AltKeysOpenToolsAndPressTheButtons) {
 TEST_F(Keyboard, EveryControlReadsOutAsWhatItIs) {
     TForm1& w = Open();
     const std::pair<QWidget*, QString> cases[] = {
-        {w.Edit1, "MMO\\Map path"},  {w.ListBox1, "Source Files"},
-        {w.Memo1, "New Main Ini"},   {w.Memo4, "Main ex cfg"},
-        {w.Memo2, "Utilities"},      {w.Button1, "[..]"},
-        {w.Button6, "Join"},         {w.Button4, "Unjoin"},
-        {w.Button2, "Add"},          {w.Button3, "Delete"},
-        {w.Button8, "Move up"},      {w.Button9, "Move down"},
+        {w.Edit1, "MMO\\Map path"},
+        {w.ListBox1, "Source Files"},
+        {w.Memo1, "New Main Ini"},
+        {w.Memo4, "Main ex cfg"},
+        {w.Memo2, "Utilities"},
+        {w.Button1, "[..]"},
+        {w.Button6, "Join"},
+        {w.Button4, "Unjoin"},
+        {w.Button2, "Add"},
+        {w.Button3, "Delete"},
+        {w.Button8, "Move up"},
+        {w.Button9, "Move down"},
         {w.Button5, "Edit map layers display properties"},
         {w.Button7, "Reverse order"},
     };

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "initext/error.h"
 #include "platform/dialogs.h"
 #include "platform/error_display.h"
 #include "platform/text_codec.h"
-#include "initext/error.h"
 #include "scripted_dialogs.h"
 
 namespace quiltera::testing {
@@ -25,7 +25,8 @@ TEST(TextCodec, Cases) {
     EXPECT_EQ(ToFileText(QStringLiteral("Côte €")), std::string("C\xF4te \x80"));
     EXPECT_EQ(ToFileText(QStringLiteral("Карта")), std::nullopt);
     // Messages: UTF-8 directory texts stay readable; file text that isn't UTF-8 is Windows-1252.
-    EXPECT_EQ(FromMessageText("JOIN FAIL: map /m/C\xC3\xB4te"), QStringLiteral("JOIN FAIL: map /m/Côte"));
+    EXPECT_EQ(FromMessageText("JOIN FAIL: map /m/C\xC3\xB4te"),
+              QStringLiteral("JOIN FAIL: map /m/Côte"));
     EXPECT_EQ(FromMessageText("value \"C\xF4te\""), QStringLiteral("value \"Côte\""));
 }
 
@@ -38,7 +39,9 @@ TEST(ErrorDisplay, ShowsWhatEscapesAndReportsIt) {
     };
     const Case cases[] = {
         {"normal return", [] {}, true, {}},
-        {"project error", [] { throw Error("Cannot read /m/map.ini: no such file"); }, false,
+        {"project error",
+         [] { throw Error("Cannot read /m/map.ini: no such file"); },
+         false,
          {"Cannot read /m/map.ini: no such file"}},
         {"standard exception", [] { throw std::out_of_range("index 7"); }, false, {"index 7"}},
         {"anything else", [] { throw 42; }, false, {"Unknown error"}},

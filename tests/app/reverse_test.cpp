@@ -12,8 +12,9 @@ using Reverse = WindowTest;
 
 const QStringList kDefaultLines = {
     "paste lines into here ", "from mapedit etc", "", "press reverse order ",
-    "to swap the order of ", "the lines", "", "then copy the lines ", "back from here to",
-    "mapedit", "", "useful for changing", "the order of points", "in objects"};
+    "to swap the order of ",  "the lines",        "", "then copy the lines ",
+    "back from here to",      "mapedit",          "", "useful for changing",
+    "the order of points",    "in objects"};
 
 TEST_F(Reverse, DefaultLinesAndTheirReversal) {
     TForm1& w = Open();
@@ -21,9 +22,9 @@ TEST_F(Reverse, DefaultLinesAndTheirReversal) {
     w.Button7->click();
     EXPECT_EQ(MemoLines(*w.Memo2),
               QStringList({"in objects", "the order of points", "useful for changing", "",
-                           "mapedit", "back from here to", "then copy the lines ", "",
-                           "the lines", "to swap the order of ", "press reverse order ", "",
-                           "from mapedit etc", "paste lines into here "}));
+                           "mapedit", "back from here to", "then copy the lines ", "", "the lines",
+                           "to swap the order of ", "press reverse order ", "", "from mapedit etc",
+                           "paste lines into here "}));
     w.Button7->click();
     EXPECT_EQ(MemoLines(*w.Memo2), kDefaultLines);
 }

@@ -33,25 +33,41 @@ TEST_F(Settings, LoadCases) {
     const Case cases[] = {
         {"a missing slot is skipped",
          {{"NumMaps", "3"}, {"Map1Dir", "D:\\ONE"}, {"Map3Dir", "D:\\THREE"}},
-         {"D:\\ONE", "D:\\THREE"}, 3, def},
+         {"D:\\ONE", "D:\\THREE"},
+         3,
+         def},
         {"zero maps", {{"NumMaps", "0"}, {"Map1Dir", "D:\\ONE"}}, {}, 0, def},
         {"negative count", {{"NumMaps", "-4"}, {"Map1Dir", "D:\\ONE"}}, {}, -4, def},
         {"slots above the count are not read",
-         {{"NumMaps", "1"}, {"Map1Dir", "D:\\ONE"}, {"Map2Dir", "D:\\TWO"}}, {"D:\\ONE"}, 1, def},
+         {{"NumMaps", "1"}, {"Map1Dir", "D:\\ONE"}, {"Map2Dir", "D:\\TWO"}},
+         {"D:\\ONE"},
+         1,
+         def},
         {"a count that isn't a number reads as 2",
-         {{"NumMaps", "three"}, {"Map1Dir", "D:\\ONE"}, {"Map2Dir", "D:\\TWO"},
+         {{"NumMaps", "three"},
+          {"Map1Dir", "D:\\ONE"},
+          {"Map2Dir", "D:\\TWO"},
           {"Map3Dir", "D:\\THREE"}},
-         {"D:\\ONE", "D:\\TWO"}, 2, def},
+         {"D:\\ONE", "D:\\TWO"},
+         2,
+         def},
         {"the default directory marks an empty slot, other letter case doesn't",
          {{"NumMaps", "3"}, {"Map1Dir", def}, {"Map2Dir", def.toLower()}, {"Map3Dir", "D:\\X"}},
-         {def.toLower(), "D:\\X"}, 3, def},
+         {def.toLower(), "D:\\X"},
+         3,
+         def},
         {"an empty main directory stays empty", {{"MMOMapDir", ""}}, {}, 2, ""},
         {"stored main directory", {{"MMOMapDir", "E:\\MAPS\\MAIN"}}, {}, 2, "E:\\MAPS\\MAIN"},
-        {"a huge count loads the stored slots", {{"NumMaps", "2147483647"}, {"Map2Dir", "D:\\T"}},
-         {"D:\\T"}, INT_MAX, def},
+        {"a huge count loads the stored slots",
+         {{"NumMaps", "2147483647"}, {"Map2Dir", "D:\\T"}},
+         {"D:\\T"},
+         INT_MAX,
+         def},
         {"text outside Windows-1252 comes back",
          {{"NumMaps", "1"}, {"MMOMapDir", "D:\\Côte"}, {"Map1Dir", "/home/u/Карта"}},
-         {"/home/u/Карта"}, 1, "D:\\Côte"},
+         {"/home/u/Карта"},
+         1,
+         "D:\\Côte"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,8 +82,8 @@ TEST_F(Settings, LoadCases) {
 }
 
 TEST_F(Settings, ShrinkingListKeepsOldSlotsButLoadsTheNewCount) {
-    Store({{"NumMaps", "4"}, {"Map1Dir", "A"}, {"Map2Dir", "B"}, {"Map3Dir", "C"},
-           {"Map4Dir", "D"}});
+    Store(
+        {{"NumMaps", "4"}, {"Map1Dir", "A"}, {"Map2Dir", "B"}, {"Map3Dir", "C"}, {"Map4Dir", "D"}});
     TForm1& w = Open();
     SetItems({"X", "Y"});
     w.SaveSettings();
@@ -132,7 +148,8 @@ TEST_F(Settings, UnwritableStoreIsShownAndTheWindowStays) {
     w.ListBox1->setCurrentRow(0);
     w.Button3->click();
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].contains("file/pnQuiltera.ini")) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errors[0].contains("file/pnQuiltera.ini"))
+        << dialogs.errors[0].toStdString();
     EXPECT_EQ(Items(), QStringList({"B"}));
     // The exit save fails the same way and is shown, not thrown.
     Close();

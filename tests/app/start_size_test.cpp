@@ -10,9 +10,9 @@
 #include "app/BackupsDialog.h"
 #include "app/Join.h"
 #include "app/PreviewDialog.h"
+#include "dispprop/window/Dispprop.h"
 #include "platform/file_question_dialog.h"
 #include "platform/screen_fit.h"
-#include "dispprop/window/Dispprop.h"
 #include "window_fixture.h"
 
 namespace quiltera::testing {
@@ -40,8 +40,8 @@ TEST_F(StartSize, WindowsKeepTheirDesignedSizeWhereItFitsAndFitTheScreenElsewher
         QSize designed;
     };
     const Case cases[] = {
-        {&form1, {870, 870}},         {&form2, {582, 366}},  {&backupsDialog, {820, 520}},
-        {&preview, {820, 600}},       {&question, {640, 420}},
+        {&form1, {870, 870}},   {&form2, {582, 366}},    {&backupsDialog, {820, 520}},
+        {&preview, {820, 600}}, {&question, {640, 420}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window->objectName().toStdString());

@@ -57,7 +57,8 @@ protected:
 
     QStringList Items() const {
         QStringList items;
-        for (int i = 0; i < form->ListBox1->count(); ++i) items.append(form->ListBox1->item(i)->text());
+        for (int i = 0; i < form->ListBox1->count(); ++i)
+            items.append(form->ListBox1->item(i)->text());
         return items;
     }
     void SetItems(const QStringList& items) {

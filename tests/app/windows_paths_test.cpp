@@ -20,8 +20,8 @@ protected:
     // The maps below `root`; returns the main directory and the source maps as native paths.
     static QStringList MakeMaps(const QString& root) {
         QStringList dirs;
-        for (const QString& name : {QStringLiteral("Main"), QStringLiteral("Côte"),
-                                    QStringLiteral("Łąka")})
+        for (const QString& name :
+             {QStringLiteral("Main"), QStringLiteral("Côte"), QStringLiteral("Łąka")})
             dirs.append(QDir::toNativeSeparators(MakeMap(root, name, kMainMapIni)));
         return dirs;
     }

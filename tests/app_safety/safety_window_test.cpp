@@ -10,9 +10,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -20,15 +20,15 @@
 #include <QTreeWidget>
 
 #include "app/BackupsDialog.h"
-#include "join/disk_file_access.h"
-#include "platform/accessibility.h"
-#include "platform/file_question_dialog.h"
 #include "app/PreviewDialog.h"
-#include "platform/error_display.h"
 #include "dispprop/window/Dispprop.h"
 #include "dispprop/window/EditLayerProperties.h"
+#include "join/disk_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
+#include "platform/accessibility.h"
+#include "platform/error_display.h"
+#include "platform/file_question_dialog.h"
 #include "safety/backup_run.h"
 #include "safety/backup_set.h"
 #include "safety/directory_locks.h"
@@ -36,7 +36,9 @@
 #include "tests/safety/map_fixture.h"
 
 // Failures show texts, not code units.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace quiltera {
 namespace {
@@ -68,7 +70,8 @@ QStringList Texts(const QListWidget& list) {
 
 QStringList Column(const QTreeWidget& tree, int column) {
     QStringList texts;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i) texts.append(tree.topLevelItem(i)->text(column));
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        texts.append(tree.topLevelItem(i)->text(column));
     return texts;
 }
 
@@ -137,7 +140,8 @@ TEST_F(SafetyWindowTest, PreviewJoinShowsTheChangesAndTouchesNothing) {
                       QStringList({Name(maps, "a/rivers.lay"), Name(maps, "a/roads.lay"),
                                    Name(maps, "b/rivers.lay"), Name(maps, "b/roads.lay"),
                                    Name(maps, "c/rivers.lay"), Name(maps, "c/roads.lay")}));
-            EXPECT_EQ(Column(*d.LayerList, 1), QStringList({"47", "40", "147", "140", "247", "240"}));
+            EXPECT_EQ(Column(*d.LayerList, 1),
+                      QStringList({"47", "40", "147", "140", "247", "240"}));
             EXPECT_EQ(Column(*d.LayerList, 2),
                       QStringList({"1007", "1000", "1009", "1002", "1011", "1004"}));
             EXPECT_EQ(d.OutcomeLabel->text(), "The run would go to its end.");
@@ -240,7 +244,8 @@ TEST_F(SafetyWindowTest, BackupsRestoreOnlyAfterAskingAndSayWhatTheyDid) {
             EXPECT_EQ(Column(*d.SetList, 3), QStringList({"11"}));
             EXPECT_EQ(Column(*d.FileList, 0).first(), Name(maps, "main/map.ini"));
             EXPECT_TRUE(Column(*d.FileList, 1).contains("layer identifier 140 \u2192 1002"));
-            const int made = static_cast<int>(Column(*d.FileList, 0).indexOf(Name(maps, "c/basemap.ini")));
+            const int made =
+                static_cast<int>(Column(*d.FileList, 0).indexOf(Name(maps, "c/basemap.ini")));
             EXPECT_EQ(Column(*d.FileList, 1).value(made), "text made by the run");
             SaveScreenshot(d, "backups_dialog.png");
 
@@ -250,15 +255,18 @@ TEST_F(SafetyWindowTest, BackupsRestoreOnlyAfterAskingAndSayWhatTheyDid) {
             QTest::keyClick(d.RestoreButton, Qt::Key_Return);
             ASSERT_EQ(dialogs.fileQuestions.size(), 1u);
             const auto& asked = dialogs.fileQuestions.back();
-            EXPECT_TRUE(asked.text.startsWith("Restore the backup set \"" + joinSet + "\" (join of " +
-                                              QString::fromStdString(maps.main) + ", "))
+            EXPECT_TRUE(asked.text.startsWith("Restore the backup set \"" + joinSet +
+                                              "\" (join of " + QString::fromStdString(maps.main) +
+                                              ", "))
                 << asked.text.toStdString();
             EXPECT_EQ(asked.files.size(), 11);
             EXPECT_EQ(asked.files.first(), Name(maps, "main/map.ini"));
-            EXPECT_TRUE(asked.files.contains(Name(maps, "b/basemap.ini") + "  (changed since the run)"));
+            EXPECT_TRUE(
+                asked.files.contains(Name(maps, "b/basemap.ini") + "  (changed since the run)"));
             EXPECT_TRUE(asked.files.contains(Name(maps, "a/basemap.ini")));
             EXPECT_EQ(asked.files.filter("changed since").size(), 1);
-            EXPECT_TRUE(asked.note.contains("One of them changed after it")) << asked.note.toStdString();
+            EXPECT_TRUE(asked.note.contains("One of them changed after it"))
+                << asked.note.toStdString();
             FileQuestionDialog prompt(&d, asked.text, asked.note, asked.files);
             EXPECT_TRUE(prompt.NoButton->isDefault());
             EXPECT_FALSE(prompt.YesButton->isDefault());
@@ -275,13 +283,15 @@ TEST_F(SafetyWindowTest, BackupsRestoreOnlyAfterAskingAndSayWhatTheyDid) {
             EXPECT_EQ(Column(*d.SetList, 1), QStringList({"restore", "join"}));
             const QString restoreSet = QString::fromStdString(Sets().front().name);
             ASSERT_EQ(dialogs.messages.size(), 1);
-            EXPECT_TRUE(dialogs.messages[0].startsWith("Restored 11 files of the backup set \"" + joinSet))
+            EXPECT_TRUE(
+                dialogs.messages[0].startsWith("Restored 11 files of the backup set \"" + joinSet))
                 << dialogs.messages[0].toStdString();
-            EXPECT_TRUE(dialogs.messages[0].contains("\"" + restoreSet + "\" at the top of the list"))
+            EXPECT_TRUE(
+                dialogs.messages[0].contains("\"" + restoreSet + "\" at the top of the list"))
                 << dialogs.messages[0].toStdString();
             // The restore's own set tells what the restore did: it deleted the file the join made.
-            EXPECT_EQ(Column(*d.FileList, 1).value(
-                          Column(*d.FileList, 0).indexOf(Name(maps, "c/basemap.ini"))),
+            EXPECT_EQ(Column(*d.FileList, 1)
+                          .value(Column(*d.FileList, 0).indexOf(Name(maps, "c/basemap.ini"))),
                       "deleted by the run");
 
             // Restoring that set puts back the joined files and the hand edit.
@@ -335,7 +345,8 @@ TEST_F(SafetyWindowTest, FailureBoxHasTheWarningIconAndSaysWhatTheRunLeft) {
 
 TEST_F(SafetyWindowTest, SavedLayerEditLeavesASetThatRestoresTheFile) {
     const std::filesystem::path cfg = maps.Root() / "a" / "export.cfg";
-    testing::WriteBytes(cfg, "[LAYERS]\nNUMBER=1\n0=Roads R1 0 17 0 17 0 17 BLACK US_STREET_LINE\n");
+    testing::WriteBytes(cfg,
+                        "[LAYERS]\nNUMBER=1\n0=Roads R1 0 17 0 17 0 17 BLACK US_STREET_LINE\n");
     const std::string old = testing::ReadBytes(cfg);
     TForm2 form2;
     for (bool yes : {false, true}) {
@@ -347,7 +358,8 @@ TEST_F(SafetyWindowTest, SavedLayerEditLeavesASetThatRestoresTheFile) {
         });
         RunGuarded(nullptr, [&] {
             DiskFileAccess disk;
-            EditMapLayerProperties(nullptr, QString::fromStdString(maps.Dir("a")), form2, dialogs, disk);
+            EditMapLayerProperties(nullptr, QString::fromStdString(maps.Dir("a")), form2, dialogs,
+                                   disk);
         });
         EXPECT_EQ(Sets().size(), yes ? 1u : 0u);
     }
@@ -359,8 +371,8 @@ TEST_F(SafetyWindowTest, SavedLayerEditLeavesASetThatRestoresTheFile) {
     EXPECT_EQ(set.entries[0].file, cfg);
 
     dialogs.confirmAnswers = {true};
-    WhenOpen<BackupsDialog>([](BackupsDialog& d) { QTest::mouseClick(d.RestoreButton, Qt::LeftButton); },
-                            &runs);
+    WhenOpen<BackupsDialog>(
+        [](BackupsDialog& d) { QTest::mouseClick(d.RestoreButton, Qt::LeftButton); }, &runs);
     Trigger("Backups1");
     EXPECT_EQ(testing::ReadBytes(cfg), old);
     EXPECT_TRUE(dialogs.messages.back().startsWith("Restored 1 file of the backup set"))
@@ -374,13 +386,12 @@ TEST_F(SafetyWindowTest, JoinOverARunEndedByAnErrorAsksToPutItsFilesBackFirst) {
         DiskFileAccess disk;
         StringList list = JoinWorkingList(clean.main, clean.Sources());
         QuietJoinHost host;
-        ASSERT_TRUE(GuardAndBackUp(disk, "join", clean.main, PlanSourceMapsRun(clean.main, list, disk),
-                                   false,
-                                   [&](FileAccess& files) {
-                                       return JoinSourceMaps(clean.main, list, host, files);
-                                   },
-                                   cleanBackups.path())
-                        .ok);
+        ASSERT_TRUE(
+            GuardAndBackUp(
+                disk, "join", clean.main, PlanSourceMapsRun(clean.main, list, disk), false,
+                [&](FileAccess& files) { return JoinSourceMaps(clean.main, list, host, files); },
+                cleanBackups.path())
+                .ok);
     }
     const std::filesystem::path cfg = maps.Root() / "main" / "export.cfg";
     testing::MakeReadOnly(cfg);
@@ -406,7 +417,8 @@ TEST_F(SafetyWindowTest, JoinOverARunEndedByAnErrorAsksToPutItsFilesBackFirst) {
     EXPECT_EQ(testing::TreeOf(maps.Root()), testing::TreeOf(clean.Root()));
     std::vector<std::string> operations;
     for (const BackupSet& set : Sets()) operations.push_back(set.operation + " " + set.status);
-    EXPECT_EQ(operations, (std::vector<std::string>{"join success", "restore success", "join error"}));
+    EXPECT_EQ(operations,
+              (std::vector<std::string>{"join success", "restore success", "join error"}));
     EXPECT_EQ(dialogs.errors.size(), 1);
 }
 

@@ -30,7 +30,8 @@ inline std::string ShellQuoted(const std::string& text) {
 inline CliResult RunCli(const std::vector<std::string>& args, const std::filesystem::path& scratch,
                         const std::filesystem::path& backupDir = {}) {
     std::string command;
-    if (!backupDir.empty()) command = "QUILTERA_BACKUP_DIR=" + ShellQuoted(backupDir.string()) + " ";
+    if (!backupDir.empty())
+        command = "QUILTERA_BACKUP_DIR=" + ShellQuoted(backupDir.string()) + " ";
     command += ShellQuoted(QUILTERA_CLI);
     for (const auto& arg : args) command += " " + ShellQuoted(arg);
     const auto out = scratch / "cli-stdout", err = scratch / "cli-stderr";

@@ -50,17 +50,25 @@ TEST_F(CliTest, DryRunWritesNothingAndExitsAsTheRealRun) {
         std::vector<std::string> printed;  // lines the preview must hold
     };
     const std::vector<Case> cases = {
-        {"join", JoinArgs("join"), 0,
-         {"--- " + Path("main/map.ini"), "+1=\\b\\map.ini", "--- /dev/null", "+++ " + Path("c/basemap.ini"),
-          Path("b/roads.lay") + ": layer identifier 140 -> 1002",
+        {"join",
+         JoinArgs("join"),
+         0,
+         {"--- " + Path("main/map.ini"), "+1=\\b\\map.ini", "--- /dev/null",
+          "+++ " + Path("c/basemap.ini"), Path("b/roads.lay") + ": layer identifier 140 -> 1002",
           Path("c/rivers.lay") + ": layer identifier 247 -> 1011"}},
-        {"unjoin", JoinArgs("unjoin"), 0,
+        {"unjoin",
+         JoinArgs("unjoin"),
+         0,
          {"+0=\\b\\map.ini", "\\ line ends: CR LF -> LF",
           Path("a/roads.lay") + ": layer identifier 40 -> 1000"}},
-        {"rebase", {"rebase", maps.Dir("b"), "7"}, 0,
+        {"rebase",
+         {"rebase", maps.Dir("b"), "7"},
+         0,
          {Path("b/rivers.lay") + ": layer identifier 147 -> 14"}},
         {"rebase out of range", {"rebase", maps.Dir("b"), "65530"}, 1, {}},
-        {"layer", {"layer", maps.Dir("d"), "0", "--colour", "blue"}, 0,
+        {"layer",
+         {"layer", maps.Dir("d"), "0", "--colour", "blue"},
+         0,
          {"-0=Roads Roads 0 17 0 17 0 17 red solid"}},
     };
     for (const Case& c : cases) {
@@ -72,7 +80,8 @@ TEST_F(CliTest, DryRunWritesNothingAndExitsAsTheRealRun) {
         EXPECT_EQ(dry.status, c.status) << dry.err;
         for (const std::string& line : c.printed) {
             EXPECT_NE(("\n" + dry.out).find("\n" + line + "\n"), std::string::npos)
-                << "missing: " << line << "\nin:\n" << dry.out;
+                << "missing: " << line << "\nin:\n"
+                << dry.out;
         }
 
         const Result real = Cli(c.args);
@@ -83,7 +92,8 @@ TEST_F(CliTest, DryRunWritesNothingAndExitsAsTheRealRun) {
             const std::string saved = testing::ReadBytes(maps.Root() / "d" / "export.cfg");
             const std::string line = saved.substr(0, saved.rfind("\r\n"));
             EXPECT_NE(dry.out.find("\n+" + line.substr(line.rfind('\n') + 1) + "\n"),
-                      std::string::npos) << dry.out;
+                      std::string::npos)
+                << dry.out;
         }
         testing::ResetTree(maps.Root(), before);
         fs::remove_all(backups.path());
@@ -92,7 +102,8 @@ TEST_F(CliTest, DryRunWritesNothingAndExitsAsTheRealRun) {
 }
 
 TEST_F(CliTest, DryRunOfAFailingJoinShowsWhatItWritesBeforeTheStop) {
-    testing::WriteBytes(maps.Root() / "b" / "export.cfg", "[LAYERS]\r\nNUMBER=0\r\n");  // no [GROUPS]
+    testing::WriteBytes(maps.Root() / "b" / "export.cfg",
+                        "[LAYERS]\r\nNUMBER=0\r\n");  // no [GROUPS]
     const Result dry = Cli(With(JoinArgs("join"), "--dry-run"));
     EXPECT_EQ(dry.status, 1);
     EXPECT_EQ(dry.err, "JOIN FAIL: error combining groups\n");
@@ -112,7 +123,8 @@ TEST_F(CliTest, BackupsListsTheSetsAndRestorePutsThemBack) {
     EXPECT_NE(list.out.find("\tjoin\tsuccess\t11 files\t" + maps.main + "\n"), std::string::npos)
         << list.out;
     const Result files = Cli({"backups", name});
-    EXPECT_NE(files.out.find(Path("c/basemap.ini") + "\ttext, made by the run\n"), std::string::npos)
+    EXPECT_NE(files.out.find(Path("c/basemap.ini") + "\ttext, made by the run\n"),
+              std::string::npos)
         << files.out;
 
     testing::WriteBytes(maps.Root() / "a" / "basemap.ini", "changed by hand\r\n");
@@ -130,8 +142,9 @@ TEST_F(CliTest, BackupsListsTheSetsAndRestorePutsThemBack) {
     const Result again = Cli({"backups"});
     const std::string undo = again.out.substr(0, again.out.find('\t'));
     EXPECT_NE(undo, name);
-    EXPECT_NE(Cli({"backups", undo}).out.find(Path("c/basemap.ini") + "\ttext, deleted by the run\n"),
-              std::string::npos);
+    EXPECT_NE(
+        Cli({"backups", undo}).out.find(Path("c/basemap.ini") + "\ttext, deleted by the run\n"),
+        std::string::npos);
     EXPECT_EQ(Cli({"restore", undo}).status, 0);
     Tree expected = joined;
     expected["a/basemap.ini"] = "changed by hand\r\n";
@@ -192,7 +205,8 @@ TEST_F(CliTest, ForceRunsOverAnUnfinishedSetAndDamagedSetsAreListed) {
         << list.out;
     const Result restore = Cli({"restore", "20000101-000000-000-join"});
     EXPECT_EQ(restore.status, 1);
-    EXPECT_EQ(restore.err.rfind("RESTORE FAIL: backup set 20000101-000000-000-join is damaged", 0), 0u)
+    EXPECT_EQ(restore.err.rfind("RESTORE FAIL: backup set 20000101-000000-000-join is damaged", 0),
+              0u)
         << restore.err;
 }
 
@@ -206,7 +220,8 @@ TEST_F(CliTest, SecondRunOnLockedMapsStopsAtOnceAndWritesNothing) {
     for (const char* command : {"join", "unjoin"}) {
         SCOPED_TRACE(command);
         for (bool dry : {false, true}) {
-            const Result second = Cli(dry ? With(JoinArgs(command), "--dry-run") : JoinArgs(command));
+            const Result second =
+                Cli(dry ? With(JoinArgs(command), "--dry-run") : JoinArgs(command));
             EXPECT_EQ(second.status, 1);
             EXPECT_EQ(second.err, busy);
             EXPECT_EQ(second.out, "");

@@ -35,7 +35,8 @@ TEST(Cli, JoinAndUnjoin) {
     EXPECT_EQ(m.ws.Read("Main/map.ini"), kJoinedMapIni);  // MAIN among the sources is left out
     EXPECT_EQ(m.ws.Read("Lakes/basemap.ini"), kJoinedMapIni);
     EXPECT_EQ(m.ws.Read("Main/export.cfg"), kJoinedCfg);
-    for (const auto& layer : kJoinedIds) EXPECT_EQ(m.ws.LayerId(layer.file), layer.id) << layer.file;
+    for (const auto& layer : kJoinedIds)
+        EXPECT_EQ(m.ws.LayerId(layer.file), layer.id) << layer.file;
 
     // The unjoin takes every source, MAIN too.
     const auto unjoin = Cli(m.ws, {"unjoin", m.main, m.coast, m.main});
@@ -88,17 +89,29 @@ TEST(Cli, ExitStatuses) {
         std::string err;  // the whole of stderr, or for status 2 and 3 a part of it
     };
     const Case cases[] = {
-        {"one source", {"join", "MAIN", "COAST"}, 1, "JOIN FAIL: less than 2 valid maps selected\n"},
+        {"one source",
+         {"join", "MAIN", "COAST"},
+         1,
+         "JOIN FAIL: less than 2 valid maps selected\n"},
         {"no source", {"unjoin", "MAIN"}, 1, "SPLIT FAIL: less than 2 valid maps selected\n"},
-        {"no main map.ini", {"unjoin", "COAST/x", "COAST", "HILLS"}, 1,
+        {"no main map.ini",
+         {"unjoin", "COAST/x", "COAST", "HILLS"},
+         1,
          "SPLIT FAIL: map.ini doesn't exist in mmo map directory\n"},
-        {"a map without export.cfg", {"join", "MAIN", "COAST", "RO"}, 1,
+        {"a map without export.cfg",
+         {"join", "MAIN", "COAST", "RO"},
+         1,
          "JOIN FAIL: export.cfg doesn't exist for map RO\n"},
         {"nothing", {}, 2, "Usage:"},
         {"an unknown command", {"merge", "MAIN"}, 2, "Usage:"},
         {"join without MAIN", {"join"}, 2, "Usage: quiltera-cli join"},
-        {"an unknown option", {"join", "--fast", "MAIN", "COAST", "HILLS"}, 2, "unknown option --fast"},
-        {"rebase without BASE", {"rebase", "COAST"}, 2,
+        {"an unknown option",
+         {"join", "--fast", "MAIN", "COAST", "HILLS"},
+         2,
+         "unknown option --fast"},
+        {"rebase without BASE",
+         {"rebase", "COAST"},
+         2,
          "Usage: quiltera-cli rebase [--dry-run] [--force] DIR BASE"},
         {"rebase with BASE too large", {"rebase", "COAST", "65536"}, 2, "BASE"},
         {"rebase with BASE no number", {"rebase", "COAST", "12a"}, 2, "BASE"},
@@ -117,11 +130,14 @@ TEST(Cli, ExitStatuses) {
         std::vector<std::string> args;
         std::string err = c.err;
         for (auto arg : c.args) {
-            for (const auto& [token, dir] : {std::pair{"MAIN", m.main}, {"COAST", m.coast},
-                                             {"HILLS", m.hills}, {"BAD", m.ws.Dir("Bad")},
+            for (const auto& [token, dir] : {std::pair{"MAIN", m.main},
+                                             {"COAST", m.coast},
+                                             {"HILLS", m.hills},
+                                             {"BAD", m.ws.Dir("Bad")},
                                              {"RO", m.ws.Dir("Ro")}}) {
                 if (arg.rfind(token, 0) == 0) arg = dir + arg.substr(std::string(token).size());
-                if (const auto at = err.find(std::string(" ") + token + "\n"); at != std::string::npos)
+                if (const auto at = err.find(std::string(" ") + token + "\n");
+                    at != std::string::npos)
                     err.replace(at + 1, std::string(token).size(), dir);
             }
             args.push_back(arg);
@@ -159,8 +175,9 @@ TEST(Cli, Rebase) {
 TEST(Cli, JoinKeepsNamesUniqueAndVersionWhole) {
     Maps m;
     m.ws.Write("Main/map.ini", {"[VERSION]", "V=1", "W=2", "[MAP]", "K=1"});
-    m.ws.Write("Coast/export.cfg", {"[LAYERS]", "NUMBER=2", "0=l1 Roads 0", "1=4", "[GROUPS]",
-                                    "NUMBER=1", "0=Roads", "[POI]", "x", "y", "CAT_NUMBER=1", "0=,1"});
+    m.ws.Write("Coast/export.cfg",
+               {"[LAYERS]", "NUMBER=2", "0=l1 Roads 0", "1=4", "[GROUPS]", "NUMBER=1", "0=Roads",
+                "[POI]", "x", "y", "CAT_NUMBER=1", "0=,1"});
     m.ws.Write("Hills/export.cfg",
                {"[LAYERS]", "NUMBER=3", "0=l2 Roads_0 0", "1=l3 Roads 0", "2=4", "[GROUPS]",
                 "NUMBER=2", "0=Roads_0", "1=Roads", "[POI]", "x", "y", "CAT_NUMBER=1", "0=,2"});
@@ -171,9 +188,9 @@ TEST(Cli, JoinKeepsNamesUniqueAndVersionWhole) {
               (Lines{"[VERSION]", "V=1", "W=2", "", "[ADD_MAPS_REF]", "0=\\Coast\\map.ini",
                      "1=\\Hills\\map.ini", "[MAP]", "K=1"}));
     EXPECT_EQ(m.ws.Read("Main/export.cfg"),
-              (Lines{"[LAYERS]", "NUMBER=5", "0=l1 Roads 0", "1=4", "2=l2 Roads_0 0", "3=l3 Roads_1 0",
-                     "4=4", "[GROUPS]", "NUMBER=3", "0=Roads", "1=Roads_0", "2=Roads_1", "[POI]", "x",
-                     "y", "CAT_NUMBER=2", "0=,1", "1=,2"}));
+              (Lines{"[LAYERS]", "NUMBER=5", "0=l1 Roads 0", "1=4", "2=l2 Roads_0 0",
+                     "3=l3 Roads_1 0", "4=4", "[GROUPS]", "NUMBER=3", "0=Roads", "1=Roads_0",
+                     "2=Roads_1", "[POI]", "x", "y", "CAT_NUMBER=2", "0=,1", "1=,2"}));
 
     // A count that isn't a number is told with its file and line.
     m.ws.Write("Hills/export.cfg", {"[LAYERS]", "NUMBER=1", "0=a b", "[GROUPS]", "NUMBER=x"});
@@ -187,8 +204,13 @@ TEST(Cli, JoinKeepsNamesUniqueAndVersionWhole) {
 // what `layer` takes and what it writes back.
 TEST(Cli, LayerNumbersCountTheEntryLines) {
     Maps m;
-    const Lines cfg{"[LAYERS]", "NUMBER=3", "0=A B 0 1 2 3 4 5 RED MSOLID_LINE", "",
-                    "1=C D 0 1 2 3 4 5 BLUE DOT_LINE", "2=E F 0 1 2 3 4 5 RED DOT_LINE", "[GROUPS]"};
+    const Lines cfg{"[LAYERS]",
+                    "NUMBER=3",
+                    "0=A B 0 1 2 3 4 5 RED MSOLID_LINE",
+                    "",
+                    "1=C D 0 1 2 3 4 5 BLUE DOT_LINE",
+                    "2=E F 0 1 2 3 4 5 RED DOT_LINE",
+                    "[GROUPS]"};
     m.ws.Write("Coast/export.cfg", cfg);
     const auto layers = Cli(m.ws, {"layers", m.coast});
     EXPECT_EQ(layers.status, 0);
@@ -208,12 +230,14 @@ TEST(Cli, LayerNumbersCountTheEntryLines) {
     m.ws.Write("Coast/export.cfg", badLevel);
     const auto refused = Cli(m.ws, {"layer", m.coast, "0", "--colour", "BLUE"});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, "\"x\" is not a valid integer value in layer 0 \"A\", detail setting 1, "
-                           "\"Layer visible\" to\n");
+    EXPECT_EQ(refused.err,
+              "\"x\" is not a valid integer value in layer 0 \"A\", detail setting 1, "
+              "\"Layer visible\" to\n");
     EXPECT_EQ(m.ws.Read("Coast/export.cfg"), badLevel);
 
     const auto help = Cli(m.ws, {"--help"});
-    EXPECT_NE(help.out.find("INDEX: the number before \"=\" that `layers` prints"), std::string::npos)
+    EXPECT_NE(help.out.find("INDEX: the number before \"=\" that `layers` prints"),
+              std::string::npos)
         << help.out;
 }
 
@@ -231,12 +255,14 @@ TEST(Cli, LayerChecksAndDuplicatesStopBeforeWritingAndTheDryRunSaysSo) {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
-        {{"rebase", m.lakes, "7"}, "REBASE FAIL: layer file can't be written: " + m.lakes + kSep + "l1.lay\n"},
+        {{"rebase", m.lakes, "7"},
+         "REBASE FAIL: layer file can't be written: " + m.lakes + kSep + "l1.lay\n"},
         {{"join", m.main, m.coast, m.hills, m.lakes},
          "JOIN FAIL: layer file can't be written: " + m.lakes + kSep + "l1.lay\n"},
         {{"unjoin", m.main, m.coast, m.hills, m.lakes},
          "SPLIT FAIL: layer file can't be written: " + m.lakes + kSep + "l1.lay\n"},
-        {{"join", m.main, m.coast, m.hills, m.coast + "/"}, "JOIN FAIL: duplicate entry for map " + m.coast + "/\n"},
+        {{"join", m.main, m.coast, m.hills, m.coast + "/"},
+         "JOIN FAIL: duplicate entry for map " + m.coast + "/\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);

@@ -91,15 +91,15 @@ TEST(EditLayerProperties, WritesTheLayersBackOnYesOnly) {
          "[LAYERS]\r\nNUMBER=3\r\n0=A  B  0 7 2 3 4 5  RED  MSOLID_LINE\r\n\r\n1=" + kLayerC +
              "\r\n[POI]\r\n"},
         {"the seen case: the second layer edited below a blank line",
-         "[LAYERS]\r\nNUMBER=3\r\n0=" + kLayerA + "\r\n\r\n1=" + kLayerC + "\r\n2=" + kLayerE + "\r\n",
+         "[LAYERS]\r\nNUMBER=3\r\n0=" + kLayerA + "\r\n\r\n1=" + kLayerC + "\r\n2=" + kLayerE +
+             "\r\n",
          SetName2Of1, true, StringList({"0=" + kLayerA, "1=" + kLayerC}),
-         "[LAYERS]\r\nNUMBER=3\r\n0=" + kLayerA + "\r\n\r\n1=C  Q  0 1 2 3 4 5  BLUE  DOT_LINE\r\n2=" +
-             kLayerE + "\r\n"},
-        {"no layers section: an empty list, yes writes the lines back",
-         "[GROUPS]\nNUMBER=1\n0=G\r", nullptr, true, StringList(),
-         "[GROUPS]\r\nNUMBER=1\r\n0=G\r\n"},
-        {"a count line of another key: an empty list", "[LAYERS]\nCOUNT=1\n0=" + kLayerA,
-         nullptr, true, StringList(), "[LAYERS]\r\nCOUNT=1\r\n0=" + kLayerA + "\r\n"},
+         "[LAYERS]\r\nNUMBER=3\r\n0=" + kLayerA +
+             "\r\n\r\n1=C  Q  0 1 2 3 4 5  BLUE  DOT_LINE\r\n2=" + kLayerE + "\r\n"},
+        {"no layers section: an empty list, yes writes the lines back", "[GROUPS]\nNUMBER=1\n0=G\r",
+         nullptr, true, StringList(), "[GROUPS]\r\nNUMBER=1\r\n0=G\r\n"},
+        {"a count line of another key: an empty list", "[LAYERS]\nCOUNT=1\n0=" + kLayerA, nullptr,
+         true, StringList(), "[LAYERS]\r\nCOUNT=1\r\n0=" + kLayerA + "\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

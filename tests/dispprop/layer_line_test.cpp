@@ -112,8 +112,13 @@ TEST(LayerLineRead, GivesTheRolesOfTheFields) {
     const Case cases[] = {
         {"0=A B 0 1 2 3 4 5 RED MSOLID_LINE", 1, "A", "B", "RED", "MSOLID_LINE", zeroToFive},
         {"0=A=B C 0 1 2 3 4 5 RED MSOLID_LINE", 1, "A=B", "C", "RED", "MSOLID_LINE", zeroToFive},
-        {"3=Roads\tR1  2 5 0 0 2 9 BLACK  US_STREET_LINE", 1, "Roads", "R1", "BLACK",
-         "US_STREET_LINE", {"2", "5", "0", "0", "2", "9"}},
+        {"3=Roads\tR1  2 5 0 0 2 9 BLACK  US_STREET_LINE",
+         1,
+         "Roads",
+         "R1",
+         "BLACK",
+         "US_STREET_LINE",
+         {"2", "5", "0", "0", "2", "9"}},
         // 15 fields: one block and five surplus fields.
         {"0=A B 0 1 2 3 4 5 s1 s2 s3 s4 s5 RED X", 1, "A", "B", "RED", "X", zeroToFive},
         // 16 fields: two blocks.
@@ -137,8 +142,8 @@ TEST(LayerLineRead, GivesTheRolesOfTheFields) {
 TEST(LayerLineRead, LinesWithoutDetailBlockCarryNoProperties) {
     const std::string lines[] = {
         "",
-        "A B 0 1 2 3 4 5 RED MSOLID_LINE",        // no "="
-        "0=A B 0 1 2 3 4 RED MSOLID_LINE",        // 9 fields
+        "A B 0 1 2 3 4 5 RED MSOLID_LINE",  // no "="
+        "0=A B 0 1 2 3 4 RED MSOLID_LINE",  // 9 fields
         "0=",
     };
     for (const std::string& line : lines) {
@@ -207,8 +212,8 @@ TEST(LayerLineRebuild, WritesTheGivenTextsAndKeepsTheOthers) {
 
 TEST(LayerLineRebuild, RefusesTextsThatAreNotOneField) {
     const std::string line = "0=A B 0 1 2 3 4 5 RED MSOLID_LINE";
-    for (const std::string& bad : {std::string(), std::string("two words"), std::string("tab\t"),
-                                   std::string("\r")}) {
+    for (const std::string& bad :
+         {std::string(), std::string("two words"), std::string("tab\t"), std::string("\r")}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(IsSingleField(bad));
         LayerLine record = MustRead(line);
@@ -225,8 +230,7 @@ TEST(LayerLineRebuild, KeepsLongKeysAndFieldsWhole) {
     const std::string key(300, '9');
     const std::string field(1000, 'f');
     const std::string line = key + "=" + field + " B 0 1 2 3 4 5 " + field + " S";
-    EXPECT_EQ(WithLevel(line, 0, 2, 9),
-              key + "=" + field + "  B  0 1 9 3 4 5  " + field + "  S");
+    EXPECT_EQ(WithLevel(line, 0, 2, 9), key + "=" + field + "  B  0 1 9 3 4 5  " + field + "  S");
 }
 
 }  // namespace

@@ -14,10 +14,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "join/disk_file_access.h"
-#include "platform/error_display.h"
 #include "dispprop/window/Dispprop.h"
 #include "dispprop/window/EditLayerProperties.h"
+#include "join/disk_file_access.h"
+#include "platform/error_display.h"
 #include "tests/app/scripted_dialogs.h"
 #include "tests/files.h"
 #include "tests/temp_dir.h"
@@ -69,7 +69,8 @@ protected:
             QTest::keyClick(&form, Qt::Key_Escape);
         });
         RunGuarded(nullptr, [&] {
-            EditMapLayerProperties(nullptr, QString::fromStdString(dir.string()), form, dialogs, disk);
+            EditMapLayerProperties(nullptr, QString::fromStdString(dir.string()), form, dialogs,
+                                   disk);
         });
     }
 
@@ -138,17 +139,16 @@ TEST_F(EditLayerPropertiesTest, StopsBeforeTheWindowWhenTheFileCantBeUsed) {
     TempDir empty;
     Run(empty.path(), true, nullptr);
     EXPECT_EQ(dialogs.messages,
-              QStringList{
-                  "Edit Map Layer Properties: export.cfg doesn't exist for map " +
-                  QString::fromStdString((empty / "export.cfg").string())});
+              QStringList{"Edit Map Layer Properties: export.cfg doesn't exist for map " +
+                          QString::fromStdString((empty / "export.cfg").string())});
 
     TempDir bad;
     const std::string text = "[LAYERS]\nNUMBER=two\n0=Roads R1 2 5 0 0 2 9 BLACK X\n";
     WriteBytes(bad / "export.cfg", text);
     Run(bad.path(), true, nullptr);
-    EXPECT_EQ(dialogs.errors, QStringList{"\"two\" is not a valid integer value in \"" +
-                                          QString::fromStdString((bad / "export.cfg").string()) +
-                                          "\", line 2"});
+    EXPECT_EQ(dialogs.errors,
+              QStringList{"\"two\" is not a valid integer value in \"" +
+                          QString::fromStdString((bad / "export.cfg").string()) + "\", line 2"});
     EXPECT_EQ(ReadBytes(bad / "export.cfg"), text);
     EXPECT_EQ(windowRuns, 0);
     EXPECT_TRUE(dialogs.confirmTexts.empty());

@@ -5,10 +5,10 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,8 +16,8 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "dispprop/window/Dispprop.h"
 #include "dispprop/layer_names.h"
+#include "dispprop/window/Dispprop.h"
 #include "tests/app/scripted_dialogs.h"
 
 namespace quiltera {
@@ -113,21 +113,35 @@ TEST_F(Form2Test, StartsWithItsControlsAndPlaceholders) {
         QString accessible;  // empty: not checked
     };
     const Case cases[] = {
-        {"Label1", "Name 1", ""},       {"Edit1", "Edit1", "Name 1"},
-        {"Label2", "Name 2", ""},       {"Edit2", "Edit2", "Name 2"},
-        {"Label3", "Colour", ""},       {"ComboBox1", "ComboBox1", "Colour"},
-        {"Label4", "Style", ""},        {"ComboBox2", "ComboBox2", "Style"},
-        {"RadioButton1", "Line", ""},   {"RadioButton2", "POI", ""},
-        {"RadioButton3", "Surface", ""}, {"Label11", "Detail setting", ""},
-        {"Label14", "(highest)", ""},   {"Button1", "<<", ""},
-        {"Label13", "1", ""},           {"Button2", ">>", ""},
-        {"Label12", "(lowest)", ""},    {"Label5", "Background invisible", ""},
+        {"Label1", "Name 1", ""},
+        {"Edit1", "Edit1", "Name 1"},
+        {"Label2", "Name 2", ""},
+        {"Edit2", "Edit2", "Name 2"},
+        {"Label3", "Colour", ""},
+        {"ComboBox1", "ComboBox1", "Colour"},
+        {"Label4", "Style", ""},
+        {"ComboBox2", "ComboBox2", "Style"},
+        {"RadioButton1", "Line", ""},
+        {"RadioButton2", "POI", ""},
+        {"RadioButton3", "Surface", ""},
+        {"Label11", "Detail setting", ""},
+        {"Label14", "(highest)", ""},
+        {"Button1", "<<", ""},
+        {"Label13", "1", ""},
+        {"Button2", ">>", ""},
+        {"Label12", "(lowest)", ""},
+        {"Label5", "Background invisible", ""},
         {"ComboBox3", "", "Background invisible from"},
-        {"Label6", "to", ""},           {"ComboBox4", "", "Background invisible to"},
-        {"Label7", "Layer visible", ""}, {"ComboBox5", "", "Layer visible from"},
-        {"Label8", "to", ""},           {"ComboBox6", "", "Layer visible to"},
-        {"Label9", "Names visible", ""}, {"ComboBox7", "", "Names visible from"},
-        {"Label10", "to", ""},          {"ComboBox8", "", "Names visible to"},
+        {"Label6", "to", ""},
+        {"ComboBox4", "", "Background invisible to"},
+        {"Label7", "Layer visible", ""},
+        {"ComboBox5", "", "Layer visible from"},
+        {"Label8", "to", ""},
+        {"ComboBox6", "", "Layer visible to"},
+        {"Label9", "Names visible", ""},
+        {"ComboBox7", "", "Names visible from"},
+        {"Label10", "to", ""},
+        {"ComboBox8", "", "Names visible to"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,7 +256,8 @@ TEST_F(Form2Test, DetailSettingCounterStopsAtBothEnds) {
     };
     const Step steps[] = {
         {form.Button1, "1", 0},  // "<<" at the highest setting shows it again
-        {form.Button2, "2", 6},  {form.Button2, "2", 6},  // ">>" at the last one too
+        {form.Button2, "2", 6},
+        {form.Button2, "2", 6},  // ">>" at the last one too
         {form.Button1, "1", 0},
     };
     for (const Step& s : steps) {
@@ -359,8 +374,7 @@ TEST_F(Form2Test, TextsThatAreNotOneWordKeepTheOldField) {
         SCOPED_TRACE(c.box->objectName().toStdString() + " '" + c.text.toStdString() + "'");
         if (c.text.contains('\t'))
             qobject_cast<QComboBox*>(c.box)->setEditText(c.text);  // a tab can't be typed in
-        else
-            Retype(c.box, c.text);
+        else Retype(c.box, c.text);
         EXPECT_EQ(Line(0), c.expected);
         EXPECT_EQ(c.box->property("textAccepted").toBool(), c.taken);
         EXPECT_EQ(c.box->toolTip().isEmpty(), c.taken);
@@ -500,9 +514,10 @@ TEST_F(Form2Test, LevelThatIsNoNumberInLayer0OrAnotherSetting) {
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(Level(form.ComboBox5), 0);
     Pick(form.ComboBox5, 3);
-    EXPECT_EQ(dialogs.errors,
-              QStringList{"\"y\" is not a valid integer value in layer 0 \"Two\", detail setting 2, "
-                          "\"Background invisible\" to"});
+    EXPECT_EQ(
+        dialogs.errors,
+        QStringList{"\"y\" is not a valid integer value in layer 0 \"Two\", detail setting 2, "
+                    "\"Background invisible\" to"});
     EXPECT_EQ(Line(0), badSecond);
     Click(form.Button2);
     EXPECT_EQ(form.Label13->text(), "2");
@@ -527,12 +542,16 @@ TEST_F(Form2Test, EmptyListIgnoresEveryControl) {
 }
 
 TEST_F(Form2Test, LinesKeepEveryByte) {
-    const std::string odd = "0=\x81\xA0" "d\xE9j\xE0 \x9D 0 1 2 3 4 5 RED \xFF";
+    const std::string odd =
+        "0=\x81\xA0"
+        "d\xE9j\xE0 \x9D 0 1 2 3 4 5 RED \xFF";
     Load({odd});
     EXPECT_EQ(form.Edit1->text(), QString::fromUtf8("\u0081\u00A0d\u00E9j\u00E0"));
     EXPECT_EQ(Line(0), odd);
     Pick(form.ComboBox6, 2);
-    EXPECT_EQ(Line(0), "0=\x81\xA0" "d\xE9j\xE0  \x9D  0 2 2 3 4 5  RED  \xFF");
+    EXPECT_EQ(Line(0),
+              "0=\x81\xA0"
+              "d\xE9j\xE0  \x9D  0 2 2 3 4 5  RED  \xFF");
 }
 
 TEST_F(Form2Test, ScreenshotShowsALayer) {

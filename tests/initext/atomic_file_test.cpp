@@ -80,8 +80,8 @@ struct Writer {
 };
 
 const Writer kWriters[] = {
-    {"WriteFileAtomic",
-     [](const fs::path& target, const std::string& bytes, const fs::path&) { WriteFileAtomic(target, bytes); }},
+    {"WriteFileAtomic", [](const fs::path& target, const std::string& bytes,
+                           const fs::path&) { WriteFileAtomic(target, bytes); }},
     {"CopyFileAtomic",
      [](const fs::path& target, const std::string& bytes, const fs::path& scratch) {
          testing::WriteBytes(scratch / "source", bytes);
@@ -100,9 +100,11 @@ TEST(AtomicReplacement, ReadOnlyTargetIsNotReplaced) {
         testing::TempDir scratch;
         const auto file = dir / "map.ini";
         testing::WriteBytes(file, "old\r\n");
-        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        fs::permissions(file,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         EXPECT_TRUE(IsReadOnlyFile(file));
-        ExpectError([&] { writer.write(file, "new\r\n", scratch.path()); }, {file.string(), "read-only"});
+        ExpectError([&] { writer.write(file, "new\r\n", scratch.path()); },
+                    {file.string(), "read-only"});
         EXPECT_EQ(testing::ReadBytes(file), "old\r\n");
         EXPECT_EQ(testing::Names(dir.path()), Names{"map.ini"});
     }
@@ -170,8 +172,8 @@ TEST(WriteFileAtomic, FollowsSymbolicLinks) {
     testing::TempDir dir;
     fs::create_directory(dir / "real");
     testing::WriteBytes(dir / "real" / "map.ini", "old");
-    fs::create_symlink("real/map.ini", dir / "hop");        // relative to the link's folder
-    fs::create_symlink(dir / "hop", dir / "link");           // a chain of two
+    fs::create_symlink("real/map.ini", dir / "hop");  // relative to the link's folder
+    fs::create_symlink(dir / "hop", dir / "link");    // a chain of two
     WriteFileAtomic(dir / "link", "new");
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "link")));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "hop")));
@@ -251,7 +253,8 @@ TEST(AtomicReplacement, FullDiskLeavesTheOldFile) {
             while (filler.write(block.data(), block.size())) filler.flush();
         }
         const std::string bigger = "[LAYERS]\r\n" + std::string(100000, 'n') + "\r\n";
-        ExpectError([&] { writer.write(file, bigger, scratch.path()); }, {file.string(), "No space left"});
+        ExpectError([&] { writer.write(file, bigger, scratch.path()); },
+                    {file.string(), "No space left"});
         EXPECT_EQ(testing::ReadBytes(file), old);
         EXPECT_EQ(testing::Names(mountPoint), (Names{"export.cfg", "filler"}));
     }
@@ -260,14 +263,14 @@ TEST(AtomicReplacement, FullDiskLeavesTheOldFile) {
 
 TEST(WriteFileAtomic, RemovesTheTemporaryFilesAKilledSaveLeft) {
     testing::TempDir dir;
-    for (const char* name : {".map.ini.12345678.tmp", ".map.ini.7.tmp", ".MAP.INI.3.tmp", ".map.ini.12a.tmp",
-                             ".map.ini..tmp", ".map.ini.1.tmp.x", "map.ini.1.tmp", ".basemap.ini.1.tmp",
-                             ".map.ini.1.TMP"})
+    for (const char* name : {".map.ini.12345678.tmp", ".map.ini.7.tmp", ".MAP.INI.3.tmp",
+                             ".map.ini.12a.tmp", ".map.ini..tmp", ".map.ini.1.tmp.x",
+                             "map.ini.1.tmp", ".basemap.ini.1.tmp", ".map.ini.1.TMP"})
         testing::WriteBytes(dir / name, "left");
     fs::create_directory(dir / ".map.ini.5.tmp");
     WriteFileAtomic(dir / "map.ini", "new");
-    Names kept{".map.ini..tmp", ".map.ini.1.tmp.x", ".map.ini.12a.tmp", ".map.ini.5.tmp", ".basemap.ini.1.tmp",
-               "map.ini", "map.ini.1.tmp"};
+    Names kept{".map.ini..tmp",      ".map.ini.1.tmp.x", ".map.ini.12a.tmp", ".map.ini.5.tmp",
+               ".basemap.ini.1.tmp", "map.ini",          "map.ini.1.tmp"};
 #ifndef _WIN32
     kept.insert(kept.end(), {".MAP.INI.3.tmp", ".map.ini.1.TMP"});  // another file's, here
 #endif
@@ -285,7 +288,8 @@ bool AsNobody(const std::function<bool()>& body) {
         ::_exit(ok ? 0 : 1);
     }
     int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 #endif
 

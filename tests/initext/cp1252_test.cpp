@@ -16,11 +16,11 @@ TEST(Cp1252, ConvertsBothWays) {
         {"", ""},
         {"map.ini", "map.ini"},
         {std::string("a\0b", 3), std::string("a\0b", 3)},
-        {"\x80", "\xE2\x82\xAC"},              // €
-        {"\x8A\x9F", "\xC5\xA0\xC5\xB8"},      // Š Ÿ
-        {"\x92", "\xE2\x80\x99"},              // right single quote
-        {"\xA0", "\xC2\xA0"},                  // no-break space
-        {"\xE9t\xE9", "\xC3\xA9t\xC3\xA9"},    // été
+        {"\x80", "\xE2\x82\xAC"},            // €
+        {"\x8A\x9F", "\xC5\xA0\xC5\xB8"},    // Š Ÿ
+        {"\x92", "\xE2\x80\x99"},            // right single quote
+        {"\xA0", "\xC2\xA0"},                // no-break space
+        {"\xE9t\xE9", "\xC3\xA9t\xC3\xA9"},  // été
         {"\xFF", "\xC3\xBF"},
         {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},  // undefined bytes
     };

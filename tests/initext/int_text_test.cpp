@@ -15,8 +15,13 @@ TEST(StrToInt, AcceptsDecimalWithOptionalSign) {
         int value;
     };
     const Case cases[] = {
-        {"0", 0},          {"12", 12},         {"-1", -1},          {"+7", 7},
-        {"007", 7},        {"-0", 0},          {"2147483647", 2147483647},
+        {"0", 0},
+        {"12", 12},
+        {"-1", -1},
+        {"+7", 7},
+        {"007", 7},
+        {"-0", 0},
+        {"2147483647", 2147483647},
         {"-2147483648", -2147483647 - 1},
     };
     for (const auto& c : cases) {
@@ -27,8 +32,8 @@ TEST(StrToInt, AcceptsDecimalWithOptionalSign) {
 
 TEST(StrToInt, RejectsEverythingElseQuotingTheText) {
     const std::string cases[] = {
-        "", "x", "12a", "$1F", "0x1F", "99999999999", "2147483648", "-2147483649",
-        "+", "-", " 1", "1 ", "1.5", "1e3", "--1", "+-1", "\xB2",  // superscript two
+        "",  "x",  "12a", "$1F", "0x1F", "99999999999", "2147483648", "-2147483649", "+",
+        "-", " 1", "1 ",  "1.5", "1e3",  "--1",         "+-1",        "\xB2",  // superscript two
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c);
@@ -36,8 +41,8 @@ TEST(StrToInt, RejectsEverythingElseQuotingTheText) {
             StrToInt(c);
             ADD_FAILURE() << "no error";
         } catch (const ConversionError& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "\"" + (c == "\xB2" ? std::string("\xC2\xB2") : c) + "\" is not a valid integer value");
+            EXPECT_EQ(std::string(e.what()), "\"" + (c == "\xB2" ? std::string("\xC2\xB2") : c) +
+                                                 "\" is not a valid integer value");
         }
     }
 }

@@ -65,10 +65,10 @@ TEST(StringList, FileRoundTripNormalisesLineEndsOnly) {
         std::string before, after;
     };
     const Case cases[] = {
-        {"[VERSION]\nv=1\n", "[VERSION]\r\nv=1\r\n"},           // LF alone
-        {"[VERSION]\r\nv=1", "[VERSION]\r\nv=1\r\n"},           // no end after the last line
-        {"a\rb\r\nc\n", "a\r\nb\r\nc\r\n"},                     // mixed
-        {" x = \xE9 \t\r\n", " x = \xE9 \t\r\n"},               // blanks and high bytes kept
+        {"[VERSION]\nv=1\n", "[VERSION]\r\nv=1\r\n"},  // LF alone
+        {"[VERSION]\r\nv=1", "[VERSION]\r\nv=1\r\n"},  // no end after the last line
+        {"a\rb\r\nc\n", "a\r\nb\r\nc\r\n"},            // mixed
+        {" x = \xE9 \t\r\n", " x = \xE9 \t\r\n"},      // blanks and high bytes kept
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -137,13 +137,9 @@ TEST(StringList, IndexOfFindsTheFirstWholeLineIgnoringCase) {
         int index;
     };
     const Case cases[] = {
-        {"[LAYERS]", 3},    // the one with a trailing blank doesn't count
-        {"[Layers] ", 2},
-        {"[version]", 0},
-        {"[\xE9tat]", 5},   // É / é
-        {"[GROUPS]", -1},
-        {"", -1},
-        {"[LAYERS", -1},
+        {"[LAYERS]", 3},  // the one with a trailing blank doesn't count
+        {"[Layers] ", 2}, {"[version]", 0}, {"[\xE9tat]", 5},  // É / é
+        {"[GROUPS]", -1}, {"", -1},         {"[LAYERS", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

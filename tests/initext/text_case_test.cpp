@@ -35,11 +35,11 @@ TEST(EqualsIgnoreCase, Cases) {
         {" [LAYERS]", "[LAYERS]", false},
         {"", "", true},
         {"a", "", false},
-        {"\xC4\xD6\xDC", "\xE4\xF6\xFC", true},     // Ä Ö Ü
+        {"\xC4\xD6\xDC", "\xE4\xF6\xFC", true},          // Ä Ö Ü
         {"\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF", true},  // Š Œ Ž Ÿ
-        {"\xD7", "\xF7", false},                       // × and ÷ are no pair
-        {"\xDF", "\xFF", false},                       // ß has no capital here
-        {"@", "`", false},                             // 0x40 / 0x60 are not letters
+        {"\xD7", "\xF7", false},                         // × and ÷ are no pair
+        {"\xDF", "\xFF", false},                         // ß has no capital here
+        {"@", "`", false},                               // 0x40 / 0x60 are not letters
         {"[", "{", false},
         {std::string("a\0b", 3), std::string("A\0B", 3), true},
         {std::string("a\0b", 3), std::string("a\0c", 3), false},

@@ -22,7 +22,9 @@ TEST(DiskFileAccess, TextFilesAreReadAtEveryLineEndAndWrittenWithCrLf) {
         {"LF", "a\nb\n", {"a", "b"}},
         {"CR LF, lone CR, no end after the last line", "a\r\nb\rc", {"a", "b", "c"}},
         {"empty", "", {}},
-        {"every byte kept", std::string("x\0\x80\xFF y ", 7) + "\r\n", {std::string("x\0\x80\xFF y ", 7)}},
+        {"every byte kept",
+         std::string("x\0\x80\xFF y ", 7) + "\r\n",
+         {std::string("x\0\x80\xFF y ", 7)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -58,7 +60,8 @@ TEST(DiskFileAccess, CopyOverIsByteExactAndFailsWithoutChange) {
         {"from", "readonly", "the file is read-only"},
         {"missing", "old", std::make_error_code(std::errc::no_such_file_or_directory).message()},
         {"from", "dir", std::make_error_code(std::errc::is_a_directory).message()},
-        {"from", "nofolder/x", std::make_error_code(std::errc::no_such_file_or_directory).message()},
+        {"from", "nofolder/x",
+         std::make_error_code(std::errc::no_such_file_or_directory).message()},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.to);

@@ -26,7 +26,12 @@ TEST(Fields, GetAndReplace) {
         {"4 Roads ", 3, kBlanks, "", "4 Roads NEW"},
         {"", 1, kBlanks, "", "NEW"},
         {"Caf\xE9 x", 1, kBlanks, "Caf\xE9", "NEW x"},
-        {"a\xA0" "b c", 1, kBlanks, "a\xA0" "b", "NEW c"},  // 0xA0 is no blank
+        {"a\xA0"
+         "b c",
+         1, kBlanks,
+         "a\xA0"
+         "b",
+         "NEW c"},  // 0xA0 is no blank
         // With a separator, blanks before it belong to the field, blanks after it don't.
         {"Cities ,12", 1, ',', "Cities ", "NEW,12"},
         {"  Cities,5", 1, ',', "Cities", "  NEW,5"},

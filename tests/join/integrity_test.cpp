@@ -65,7 +65,9 @@ TEST(JoinIntegrity, FailuresBeforeAMapsFirstWrite) {
     const std::vector<Case> cases = {
         {"a read-only layer file of map 1 that must change",
          [](const Workspace& ws, StringList&) { ws.MakeReadOnly("Hills/h2.LAY"); },
-         [](const Workspace& ws) { return "JOIN FAIL: layer file can't be written: " + ws.Dir("Hills") + kSep + "h2.LAY"; },
+         [](const Workspace& ws) {
+             return "JOIN FAIL: layer file can't be written: " + ws.Dir("Hills") + kSep + "h2.LAY";
+         },
          throughMap0},
         {"of several, the first by the bytes of its name",
          [](const Workspace& ws, StringList&) {
@@ -73,38 +75,71 @@ TEST(JoinIntegrity, FailuresBeforeAMapsFirstWrite) {
              ws.MakeReadOnly("Hills/h2.LAY");
              ws.MakeReadOnly("Hills/H3.lay");
          },
-         [](const Workspace& ws) { return "JOIN FAIL: layer file can't be written: " + ws.Dir("Hills") + kSep + "H3.lay"; },
+         [](const Workspace& ws) {
+             return "JOIN FAIL: layer file can't be written: " + ws.Dir("Hills") + kSep + "H3.lay";
+         },
          throughMap0},
         {"a read-only layer file of map 0",
          [](const Workspace& ws, StringList&) { ws.MakeReadOnly("Coast/c2.lay"); },
-         [](const Workspace& ws) { return "JOIN FAIL: layer file can't be written: " + ws.Dir("Coast") + kSep + "c2.lay"; },
+         [](const Workspace& ws) {
+             return "JOIN FAIL: layer file can't be written: " + ws.Dir("Coast") + kSep + "c2.lay";
+         },
          kMapIniAndCopies},
         {"map 0 out of range",
-         [](const Workspace& ws, StringList&) { SetId(ws, "Coast/c0.lay", 0); SetId(ws, "Coast/c9.lay", 65000); },
-         [](const Workspace& ws) { return "JOIN FAIL: layer identifiers out of range for map " + ws.Dir("Coast"); },
+         [](const Workspace& ws, StringList&) {
+             SetId(ws, "Coast/c0.lay", 0);
+             SetId(ws, "Coast/c9.lay", 65000);
+         },
+         [](const Workspace& ws) {
+             return "JOIN FAIL: layer identifiers out of range for map " + ws.Dir("Coast");
+         },
          kMapIniAndCopies},
         {"map 1 spread wider than its layers meets map 2",  // 1003 1005 and 1005 1008
          [](const Workspace& ws, StringList&) { SetId(ws, "Hills/h2.LAY", 7); },
-         [](const Workspace& ws) { return "JOIN FAIL: layer identifiers would clash with an earlier map for map " + ws.Dir("Lakes"); },
+         [](const Workspace& ws) {
+             return "JOIN FAIL: layer identifiers would clash with an earlier map for map " +
+                    ws.Dir("Lakes");
+         },
          throughMap1},
         {"the clash comes before can't be written",
-         [](const Workspace& ws, StringList&) { SetId(ws, "Hills/h2.LAY", 7); ws.MakeReadOnly("Lakes/l1.lay"); },
-         [](const Workspace& ws) { return "JOIN FAIL: layer identifiers would clash with an earlier map for map " + ws.Dir("Lakes"); },
+         [](const Workspace& ws, StringList&) {
+             SetId(ws, "Hills/h2.LAY", 7);
+             ws.MakeReadOnly("Lakes/l1.lay");
+         },
+         [](const Workspace& ws) {
+             return "JOIN FAIL: layer identifiers would clash with an earlier map for map " +
+                    ws.Dir("Lakes");
+         },
          throughMap1},
         {"the range comes before the clash",
-         [](const Workspace& ws, StringList&) { SetId(ws, "Hills/h2.LAY", 7); SetId(ws, "Lakes/l0.lay", 0); SetId(ws, "Lakes/l9.lay", 64600); },
-         [](const Workspace& ws) { return "JOIN FAIL: layer identifiers out of range for map " + ws.Dir("Lakes"); },
+         [](const Workspace& ws, StringList&) {
+             SetId(ws, "Hills/h2.LAY", 7);
+             SetId(ws, "Lakes/l0.lay", 0);
+             SetId(ws, "Lakes/l9.lay", 64600);
+         },
+         [](const Workspace& ws) {
+             return "JOIN FAIL: layer identifiers out of range for map " + ws.Dir("Lakes");
+         },
          throughMap1},
         {"the same directory twice",
          [](const Workspace& ws, StringList& list) { list.Add(ws.Dir("Coast") + "/"); },
-         [](const Workspace& ws) { return "JOIN FAIL: duplicate entry for map " + ws.Dir("Coast") + "/"; },
+         [](const Workspace& ws) {
+             return "JOIN FAIL: duplicate entry for map " + ws.Dir("Coast") + "/";
+         },
          {}},
         {"an entry without map.ini between two of one map",
-         [](const Workspace& ws, StringList& list) { list = StringList(Lines{ws.Dir("Coast"), ws.Dir("Gone"), ws.Dir("Coast")}); std::filesystem::create_directories(ws.Path("Gone")); },
-         [](const Workspace& ws) { return "JOIN FAIL: duplicate entry for map " + ws.Dir("Coast"); },
+         [](const Workspace& ws, StringList& list) {
+             list = StringList(Lines{ws.Dir("Coast"), ws.Dir("Gone"), ws.Dir("Coast")});
+             std::filesystem::create_directories(ws.Path("Gone"));
+         },
+         [](const Workspace& ws) {
+             return "JOIN FAIL: duplicate entry for map " + ws.Dir("Coast");
+         },
          {}},
         {"a map without map.ini doesn't count as a duplicate",
-         [](const Workspace& ws, StringList& list) { list = StringList(Lines{ws.Dir("Coast"), ws.Dir("Gone"), ws.Dir("Gone")}); },
+         [](const Workspace& ws, StringList& list) {
+             list = StringList(Lines{ws.Dir("Coast"), ws.Dir("Gone"), ws.Dir("Gone")});
+         },
          [](const Workspace&) { return "JOIN FAIL: less than 2 valid maps selected"; },
          {}},
     };
@@ -115,11 +150,15 @@ TEST(UnjoinIntegrity, FailuresBeforeAMapsFirstWrite) {
     const std::vector<Case> cases = {
         {"a read-only layer file of map 1 that must change",
          [](const Workspace& ws, StringList&) { ws.MakeReadOnly("Hills/h1.lay"); },
-         [](const Workspace& ws) { return "SPLIT FAIL: layer file can't be written: " + ws.Dir("Hills") + kSep + "h1.lay"; },
+         [](const Workspace& ws) {
+             return "SPLIT FAIL: layer file can't be written: " + ws.Dir("Hills") + kSep + "h1.lay";
+         },
          {"Lakes/l1.lay", "Lakes/l2.lay", "Lakes/basemap.ini"}},
         {"a read-only layer file of the last map",
          [](const Workspace& ws, StringList&) { ws.MakeReadOnly("Lakes/l2.lay"); },
-         [](const Workspace& ws) { return "SPLIT FAIL: layer file can't be written: " + ws.Dir("Lakes") + kSep + "l2.lay"; },
+         [](const Workspace& ws) {
+             return "SPLIT FAIL: layer file can't be written: " + ws.Dir("Lakes") + kSep + "l2.lay";
+         },
          {}},
     };
     ExpectFailures(UnjoinSourceMaps, cases);
@@ -187,7 +226,8 @@ TEST(JoinIntegrity, OneDirectoryUnderOtherSpellings) {
     WriteMaps(ws);
     std::filesystem::create_directories(ws.Path("Coast/sub"));
     std::vector<std::string> spellings = {ws.Dir("Coast") + "/", ws.Dir("Coast") + "/.",
-                                          ws.Dir("Coast/sub") + "/..", ws.Dir("Hills") + "/../Coast"};
+                                          ws.Dir("Coast/sub") + "/..",
+                                          ws.Dir("Hills") + "/../Coast"};
 #ifdef _WIN32
     spellings.push_back(ws.Dir("COAST"));
 #else
@@ -201,10 +241,12 @@ TEST(JoinIntegrity, OneDirectoryUnderOtherSpellings) {
         RecordingHost host;
         DiskFileAccess disk;
         EXPECT_FALSE(JoinSourceMaps(ws.Dir("Main"), list, host, disk));
-        EXPECT_EQ(host.messages, std::vector<std::string>{"JOIN FAIL: duplicate entry for map " + spelling});
+        EXPECT_EQ(host.messages,
+                  std::vector<std::string>{"JOIN FAIL: duplicate entry for map " + spelling});
         EXPECT_EQ(ws.Files(), fixture);
 
-        EXPECT_EQ(JoinWorkingList(ws.Dir("Coast"), {spelling, ws.Dir("Hills")}).Lines(), Lines{ws.Dir("Hills")});
+        EXPECT_EQ(JoinWorkingList(ws.Dir("Coast"), {spelling, ws.Dir("Hills")}).Lines(),
+                  Lines{ws.Dir("Hills")});
 
         StringList unjoinList(Lines{ws.Dir("Coast"), ws.Dir("Hills"), spelling});
         EXPECT_TRUE(UnjoinSourceMaps(ws.Dir("Main"), unjoinList, host, disk));
@@ -232,8 +274,9 @@ TEST(JoinIntegrity, DirectoryTextsAreNormalisedForTheReference) {
     RecordingHost host;
     DiskFileAccess disk;
     ASSERT_TRUE(JoinSourceMaps(ws.Dir("Main"), list, host, disk));
-    const Lines joined{"[VERSION]", "V=5", "", "[ADD_MAPS_REF]", "0=\\Coast\\map.ini",
-                       "1=\\Hills\\map.ini", "", "[OTHER]", "K=1"};
+    const Lines joined{
+        "[VERSION]", "V=5",     "",   "[ADD_MAPS_REF]", "0=\\Coast\\map.ini", "1=\\Hills\\map.ini",
+        "",          "[OTHER]", "K=1"};
     EXPECT_EQ(ws.Read("Main/map.ini"), joined);
 
     StringList unjoinList(Lines{ws.Dir("Coast/sub") + "/..", ws.Dir("Hills") + "/."});

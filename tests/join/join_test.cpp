@@ -1,5 +1,5 @@
-#include "join/disk_file_access.h"
 #include "join/join.h"
+#include "join/disk_file_access.h"
 
 #include <gtest/gtest.h>
 
@@ -72,14 +72,19 @@ TEST(Join, MapIniWithoutReferenceSection) {
         Lines before, after;
     };
     const Case cases[] = {
-        {"no [ADD_MAPS_REF], no [VERSION]", {"A=1"},
+        {"no [ADD_MAPS_REF], no [VERSION]",
+         {"A=1"},
          {"", "[ADD_MAPS_REF]", "0=\\Coast\\map.ini", "1=\\Hills\\map.ini", "A=1"}},
-        {"[VERSION], a key line and a blank line", {"[VERSION]", "V=1", "", "[X]"},
-         {"[VERSION]", "V=1", "", "[ADD_MAPS_REF]", "0=\\Coast\\map.ini", "1=\\Hills\\map.ini", "", "[X]"}},
-        {"[VERSION] with two key lines keeps both", {"[VERSION]", "V=1", "W=2", "[MAP]", "K=1"},
-         {"[VERSION]", "V=1", "W=2", "", "[ADD_MAPS_REF]", "0=\\Coast\\map.ini", "1=\\Hills\\map.ini",
-          "[MAP]", "K=1"}},
-        {"[VERSION] as the last line", {"A=1", "[VERSION]"},
+        {"[VERSION], a key line and a blank line",
+         {"[VERSION]", "V=1", "", "[X]"},
+         {"[VERSION]", "V=1", "", "[ADD_MAPS_REF]", "0=\\Coast\\map.ini", "1=\\Hills\\map.ini", "",
+          "[X]"}},
+        {"[VERSION] with two key lines keeps both",
+         {"[VERSION]", "V=1", "W=2", "[MAP]", "K=1"},
+         {"[VERSION]", "V=1", "W=2", "", "[ADD_MAPS_REF]", "0=\\Coast\\map.ini",
+          "1=\\Hills\\map.ini", "[MAP]", "K=1"}},
+        {"[VERSION] as the last line",
+         {"A=1", "[VERSION]"},
          {"A=1", "[VERSION]", "", "[ADD_MAPS_REF]", "0=\\Coast\\map.ini", "1=\\Hills\\map.ini"}},
         {"a line that is no entry stops the removal",
          {"[ADD_MAPS_REF]", "0=\\A\\map.ini", "[X]", "1=\\B\\map.ini"},
@@ -116,50 +121,80 @@ TEST(Join, FailuresAndWhatTheyLeave) {
         int settingsRoundTrips = 1;  // right after the maps without map.ini are dropped
     };
     const Case cases[] = {
-        {"no main map.ini", [](const Workspace& ws, StringList&) { std::filesystem::remove(ws.Path("Main/map.ini")); },
+        {"no main map.ini",
+         [](const Workspace& ws, StringList&) { std::filesystem::remove(ws.Path("Main/map.ini")); },
          [](const Workspace&) { return "JOIN FAIL: map.ini doesn't exist in mmo map directory"; },
-         {"Main/map.ini"}, 0},
-        {"one map left", [](const Workspace& ws, StringList& list) {
+         {"Main/map.ini"},
+         0},
+        {"one map left",
+         [](const Workspace& ws, StringList& list) {
              std::filesystem::remove(ws.Path("Hills/map.ini"));
              list = StringList(Lines{ws.Dir("Coast"), ws.Dir("Hills")});
          },
          [](const Workspace&) { return "JOIN FAIL: less than 2 valid maps selected"; },
          {"Hills/map.ini"}},
-        {"a map that can't be referenced", [](const Workspace& ws, StringList& list) {
+        {"a map that can't be referenced",
+         [](const Workspace& ws, StringList& list) {
              ws.Write("\xE6\x97\xA5/map.ini", {});
              list.Add(ws.Dir("\xE6\x97\xA5"));
          },
          [](const Workspace&) { return "JOIN FAIL: error creating ini name for map 1"; },
          {"\xE6\x97\xA5/map.ini"}},
-        {"a read-only basemap.ini", [](const Workspace& ws, StringList&) {
+        {"a read-only basemap.ini",
+         [](const Workspace& ws, StringList&) {
              ws.Write("Hills/basemap.ini", {"old"});
              ws.MakeReadOnly("Hills/basemap.ini");
          },
-         [](const Workspace& ws) { return "JOIN FAIL: error copying basemap.ini name for map " + ws.Dir("Hills") + ": the file is read-only"; },
+         [](const Workspace& ws) {
+             return "JOIN FAIL: error copying basemap.ini name for map " + ws.Dir("Hills") +
+                    ": the file is read-only";
+         },
          {"Main/map.ini", "Coast/basemap.ini", "Hills/basemap.ini"}},
-        {"a map without export.cfg", [](const Workspace& ws, StringList&) { std::filesystem::remove(ws.Path("Lakes/export.cfg")); },
-         [](const Workspace& ws) { return "JOIN FAIL: export.cfg doesn't exist for map " + ws.Dir("Lakes"); },
+        {"a map without export.cfg",
+         [](const Workspace& ws, StringList&) {
+             std::filesystem::remove(ws.Path("Lakes/export.cfg"));
+         },
+         [](const Workspace& ws) {
+             return "JOIN FAIL: export.cfg doesn't exist for map " + ws.Dir("Lakes");
+         },
          with(kMapIniAndCopies, {"Lakes/export.cfg"})},
-        {"layers of map 2", [](const Workspace& ws, StringList&) { ws.Write("Lakes/export.cfg", {"[GROUPS]", "NUMBER=0", "[POI]", "", "", "CAT_NUMBER=0"}); },
+        {"layers of map 2",
+         [](const Workspace& ws, StringList&) {
+             ws.Write("Lakes/export.cfg",
+                      {"[GROUPS]", "NUMBER=0", "[POI]", "", "", "CAT_NUMBER=0"});
+         },
          [](const Workspace&) { return "JOIN FAIL: error combining layers"; },
          with(kThroughMap0, {"Lakes/export.cfg", "Hills/h1.lay", "Hills/h2.LAY"})},
-        {"groups of map 2", [](const Workspace& ws, StringList&) { ws.Write("Lakes/export.cfg", {"[LAYERS]", "NUMBER=0", "[POI]", "", "", "CAT_NUMBER=0"}); },
+        {"groups of map 2",
+         [](const Workspace& ws, StringList&) {
+             ws.Write("Lakes/export.cfg",
+                      {"[LAYERS]", "NUMBER=0", "[POI]", "", "", "CAT_NUMBER=0"});
+         },
          [](const Workspace&) { return "JOIN FAIL: error combining groups"; },
-         with(kThroughMap0, {"Lakes/export.cfg", "Hills/h1.lay", "Hills/h2.LAY", "Lakes/l1.lay", "Lakes/l2.lay"})},
-        {"poi of map 1", [](const Workspace& ws, StringList&) { ws.Write("Hills/export.cfg", {"[LAYERS]", "NUMBER=0", "[GROUPS]", "NUMBER=0", "[POI]", "", "", "CAT_NUMBER=1"}); },
+         with(kThroughMap0, {"Lakes/export.cfg", "Hills/h1.lay", "Hills/h2.LAY", "Lakes/l1.lay",
+                             "Lakes/l2.lay"})},
+        {"poi of map 1",
+         [](const Workspace& ws, StringList&) {
+             ws.Write("Hills/export.cfg", {"[LAYERS]", "NUMBER=0", "[GROUPS]", "NUMBER=0", "[POI]",
+                                           "", "", "CAT_NUMBER=1"});
+         },
          [](const Workspace&) { return "JOIN FAIL: error combining poi"; },
          with(kThroughMap0, {"Hills/export.cfg", "Hills/h1.lay", "Hills/h2.LAY"})},
-        {"poi of map 0, header last", [](const Workspace& ws, StringList&) {
+        {"poi of map 0, header last",
+         [](const Workspace& ws, StringList&) {
              Lines cfg(kCoastCfg.begin(), kCoastCfg.begin() + 13);
              ws.Write("Coast/export.cfg", cfg);
          },
          [](const Workspace&) { return "JOIN FAIL: error combining poi"; },
          with(kThroughMap0, {"Coast/export.cfg", "Hills/h1.lay", "Hills/h2.LAY"})},
-        {"identifiers of map 2 out of range", [](const Workspace& ws, StringList&) {
+        {"identifiers of map 2 out of range",
+         [](const Workspace& ws, StringList&) {
              ws.Layer("Lakes/l0.lay", 0);
              ws.Layer("Lakes/l3.lay", 64600);  // 1005 + 64600 doesn't fit 16 bits
          },
-         [](const Workspace& ws) { return "JOIN FAIL: layer identifiers out of range for map " + ws.Dir("Lakes"); },
+         [](const Workspace& ws) {
+             return "JOIN FAIL: layer identifiers out of range for map " + ws.Dir("Lakes");
+         },
          with(kThroughMap0, {"Lakes/l0.lay", "Lakes/l3.lay", "Hills/h1.lay", "Hills/h2.LAY"})},
     };
     for (const auto& c : cases) {
@@ -211,7 +246,8 @@ TEST(Join, ACountThatIsNoNumberIsToldWithItsFileAndLine) {
         {"Coast", 9, "NUMBER=\t1\x01", "\"1\\x01\""},
         {"Coast", 15, "CAT_NUMBER=1 1", "\"1 1\""},
     };
-    const std::map<std::string, Lines> cfgs{{"Coast", kCoastCfg}, {"Hills", kHillsCfg}, {"Lakes", kLakesCfg}};
+    const std::map<std::string, Lines> cfgs{
+        {"Coast", kCoastCfg}, {"Hills", kHillsCfg}, {"Lakes", kLakesCfg}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.map) + " " + c.text);
         Workspace ws;
@@ -225,7 +261,8 @@ TEST(Join, ACountThatIsNoNumberIsToldWithItsFileAndLine) {
             Join(ws, list, host);
             ADD_FAILURE() << "no error";
         } catch (const ConversionError& e) {
-            EXPECT_EQ(std::string(e.what()), std::string(c.shown) + " is not a valid integer value in \"" +
+            EXPECT_EQ(std::string(e.what()), std::string(c.shown) +
+                                                 " is not a valid integer value in \"" +
                                                  PathUtf8(ws.Path(c.map) / "export.cfg") +
                                                  "\", line " + std::to_string(c.line + 1));
         }

@@ -16,7 +16,7 @@ TEST(ShiftLayColorLine, Cases) {
     const Case cases[] = {
         {"LAY_COLOR=1 0 9 1", 4, "LAY_COLOR=1 4 9 1"},
         {"LAY_COLOR=2 0 12 3 5 9 1", 10, "LAY_COLOR=2 10 12 3 15 9 1"},
-        {"lay_color = 1 0 9 1", 4, "LAY_COLOR=1 4 9 1"},   // any key, blanks after "="
+        {"lay_color = 1 0 9 1", 4, "LAY_COLOR=1 4 9 1"},              // any key, blanks after "="
         {"LAY_COLOR=2 -1 7 7 3 8 8", 5, "LAY_COLOR=2 -1 7 7 8 8 8"},  // negative carried
         {"LAY_COLOR=0", 5, "LAY_COLOR=0"},
         {"LAY_COLOR=", 5, "LAY_COLOR="},

@@ -1,5 +1,5 @@
-#include "join/disk_file_access.h"
 #include "join/layer_ids.h"
+#include "join/disk_file_access.h"
 
 #include <gtest/gtest.h>
 
@@ -68,13 +68,15 @@ TEST(DiskLayerIds, FilesWithoutAWritableIdentifier) {
 
 TEST(DiskLayerIds, ListsLayerFilesOnly) {
     Workspace ws;
-    for (const char* name : {"a.lay", "ROADS.LAY", "b.Lay", ".hidden.lay", "a.lay.bak", "lay", "x.la"})
+    for (const char* name :
+         {"a.lay", "ROADS.LAY", "b.Lay", ".hidden.lay", "a.lay.bak", "lay", "x.la"})
         ws.Layer(name, 1);
     std::filesystem::create_directories(ws.Path("sub.lay"));
     ws.Layer("sub.lay/inner.lay", 1);
     DiskFileAccess disk;
     std::vector<std::string> names;
-    for (const auto& file : disk.ListLayerFiles(ws.Path(""))) names.push_back(file.filename().string());
+    for (const auto& file : disk.ListLayerFiles(ws.Path("")))
+        names.push_back(file.filename().string());
     EXPECT_EQ(names, (std::vector<std::string>{".hidden.lay", "ROADS.LAY", "a.lay", "b.Lay"}));
     EXPECT_TRUE(disk.ListLayerFiles(ws.Path("missing")).empty());
 }
@@ -96,30 +98,72 @@ TEST(RebaseLayerIds, Cases) {
     };
     constexpr auto kDone = RebaseStatus::Done;
     const Case cases[] = {
-        {"moved to the base, differences kept", {{"a.lay", 5}, {"b.lay", 7}, {"c.lay", 10}}, 1000,
-         kDone, {{"a.lay", 1000}, {"b.lay", 1002}, {"c.lay", 1005}}, 3},
-        {"a base after three layers", {{"a.lay", 5}, {"b.lay", 7}, {"c.lay", 10}}, 1003, kDone,
-         {{"a.lay", 1003}, {"b.lay", 1005}, {"c.lay", 1008}}, 3},
-        {"moved down", {{"a.lay", 3000}, {"b.lay", 3001}}, 1000, kDone, {{"a.lay", 1000}, {"b.lay", 1001}}, 2},
-        {"already at the base: nothing written", {{"a.lay", 1000}, {"b.lay", 1001}}, 1000, kDone,
-         {{"a.lay", 1000}, {"b.lay", 1001}}, 0},
-        {"every name ending in .lay, hidden too", {{"A.LAY", 9}, {".h.lay", 8}, {"x.lay.old", 1}},
-         100, kDone, {{"A.LAY", 101}, {".h.lay", 100}, {"x.lay.old", 1}}, 2},
-        {"a file shorter than 10 bytes is left out", {{"short.lay", 1, 9}, {"a.lay", 50}, {"b.lay", 60}},
-         1000, kDone, {{"a.lay", 1000}, {"b.lay", 1010}}, 2},
+        {"moved to the base, differences kept",
+         {{"a.lay", 5}, {"b.lay", 7}, {"c.lay", 10}},
+         1000,
+         kDone,
+         {{"a.lay", 1000}, {"b.lay", 1002}, {"c.lay", 1005}},
+         3},
+        {"a base after three layers",
+         {{"a.lay", 5}, {"b.lay", 7}, {"c.lay", 10}},
+         1003,
+         kDone,
+         {{"a.lay", 1003}, {"b.lay", 1005}, {"c.lay", 1008}},
+         3},
+        {"moved down",
+         {{"a.lay", 3000}, {"b.lay", 3001}},
+         1000,
+         kDone,
+         {{"a.lay", 1000}, {"b.lay", 1001}},
+         2},
+        {"already at the base: nothing written",
+         {{"a.lay", 1000}, {"b.lay", 1001}},
+         1000,
+         kDone,
+         {{"a.lay", 1000}, {"b.lay", 1001}},
+         0},
+        {"every name ending in .lay, hidden too",
+         {{"A.LAY", 9}, {".h.lay", 8}, {"x.lay.old", 1}},
+         100,
+         kDone,
+         {{"A.LAY", 101}, {".h.lay", 100}, {"x.lay.old", 1}},
+         2},
+        {"a file shorter than 10 bytes is left out",
+         {{"short.lay", 1, 9}, {"a.lay", 50}, {"b.lay", 60}},
+         1000,
+         kDone,
+         {{"a.lay", 1000}, {"b.lay", 1010}},
+         2},
         {"a read-only file that must change: nothing written",
-         {{"ro.lay", 5, 16, true}, {"b.lay", 7}}, 1000, RebaseStatus::CantWrite,
-         {{"ro.lay", 5}, {"b.lay", 7}}, 0},
+         {{"ro.lay", 5, 16, true}, {"b.lay", 7}},
+         1000,
+         RebaseStatus::CantWrite,
+         {{"ro.lay", 5}, {"b.lay", 7}},
+         0},
         {"a read-only file that keeps its id is no hindrance",
-         {{"ro.lay", 1000, 16, true}, {"b.lay", 1007}, {"c.lay", 1001}}, 1000, kDone,
-         {{"ro.lay", 1000}, {"b.lay", 1007}}, 0},
-        {"the largest new id may be 65535", {{"a.lay", 0}, {"b.lay", 535}}, 65000, kDone,
-         {{"a.lay", 65000}, {"b.lay", 65535}}, 2},
-        {"an id beyond 65535: nothing written", {{"a.lay", 1000}, {"b.lay", 1536}}, 65000,
-         RebaseStatus::OutOfRange, {{"a.lay", 1000}, {"b.lay", 1536}}, 0},
+         {{"ro.lay", 1000, 16, true}, {"b.lay", 1007}, {"c.lay", 1001}},
+         1000,
+         kDone,
+         {{"ro.lay", 1000}, {"b.lay", 1007}},
+         0},
+        {"the largest new id may be 65535",
+         {{"a.lay", 0}, {"b.lay", 535}},
+         65000,
+         kDone,
+         {{"a.lay", 65000}, {"b.lay", 65535}},
+         2},
+        {"an id beyond 65535: nothing written",
+         {{"a.lay", 1000}, {"b.lay", 1536}},
+         65000,
+         RebaseStatus::OutOfRange,
+         {{"a.lay", 1000}, {"b.lay", 1536}},
+         0},
         {"out of range comes before can't be written",
-         {{"a.lay", 1000, 16, true}, {"b.lay", 1536}}, 65000, RebaseStatus::OutOfRange,
-         {{"a.lay", 1000}, {"b.lay", 1536}}, 0},
+         {{"a.lay", 1000, 16, true}, {"b.lay", 1536}},
+         65000,
+         RebaseStatus::OutOfRange,
+         {{"a.lay", 1000}, {"b.lay", 1536}},
+         0},
         {"no layer files", {{"a.txt", 5}}, 1000, kDone, {{"a.txt", 5}}, 0},
     };
     for (const auto& c : cases) {
@@ -167,7 +211,8 @@ TEST(RebaseLayerIds, ClashWithEarlierMaps) {
         RebaseStatus status;
     };
     // 1003 1005 meets 1005; 1001 1003 and 1003 ... interleave without an equal id.
-    const Case cases[] = {{1003, RebaseStatus::Clash}, {1001, RebaseStatus::Done}, {1000, RebaseStatus::Clash}};
+    const Case cases[] = {
+        {1003, RebaseStatus::Clash}, {1001, RebaseStatus::Done}, {1000, RebaseStatus::Clash}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.base);
         const auto before = ws.Files();
@@ -227,10 +272,15 @@ TEST(RebaseFailureText, NamesTheMapOrTheFile) {
     };
     const Case cases[] = {
         {{RebaseStatus::OutOfRange, {}}, "Maps/A", "layer identifiers out of range for map Maps/A"},
-        {{RebaseStatus::Clash, {}}, "Maps/A",
+        {{RebaseStatus::Clash, {}},
+         "Maps/A",
          "layer identifiers would clash with an earlier map for map Maps/A"},
-        {{RebaseStatus::CantWrite, file}, "Maps/A", "layer file can't be written: Maps/A" + sep + "roads.lay"},
-        {{RebaseStatus::CantWrite, file}, "Maps/A" + sep, "layer file can't be written: Maps/A" + sep + "roads.lay"},
+        {{RebaseStatus::CantWrite, file},
+         "Maps/A",
+         "layer file can't be written: Maps/A" + sep + "roads.lay"},
+        {{RebaseStatus::CantWrite, file},
+         "Maps/A" + sep,
+         "layer file can't be written: Maps/A" + sep + "roads.lay"},
     };
     for (const auto& c : cases) EXPECT_EQ(RebaseFailureText(c.result, c.dir), c.text);
 }

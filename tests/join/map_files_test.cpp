@@ -1,5 +1,5 @@
-#include "join/disk_file_access.h"
 #include "join/map_files.h"
+#include "join/disk_file_access.h"
 
 #include <gtest/gtest.h>
 
@@ -59,32 +59,62 @@ TEST(ClearMapReferences, Cases) {
     const Case cases[] = {
         {"old references removed, the rest kept",
          {"[VERSION]", "V=1", "[ADD_MAPS_REF]", "0=\\A\\map.ini", " 1 = x", "7=y", "", "[END]"},
-         {"[VERSION]", "V=1", "[ADD_MAPS_REF]", "", "[END]"}, 3},
+         {"[VERSION]", "V=1", "[ADD_MAPS_REF]", "", "[END]"},
+         3},
         {"a line that is no entry stops the removal",
-         {"[add_maps_ref]", "0=a", "x=1", "1=b"}, {"[add_maps_ref]", "x=1", "1=b"}, 1},
-        {"references to the end of the text", {"[ADD_MAPS_REF]", "0=a", "1=b"}, {"[ADD_MAPS_REF]"}, 1},
-        {"the first header counts", {"[ADD_MAPS_REF]", "[ADD_MAPS_REF]", "0=a"},
-         {"[ADD_MAPS_REF]", "[ADD_MAPS_REF]", "0=a"}, 1},
+         {"[add_maps_ref]", "0=a", "x=1", "1=b"},
+         {"[add_maps_ref]", "x=1", "1=b"},
+         1},
+        {"references to the end of the text",
+         {"[ADD_MAPS_REF]", "0=a", "1=b"},
+         {"[ADD_MAPS_REF]"},
+         1},
+        {"the first header counts",
+         {"[ADD_MAPS_REF]", "[ADD_MAPS_REF]", "0=a"},
+         {"[ADD_MAPS_REF]", "[ADD_MAPS_REF]", "0=a"},
+         1},
         {"no header: two lines below [VERSION] with its one key line",
-         {"[VERSION]", "V=1", "", "[X]"}, {"[VERSION]", "V=1", "", "[ADD_MAPS_REF]", "", "[X]"}, 4},
-        {"the same, the next header directly below", {"[VERSION]", "V=1", "[X]"},
-         {"[VERSION]", "V=1", "", "[ADD_MAPS_REF]", "[X]"}, 4},
+         {"[VERSION]", "V=1", "", "[X]"},
+         {"[VERSION]", "V=1", "", "[ADD_MAPS_REF]", "", "[X]"},
+         4},
+        {"the same, the next header directly below",
+         {"[VERSION]", "V=1", "[X]"},
+         {"[VERSION]", "V=1", "", "[ADD_MAPS_REF]", "[X]"},
+         4},
         // The header goes after every key/value line of [VERSION], not into its middle.
-        {"no header: [VERSION] with two key lines", {"[VERSION]", "V=1", "W=2", "[MAP]", "K=1"},
-         {"[VERSION]", "V=1", "W=2", "", "[ADD_MAPS_REF]", "[MAP]", "K=1"}, 5},
-        {"a header holding = ends [VERSION]", {"[VERSION]", "V=1", "W=2", "[X=Y]"},
-         {"[VERSION]", "V=1", "W=2", "", "[ADD_MAPS_REF]", "[X=Y]"}, 5},
-        {"[VERSION] followed by a line without =", {"[VERSION]", "", "V=1"},
-         {"[VERSION]", "", "[ADD_MAPS_REF]", "", "V=1"}, 3},
-        {"[VERSION]'s key lines to the end", {"[VERSION]", "V=1", "W=2"},
-         {"[VERSION]", "V=1", "W=2", "", "[ADD_MAPS_REF]"}, 5},
-        {"no header, [VERSION] next to last", {"[VERSION]", "V=1"},
-         {"[VERSION]", "V=1", "", "[ADD_MAPS_REF]"}, 4},
-        {"no header, [VERSION] last", {"A=1", "[Version]"}, {"A=1", "[Version]", "", "[ADD_MAPS_REF]"}, 4},
-        {"no header, no [VERSION]: at the top", {"A=1", "0=x"}, {"", "[ADD_MAPS_REF]", "A=1", "0=x"}, 2},
+        {"no header: [VERSION] with two key lines",
+         {"[VERSION]", "V=1", "W=2", "[MAP]", "K=1"},
+         {"[VERSION]", "V=1", "W=2", "", "[ADD_MAPS_REF]", "[MAP]", "K=1"},
+         5},
+        {"a header holding = ends [VERSION]",
+         {"[VERSION]", "V=1", "W=2", "[X=Y]"},
+         {"[VERSION]", "V=1", "W=2", "", "[ADD_MAPS_REF]", "[X=Y]"},
+         5},
+        {"[VERSION] followed by a line without =",
+         {"[VERSION]", "", "V=1"},
+         {"[VERSION]", "", "[ADD_MAPS_REF]", "", "V=1"},
+         3},
+        {"[VERSION]'s key lines to the end",
+         {"[VERSION]", "V=1", "W=2"},
+         {"[VERSION]", "V=1", "W=2", "", "[ADD_MAPS_REF]"},
+         5},
+        {"no header, [VERSION] next to last",
+         {"[VERSION]", "V=1"},
+         {"[VERSION]", "V=1", "", "[ADD_MAPS_REF]"},
+         4},
+        {"no header, [VERSION] last",
+         {"A=1", "[Version]"},
+         {"A=1", "[Version]", "", "[ADD_MAPS_REF]"},
+         4},
+        {"no header, no [VERSION]: at the top",
+         {"A=1", "0=x"},
+         {"", "[ADD_MAPS_REF]", "A=1", "0=x"},
+         2},
         {"an empty text", {}, {"", "[ADD_MAPS_REF]"}, 2},
-        {"a header with a blank is not the header", {"[ADD_MAPS_REF] ", "0=a"},
-         {"", "[ADD_MAPS_REF]", "[ADD_MAPS_REF] ", "0=a"}, 2},
+        {"a header with a blank is not the header",
+         {"[ADD_MAPS_REF] ", "0=a"},
+         {"", "[ADD_MAPS_REF]", "[ADD_MAPS_REF] ", "0=a"},
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,8 +130,8 @@ TEST(DropMapsWithoutIni, KeepsTheMapsWithMapIniInOrder) {
     ws.Write("b/basemap.ini", {});
     ws.Write("c/map.ini", {});
     std::filesystem::create_directories(ws.Path("d/map.ini"));  // a directory is no file
-    StringList list(Lines{ws.Dir("c"), ws.Dir("b"), ws.Dir("a"), ws.Dir("d"), ws.Dir("c"),
-                          ws.Dir("missing")});
+    StringList list(
+        Lines{ws.Dir("c"), ws.Dir("b"), ws.Dir("a"), ws.Dir("d"), ws.Dir("c"), ws.Dir("missing")});
     DiskFileAccess disk;
     DropMapsWithoutIni(list, disk);
     EXPECT_EQ(list.Lines(), (Lines{ws.Dir("c"), ws.Dir("a"), ws.Dir("c")}));
@@ -115,11 +145,13 @@ TEST(JoinWorkingList, LeavesOutTheMainDirectoryLetterCaseIgnored) {
     const Case cases[] = {
 #ifdef _WIN32
         // A trailing separator is another spelling of the directory.
-        {"D:\\Maps\\Main", {"D:\\Maps\\A", "d:\\maps\\MAIN", "D:\\Maps\\A", "D:\\Maps\\Main\\"},
+        {"D:\\Maps\\Main",
+         {"D:\\Maps\\A", "d:\\maps\\MAIN", "D:\\Maps\\A", "D:\\Maps\\Main\\"},
          {"D:\\Maps\\A", "D:\\Maps\\A"}},
 #else
         // Backslashes are no separators here.
-        {"D:\\Maps\\Main", {"D:\\Maps\\A", "d:\\maps\\MAIN", "D:\\Maps\\A", "D:\\Maps\\Main\\"},
+        {"D:\\Maps\\Main",
+         {"D:\\Maps\\A", "d:\\maps\\MAIN", "D:\\Maps\\A", "D:\\Maps\\Main\\"},
          {"D:\\Maps\\A", "D:\\Maps\\A", "D:\\Maps\\Main\\"}},
         {"/m/Main", {"/m/Main/", "/m/./Main", "/m/x/../Main", "/m/MainX"}, {"/m/MainX"}},
 #endif

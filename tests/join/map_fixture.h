@@ -12,41 +12,49 @@
 namespace quiltera::testing {
 
 inline const Lines kMainMapIni{
-    "[VERSION]", "V=5", "", "[ADD_MAPS_REF]", "0=\\Old\\map.ini", "1=\\Older\\map.ini", "",
-    "[OTHER]", "K=1"};
+    "[VERSION]", "V=5",     "",   "[ADD_MAPS_REF]", "0=\\Old\\map.ini", "1=\\Older\\map.ini",
+    "",          "[OTHER]", "K=1"};
 
-inline const Lines kCoastCfg{
-    "[GENERAL]", "G=1",
-    "[LAYERS]", "NUMBER=3", "0=4 Roads 12", "1=4 Rail 7", "2=1 Lake 3", "",
-    "[GROUPS]", "NUMBER=1", "0=Water", "",
-    "[POI]", "P1=a", "P2=b", "CAT_NUMBER=1", "0=Cities ,5", "",
-    "[COLORS4BITS]", "LAY_COLOR=1 0 12 3"};
-inline const Lines kHillsCfg{
-    "[LAYERS]", "NUMBER=2", "0=4 roads 9", "1=2 Peak 1",
-    "[GROUPS]", "NUMBER=1", "0=Water",
-    "[POI]", "x", "y", "CAT_NUMBER=1", "0=Cities ,12",
-    "[COLORS4BITS]", "LAY_COLOR=1 1 9 1",
-    "[ICS_FILE]", "hills.ics"};
-inline const Lines kLakesCfg{
-    "[LAYERS]", "NUMBER=1", "0=1 Roads 2",
-    "[GROUPS]", "NUMBER=1", "0=Lakes",
-    "[POI]", "x", "y", "CAT_NUMBER=0",
-    "[COLORS4BITS]", "LAY_COLOR=1 0 5 5",
-    "[ICS_FILE]", "lakes.ics"};
+inline const Lines kCoastCfg{"[GENERAL]",    "G=1",        "[LAYERS]",      "NUMBER=3",
+                             "0=4 Roads 12", "1=4 Rail 7", "2=1 Lake 3",    "",
+                             "[GROUPS]",     "NUMBER=1",   "0=Water",       "",
+                             "[POI]",        "P1=a",       "P2=b",          "CAT_NUMBER=1",
+                             "0=Cities ,5",  "",           "[COLORS4BITS]", "LAY_COLOR=1 0 12 3"};
+inline const Lines kHillsCfg{"[LAYERS]",
+                             "NUMBER=2",
+                             "0=4 roads 9",
+                             "1=2 Peak 1",
+                             "[GROUPS]",
+                             "NUMBER=1",
+                             "0=Water",
+                             "[POI]",
+                             "x",
+                             "y",
+                             "CAT_NUMBER=1",
+                             "0=Cities ,12",
+                             "[COLORS4BITS]",
+                             "LAY_COLOR=1 1 9 1",
+                             "[ICS_FILE]",
+                             "hills.ics"};
+inline const Lines kLakesCfg{"[LAYERS]",   "NUMBER=1",     "0=1 Roads 2",   "[GROUPS]",
+                             "NUMBER=1",   "0=Lakes",      "[POI]",         "x",
+                             "y",          "CAT_NUMBER=0", "[COLORS4BITS]", "LAY_COLOR=1 0 5 5",
+                             "[ICS_FILE]", "lakes.ics"};
 
 // The layer files: name and identifier.
 struct LayerFile {
     const char* file;
     int id;
 };
-inline const LayerFile kLayerFiles[] = {
-    {"Coast/c1.lay", 1500}, {"Coast/c2.lay", 1502}, {"Hills/h1.lay", 5},
-    {"Hills/h2.LAY", 6},    {"Lakes/l1.lay", 2000}, {"Lakes/l2.lay", 2003}};
+inline const LayerFile kLayerFiles[] = {{"Coast/c1.lay", 1500}, {"Coast/c2.lay", 1502},
+                                        {"Hills/h1.lay", 5},    {"Hills/h2.LAY", 6},
+                                        {"Lakes/l1.lay", 2000}, {"Lakes/l2.lay", 2003}};
 
 inline void WriteMaps(const Workspace& ws) {
     ws.Write("Main/map.ini", kMainMapIni);
     ws.Write("Main/export.cfg", {"[LAYERS]", "NUMBER=0"});
-    for (const char* map : {"Coast", "Hills", "Lakes"}) ws.Write(std::string(map) + "/map.ini", {"[VERSION]"});
+    for (const char* map : {"Coast", "Hills", "Lakes"})
+        ws.Write(std::string(map) + "/map.ini", {"[VERSION]"});
     ws.Write("Coast/export.cfg", kCoastCfg);
     ws.Write("Hills/export.cfg", kHillsCfg);
     ws.Write("Lakes/export.cfg", kLakesCfg);
@@ -58,29 +66,58 @@ inline StringList SourceList(const Workspace& ws) {
 }
 
 // After the join.
-inline const Lines kJoinedMapIni{
-    "[VERSION]", "V=5", "", "[ADD_MAPS_REF]", "0=\\Coast\\map.ini", "1=\\Hills\\map.ini",
-    "2=\\Lakes\\map.ini", "", "[OTHER]", "K=1"};
-inline const Lines kJoinedCfg{
-    "[GENERAL]", "G=1",
-    "[LAYERS]", "NUMBER=6", "0=4 Roads 12", "1=4 Rail 7", "2=1 Lake 3", "3=4 roads_0 9",
-    "4=2 Peak 1", "5=1 Roads_1 2", "",
-    "[GROUPS]", "NUMBER=3", "0=Water", "1=Water_0", "2=Lakes", "",
-    "[POI]", "P1=a", "P2=b", "CAT_NUMBER=2", "0=Cities ,5", "1=Cities _0,12", "",
-    "[COLORS4BITS]", "LAY_COLOR=3 0 12 3 4 9 1 5 5 5",
-    "", "[ICS_FILE]", "hills.ics"};
+inline const Lines kJoinedMapIni{"[VERSION]",
+                                 "V=5",
+                                 "",
+                                 "[ADD_MAPS_REF]",
+                                 "0=\\Coast\\map.ini",
+                                 "1=\\Hills\\map.ini",
+                                 "2=\\Lakes\\map.ini",
+                                 "",
+                                 "[OTHER]",
+                                 "K=1"};
+inline const Lines kJoinedCfg{"[GENERAL]",
+                              "G=1",
+                              "[LAYERS]",
+                              "NUMBER=6",
+                              "0=4 Roads 12",
+                              "1=4 Rail 7",
+                              "2=1 Lake 3",
+                              "3=4 roads_0 9",
+                              "4=2 Peak 1",
+                              "5=1 Roads_1 2",
+                              "",
+                              "[GROUPS]",
+                              "NUMBER=3",
+                              "0=Water",
+                              "1=Water_0",
+                              "2=Lakes",
+                              "",
+                              "[POI]",
+                              "P1=a",
+                              "P2=b",
+                              "CAT_NUMBER=2",
+                              "0=Cities ,5",
+                              "1=Cities _0,12",
+                              "",
+                              "[COLORS4BITS]",
+                              "LAY_COLOR=3 0 12 3 4 9 1 5 5 5",
+                              "",
+                              "[ICS_FILE]",
+                              "hills.ics"};
 // Map 0 from 1000; Hills after Coast's 3 layers, Lakes after 3 + 2.
-inline const LayerFile kJoinedIds[] = {
-    {"Coast/c1.lay", 1000}, {"Coast/c2.lay", 1002}, {"Hills/h1.lay", 1003},
-    {"Hills/h2.LAY", 1004}, {"Lakes/l1.lay", 1005}, {"Lakes/l2.lay", 1008}};
+inline const LayerFile kJoinedIds[] = {{"Coast/c1.lay", 1000}, {"Coast/c2.lay", 1002},
+                                       {"Hills/h1.lay", 1003}, {"Hills/h2.LAY", 1004},
+                                       {"Lakes/l1.lay", 1005}, {"Lakes/l2.lay", 1008}};
 
 // After the unjoin: the main map.ini and each map's basemap.ini reference one map.
 inline Lines UnjoinedMapIni(const std::string& name) {
-    return {"[VERSION]", "V=5", "", "[ADD_MAPS_REF]", "0=\\" + name + "\\map.ini", "", "[OTHER]", "K=1"};
+    return {"[VERSION]", "V=5",     "",   "[ADD_MAPS_REF]", "0=\\" + name + "\\map.ini",
+            "",          "[OTHER]", "K=1"};
 }
-inline const LayerFile kUnjoinedIds[] = {
-    {"Coast/c1.lay", 1000}, {"Coast/c2.lay", 1002}, {"Hills/h1.lay", 1000},
-    {"Hills/h2.LAY", 1001}, {"Lakes/l1.lay", 1000}, {"Lakes/l2.lay", 1003}};
+inline const LayerFile kUnjoinedIds[] = {{"Coast/c1.lay", 1000}, {"Coast/c2.lay", 1002},
+                                         {"Hills/h1.lay", 1000}, {"Hills/h2.LAY", 1001},
+                                         {"Lakes/l1.lay", 1000}, {"Lakes/l2.lay", 1003}};
 
 // The files whose bytes differ between two snapshots (added and removed ones included).
 inline std::set<std::string> ChangedFiles(const Tree& before, const Tree& after) {

@@ -55,7 +55,8 @@ public:
         Fails(Kind::Text, file);
         disk_.WriteText(file, lines);
     }
-    CopyResult CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    CopyResult CopyOver(const std::filesystem::path& from,
+                        const std::filesystem::path& to) override {
         if (Fails(Kind::Copy, to)) return CopyFailed("write failed");
         return disk_.CopyOver(from, to);
     }

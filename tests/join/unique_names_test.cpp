@@ -40,8 +40,14 @@ TEST(MakeUniqueName, SameResultsAsTheRestartFromZeroSearch) {
         many,
         {{true, "Roads"}, {false, "Roads"}, {false, "Roads"}, {false, "roads"}},
         // Candidates already taken are skipped, also when they were added in between.
-        {{true, "A"}, {true, "A_0"}, {true, "a_2"}, {false, "A"}, {false, "A"}, {true, "A_4"},
-         {false, "A"}, {false, "A"}},
+        {{true, "A"},
+         {true, "A_0"},
+         {true, "a_2"},
+         {false, "A"},
+         {false, "A"},
+         {true, "A_4"},
+         {false, "A"},
+         {false, "A"}},
         // A renamed name can clash itself: "A_0" asked after "A" gave "A_0".
         {{true, "A"}, {false, "A"}, {false, "A_0"}, {false, "A_0"}, {false, "A"}},
         // Windows-1252 letters fold with their partner: CAFÉ_0 is café_0.

@@ -23,7 +23,8 @@ void ExpectUnjoined(const Workspace& ws) {
     for (const char* map : {"Coast", "Hills", "Lakes"})
         EXPECT_EQ(ws.Read(std::string(map) + "/basemap.ini"), UnjoinedMapIni(map)) << map;
     EXPECT_EQ(ws.Read("Main/export.cfg"), kCoastCfg);
-    for (const auto& layer : kUnjoinedIds) EXPECT_EQ(ws.LayerId(layer.file), layer.id) << layer.file;
+    for (const auto& layer : kUnjoinedIds)
+        EXPECT_EQ(ws.LayerId(layer.file), layer.id) << layer.file;
 }
 
 TEST(Unjoin, ThreeMapsAfterAJoin) {
@@ -77,32 +78,52 @@ TEST(Unjoin, FailuresAndWhatTheyLeave) {
         std::set<std::string> changed;
     };
     const Case cases[] = {
-        {"no main map.ini", [](const Workspace& ws, StringList&) { std::filesystem::remove(ws.Path("Main/map.ini")); },
+        {"no main map.ini",
+         [](const Workspace& ws, StringList&) { std::filesystem::remove(ws.Path("Main/map.ini")); },
          [](const Workspace&) { return "SPLIT FAIL: map.ini doesn't exist in mmo map directory"; },
          {"Main/map.ini"}},
-        {"one map left", [](const Workspace& ws, StringList& list) { list = StringList(Lines{ws.Dir("Coast"), ws.Dir("Missing")}); },
-         [](const Workspace&) { return "SPLIT FAIL: less than 2 valid maps selected"; }, {}},
-        {"map 1 can't be referenced", [](const Workspace& ws, StringList& list) {
+        {"one map left",
+         [](const Workspace& ws, StringList& list) {
+             list = StringList(Lines{ws.Dir("Coast"), ws.Dir("Missing")});
+         },
+         [](const Workspace&) { return "SPLIT FAIL: less than 2 valid maps selected"; },
+         {}},
+        {"map 1 can't be referenced",
+         [](const Workspace& ws, StringList& list) {
              ws.Write("\xE6\x97\xA5/map.ini", {});
              ws.Layer("\xE6\x97\xA5/x.lay", 7);
              list = StringList(Lines{ws.Dir("Coast"), ws.Dir("\xE6\x97\xA5"), ws.Dir("Lakes")});
          },
-         [](const Workspace& ws) { return "SPLIT FAIL: error creating ini entry for map " + ws.Dir("\xE6\x97\xA5"); },
-         {"\xE6\x97\xA5/map.ini", "\xE6\x97\xA5/x.lay", "Lakes/basemap.ini", "Lakes/l1.lay", "Lakes/l2.lay"}},
-        {"identifiers of map 1 out of range", [](const Workspace& ws, StringList&) {
+         [](const Workspace& ws) {
+             return "SPLIT FAIL: error creating ini entry for map " + ws.Dir("\xE6\x97\xA5");
+         },
+         {"\xE6\x97\xA5/map.ini", "\xE6\x97\xA5/x.lay", "Lakes/basemap.ini", "Lakes/l1.lay",
+          "Lakes/l2.lay"}},
+        {"identifiers of map 1 out of range",
+         [](const Workspace& ws, StringList&) {
              ws.Layer("Hills/h0.lay", 0);
              ws.Layer("Hills/h9.lay", 64600);
          },
-         [](const Workspace& ws) { return "SPLIT FAIL: layer identifiers out of range for map " + ws.Dir("Hills"); },
+         [](const Workspace& ws) {
+             return "SPLIT FAIL: layer identifiers out of range for map " + ws.Dir("Hills");
+         },
          {"Hills/h0.lay", "Hills/h9.lay", "Lakes/basemap.ini", "Lakes/l1.lay", "Lakes/l2.lay"}},
-        {"map 0 without export.cfg", [](const Workspace& ws, StringList&) { std::filesystem::remove(ws.Path("Coast/export.cfg")); },
+        {"map 0 without export.cfg",
+         [](const Workspace& ws, StringList&) {
+             std::filesystem::remove(ws.Path("Coast/export.cfg"));
+         },
          [](const Workspace&) { return "SPLIT FAIL: export.cfg doesn't exist for map 1"; },
-         {"Coast/export.cfg", "Main/map.ini", "Coast/basemap.ini", "Hills/basemap.ini", "Lakes/basemap.ini",
-          "Coast/c1.lay", "Coast/c2.lay", "Hills/h1.lay", "Hills/h2.LAY", "Lakes/l1.lay", "Lakes/l2.lay"}},
-        {"a read-only main export.cfg", [](const Workspace& ws, StringList&) { ws.MakeReadOnly("Main/export.cfg"); },
-         [](const Workspace&) { return "SPLIT FAIL: error copying export.cfg from map 1 to main: the file is read-only"; },
+         {"Coast/export.cfg", "Main/map.ini", "Coast/basemap.ini", "Hills/basemap.ini",
+          "Lakes/basemap.ini", "Coast/c1.lay", "Coast/c2.lay", "Hills/h1.lay", "Hills/h2.LAY",
+          "Lakes/l1.lay", "Lakes/l2.lay"}},
+        {"a read-only main export.cfg",
+         [](const Workspace& ws, StringList&) { ws.MakeReadOnly("Main/export.cfg"); },
+         [](const Workspace&) {
+             return "SPLIT FAIL: error copying export.cfg from map 1 to main: the file is read-only";
+         },
          {"Main/map.ini", "Coast/basemap.ini", "Hills/basemap.ini", "Lakes/basemap.ini",
-          "Coast/c1.lay", "Coast/c2.lay", "Hills/h1.lay", "Hills/h2.LAY", "Lakes/l1.lay", "Lakes/l2.lay"}},
+          "Coast/c1.lay", "Coast/c2.lay", "Hills/h1.lay", "Hills/h2.LAY", "Lakes/l1.lay",
+          "Lakes/l2.lay"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

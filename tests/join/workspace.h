@@ -43,7 +43,8 @@ public:
         const std::string bytes = ReadBytes(relative);
         Lines lines;
         std::size_t start = 0;
-        for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos;
+             start = end + 2)
             lines.push_back(bytes.substr(start, end - start));
         if (start < bytes.size()) lines.push_back(bytes.substr(start) + "<no line end>");
         return lines;

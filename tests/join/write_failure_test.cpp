@@ -25,17 +25,20 @@ struct Operation {
 };
 
 const Operation kOperations[] = {
-    {"join", JoinSourceMaps,
+    {"join",
+     JoinSourceMaps,
      [](const Workspace& ws, const std::filesystem::path& to) {
-         return "JOIN FAIL: error copying basemap.ini name for map " + ws.Dir(to.parent_path().filename().string()) +
-                ": write failed";
+         return "JOIN FAIL: error copying basemap.ini name for map " +
+                ws.Dir(to.parent_path().filename().string()) + ": write failed";
      },
      {"Main/map.ini", "Coast/basemap.ini", "Hills/basemap.ini", "Lakes/basemap.ini", "Coast/c1.lay",
-      "Coast/c2.lay", "Hills/h1.lay",
-      "Hills/h2.LAY", "Lakes/l1.lay", "Lakes/l2.lay", "Main/export.cfg"}},
-    {"unjoin", UnjoinSourceMaps,
+      "Coast/c2.lay", "Hills/h1.lay", "Hills/h2.LAY", "Lakes/l1.lay", "Lakes/l2.lay",
+      "Main/export.cfg"}},
+    {"unjoin",
+     UnjoinSourceMaps,
      [](const Workspace&, const std::filesystem::path&) {
-         return std::string("SPLIT FAIL: error copying export.cfg from map 1 to main: write failed");
+         return std::string(
+             "SPLIT FAIL: error copying export.cfg from map 1 to main: write failed");
      },
      {"Lakes/l1.lay", "Lakes/l2.lay", "Lakes/basemap.ini", "Hills/h1.lay", "Hills/h2.LAY",
       "Hills/basemap.ini", "Coast/c1.lay", "Coast/c2.lay", "Coast/basemap.ini", "Main/map.ini",
@@ -70,7 +73,8 @@ TEST(WriteFailure, EveryWriteOfJoinAndUnjoin) {
                 kind == Kind::LayerId && renumbered.count(writes[k - 1].file.parent_path());
             if (kind == Kind::LayerId) renumbered.insert(writes[k - 1].file.parent_path());
             for (const bool byResult : {false, true}) {
-                if (byResult && kind == Kind::Text) continue;  // a text write fails by throwing only
+                if (byResult && kind == Kind::Text)
+                    continue;  // a text write fails by throwing only
                 SCOPED_TRACE(failed + (byResult ? " fails by its result" : " throws"));
                 ws.Restore(fixture);
                 FaultyDisk faulty(static_cast<int>(k), byResult);
@@ -88,16 +92,14 @@ TEST(WriteFailure, EveryWriteOfJoinAndUnjoin) {
                 Tree expected = done;
                 for (std::size_t later = k; later <= writes.size(); ++later) {
                     const auto file = Relative(ws, writes[later - 1].file);
-                    if (fixture.count(file))
-                        expected[file] = fixture.at(file);
-                    else
-                        expected.erase(file);
+                    if (fixture.count(file)) expected[file] = fixture.at(file);
+                    else expected.erase(file);
                 }
                 EXPECT_EQ(ws.Files(), expected);
                 if (byResult && kind == Kind::Copy)
-                    EXPECT_EQ(failedHost.messages, std::vector<std::string>{op.copyMessage(ws, writes[k - 1].file)});
-                else
-                    EXPECT_TRUE(failedHost.messages.empty());
+                    EXPECT_EQ(failedHost.messages,
+                              std::vector<std::string>{op.copyMessage(ws, writes[k - 1].file)});
+                else EXPECT_TRUE(failedHost.messages.empty());
 
                 // Old and new identifiers mixed in one directory can't be told apart, so a
                 // rerun can mend every failure but one inside a directory's renumbering.

@@ -52,8 +52,10 @@ TEST(BackupRoot, FollowsTheOverrideThenThePlatformsDataFolder) {
     const Case cases[] = {
         {"override first", "/b", "/x", "/h", "/b"},
         {"XDG_DATA_HOME", std::nullopt, "/x", "/h", "/x/quiltera/backups"},
-        {"relative XDG_DATA_HOME is ignored", std::nullopt, "x", "/h", "/h/.local/share/quiltera/backups"},
-        {"empty XDG_DATA_HOME is ignored", std::nullopt, "", "/h", "/h/.local/share/quiltera/backups"},
+        {"relative XDG_DATA_HOME is ignored", std::nullopt, "x", "/h",
+         "/h/.local/share/quiltera/backups"},
+        {"empty XDG_DATA_HOME is ignored", std::nullopt, "", "/h",
+         "/h/.local/share/quiltera/backups"},
         {"nothing set", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
     };
 #endif

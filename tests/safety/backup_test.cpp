@@ -43,11 +43,17 @@ public:
     int ReadLayerId(const fs::path& file) override { return disk_.ReadLayerId(file); }
     LayerState ReadLayerState(const fs::path& file) override { return disk_.ReadLayerState(file); }
     void WriteText(const fs::path& file, const StringList& lines) override {
-        Write([&] { disk_.WriteText(file, lines); return true; });
+        Write([&] {
+            disk_.WriteText(file, lines);
+            return true;
+        });
     }
     CopyResult CopyOver(const fs::path& from, const fs::path& to) override {
         CopyResult result;
-        Write([&] { result = disk_.CopyOver(from, to); return result.done; });
+        Write([&] {
+            result = disk_.CopyOver(from, to);
+            return result.done;
+        });
         return result;
     }
     bool WriteLayerId(const fs::path& file, int value) override {
@@ -73,15 +79,17 @@ private:
 
 bool RunOperation(bool join, const MapFixture& maps, FileAccess& files) {
     QuietJoinHost host;
-    StringList list = join ? JoinWorkingList(maps.main, maps.Sources()) : StringList(maps.Sources());
+    StringList list =
+        join ? JoinWorkingList(maps.main, maps.Sources()) : StringList(maps.Sources());
     return join ? JoinSourceMaps(maps.main, list, host, files)
                 : UnjoinSourceMaps(maps.main, list, host, files);
 }
 
 // The operation with its backup in `root`, as the window and the command line run it.
 void RunBackedUp(bool join, const MapFixture& maps, const fs::path& root, FileAccess& disk) {
-    RunWithBackup(disk, join ? "join" : "unjoin", maps.main,
-                  [&](FileAccess& files) { return RunOperation(join, maps, files); }, root);
+    RunWithBackup(
+        disk, join ? "join" : "unjoin", maps.main,
+        [&](FileAccess& files) { return RunOperation(join, maps, files); }, root);
 }
 
 BackupSet NewestSet(const fs::path& root) {
@@ -154,7 +162,8 @@ TEST_P(BackupTest, RunStoppedAtAnyWriteLeavesASetThatRestoresTheOldState) {
     ASSERT_GT(total, 3);
     for (bool afterWrite : {false, true}) {
         for (int k = 1; k <= total; ++k) {
-            SCOPED_TRACE(std::string(afterWrite ? "after" : "before") + " write " + std::to_string(k));
+            SCOPED_TRACE(std::string(afterWrite ? "after" : "before") + " write " +
+                         std::to_string(k));
             testing::TempDir root;
             StoppingDisk stopping(k, afterWrite);
             EXPECT_THROW(
@@ -264,7 +273,8 @@ private:
 TEST(Backup, LayerIdsReadThroughTheRunAreWhatTheFilesHold) {
     TempDir root, dir;
     const fs::path first = dir / "a.lay", failing = dir / "b.lay";
-    for (const fs::path& file : {first, failing}) testing::WriteBytes(file, std::string("LAYER\0\0\0\xE8\x03", 10));
+    for (const fs::path& file : {first, failing})
+        testing::WriteBytes(file, std::string("LAYER\0\0\0\xE8\x03", 10));
     FailingIdDisk disk(failing);
     BackupRun run(disk, "rebase", dir.path().string(), root.path());
     run.SetPlan(PlanRebase(dir.path().string()));
@@ -283,9 +293,10 @@ TEST(Backup, LayerIdsReadThroughTheRunAreWhatTheFilesHold) {
 // from the journal of a stopped run and from the manifest of an ended one alike, and so must
 // the files outside the plan that are numbered after the table.
 TEST(Backup, LayerTableKeepsEveryName) {
-    const std::vector<std::string> dirs = {"plain", "with \"quote\"", "back\\slash", "caf\xC3\xA9",
+    const std::vector<std::string> dirs = {
+        "plain",   "with \"quote\"", "back\\slash", "caf\xC3\xA9",
 #ifndef _WIN32
-                                           "C\xF4te",  // Latin-1, as old Linux disks hold
+        "C\xF4te",  // Latin-1, as old Linux disks hold
 #endif
     };
     for (const bool finished : {false, true}) {
@@ -293,7 +304,8 @@ TEST(Backup, LayerTableKeepsEveryName) {
         std::vector<std::pair<fs::path, int>> layers;
         for (std::size_t d = 0; d < dirs.size(); ++d) {
             for (const char* name : {"a.lay", "b \"x\".lay"}) {
-                layers.emplace_back(files / dirs[d] / name, static_cast<int>(100 * d + layers.size()));
+                layers.emplace_back(files / dirs[d] / name,
+                                    static_cast<int>(100 * d + layers.size()));
             }
         }
         const fs::path text = files / "map.ini", unplanned = files / "extra.ini";

@@ -30,11 +30,14 @@ TEST(EntryChange, JoinAndTheRestoreThatUndoesItSayWhatEachDid) {
     MapFixture maps;
     TempDir backups;
     DiskFileAccess disk;
-    RunWithBackup(disk, "join", maps.main, [&](FileAccess& files) {
-        QuietJoinHost host;
-        StringList list = JoinWorkingList(maps.main, maps.Sources());
-        return JoinSourceMaps(maps.main, list, host, files);
-    }, backups.path());
+    RunWithBackup(
+        disk, "join", maps.main,
+        [&](FileAccess& files) {
+            QuietJoinHost host;
+            StringList list = JoinWorkingList(maps.main, maps.Sources());
+            return JoinSourceMaps(maps.main, list, host, files);
+        },
+        backups.path());
     const BackupSet join = LoadBackupSet(ListBackupSets(backups.path()).front().folder);
     const auto joined = Described(join, maps);
     EXPECT_EQ(joined.at("main/map.ini"), "text replaced");

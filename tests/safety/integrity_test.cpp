@@ -78,10 +78,10 @@ std::function<bool(FileAccess&)> Operation(bool join, const MapFixture& maps) {
 }
 
 GuardedRun RunMaps(bool join, const MapFixture& maps, FileAccess& disk, const fs::path& root,
-               bool force = false) {
+                   bool force = false) {
     return GuardAndBackUp(disk, join ? "join" : "unjoin", maps.main,
-                      PlanSourceMapsRun(maps.main, WorkingList(join, maps), disk), force,
-                      Operation(join, maps), root);
+                          PlanSourceMapsRun(maps.main, WorkingList(join, maps), disk), force,
+                          Operation(join, maps), root);
 }
 
 // The run killed after write `k`: its guard goes as the process would, its set is never ended.
@@ -162,7 +162,8 @@ TEST_P(StoppedRunTest, RestoreStoppedHalfWayIsFinishedByRestoringTheSameSetAgain
     EXPECT_FALSE(again.refusal) << "the stopped restore of the same set stood in the way";
     EXPECT_TRUE(again.restored);
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
-    for (const BackupSet& set : ListBackupSets(root.path())) EXPECT_FALSE(set.Unfinished()) << set.name;
+    for (const BackupSet& set : ListBackupSets(root.path()))
+        EXPECT_FALSE(set.Unfinished()) << set.name;
     EXPECT_TRUE(RunMaps(join(), maps, disk, root.path()).ok);
     EXPECT_EQ(testing::TreeOf(maps.Root()), testing::TreeOf(undisturbed.Root()));
 }
@@ -191,12 +192,13 @@ TEST(DirectoryLocks, SecondHolderIsToldTheBusyDirectoryUntilTheFirstReleases) {
     MapFixture copy;  // another copy of the maps is another set of directories
     DiskFileAccess disk;
     TempDir root;
-    EXPECT_TRUE(GuardAndBackUp(disk, "join", copy.main,
-                           PlanSourceMapsRun(copy.main, JoinWorkingList(copy.main, copy.Sources()), disk),
-                           false, Operation(true, copy), root.path())
+    EXPECT_TRUE(GuardAndBackUp(
+                    disk, "join", copy.main,
+                    PlanSourceMapsRun(copy.main, JoinWorkingList(copy.main, copy.Sources()), disk),
+                    false, Operation(true, copy), root.path())
                     .ok);
-    const GuardedRun busy = GuardAndBackUp(disk, "join", maps.main, plan, false, Operation(true, maps),
-                                       root.path());
+    const GuardedRun busy =
+        GuardAndBackUp(disk, "join", maps.main, plan, false, Operation(true, maps), root.path());
     ASSERT_TRUE(busy.refusal);
     EXPECT_EQ(busy.refusal->kind, RunRefusal::Kind::Busy);
     EXPECT_NE(DescribeRefusal(*busy.refusal).find("is busy"), std::string::npos);
@@ -205,7 +207,9 @@ TEST(DirectoryLocks, SecondHolderIsToldTheBusyDirectoryUntilTheFirstReleases) {
 // The process's working folder changed for one scope.
 class InFolder {
 public:
-    explicit InFolder(const fs::path& folder) : old_(fs::current_path()) { fs::current_path(folder); }
+    explicit InFolder(const fs::path& folder) : old_(fs::current_path()) {
+        fs::current_path(folder);
+    }
     ~InFolder() { fs::current_path(old_); }
 
 private:
@@ -222,19 +226,21 @@ TEST(RestoreAnywhere, PutsFilesBackWhereTheRunFoundThemNotInTheFolderItRunsIn) {
         DiskFileAccess disk;
         const std::vector<std::string> sources = {"maps/a", "maps/b", "maps/c"};
         StringList list = JoinWorkingList("maps/main", sources);
-        ASSERT_TRUE(GuardAndBackUp(disk, "join", "maps/main", PlanSourceMapsRun("maps/main", list, disk),
-                               false,
-                               [&](FileAccess& files) {
-                                   QuietJoinHost host;
-                                   return JoinSourceMaps("maps/main", list, host, files);
-                               },
-                               root.path())
+        ASSERT_TRUE(GuardAndBackUp(
+                        disk, "join", "maps/main", PlanSourceMapsRun("maps/main", list, disk),
+                        false,
+                        [&](FileAccess& files) {
+                            QuietJoinHost host;
+                            return JoinSourceMaps("maps/main", list, host, files);
+                        },
+                        root.path())
                         .ok);
     }
     ASSERT_NE(testing::TreeOf(maps.Root()), before);
     InFolder in(copy.dir.path());  // holds maps/main ... too
     BackupSet set = LoadBackupSet(ListBackupSets(root.path()).front().folder);
-    for (const BackupEntry& entry : set.entries) EXPECT_TRUE(entry.file.is_absolute()) << entry.file;
+    for (const BackupEntry& entry : set.entries)
+        EXPECT_TRUE(entry.file.is_absolute()) << entry.file;
     DiskFileAccess disk;
     EXPECT_TRUE(RestoreBackupSet(set, false, disk, root.path()).restored);
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
@@ -247,12 +253,13 @@ fs::path FirstFormatSet(const fs::path& root, const std::string& name, const fs:
     testing::WriteBytes(folder / "0.old", "old\r\n");
     testing::WriteBytes(folder / "0.new1", "new\r\n");
     std::string path = file.generic_string();
-    testing::WriteBytes(folder / "manifest.json",
-                        "{\n  \"quiltera_backup\": 1,\n  \"name\": \"" + name +
-                            "\",\n  \"operation\": \"layer\",\n  \"time\": \"2026-01-02 03:04:05\",\n"
-                            "  \"created_ms\": 1767322245000,\n  \"main_dir\": \"m\",\n"
-                            "  \"status\": \"success\",\n  \"entries\": [{\"file\": \"" + path +
-                            "\", \"kind\": \"text\", \"old\": \"0.old\", \"new\": [\"0.new1\"]}]\n}\n");
+    testing::WriteBytes(
+        folder / "manifest.json",
+        "{\n  \"quiltera_backup\": 1,\n  \"name\": \"" + name +
+            "\",\n  \"operation\": \"layer\",\n  \"time\": \"2026-01-02 03:04:05\",\n"
+            "  \"created_ms\": 1767322245000,\n  \"main_dir\": \"m\",\n"
+            "  \"status\": \"success\",\n  \"entries\": [{\"file\": \"" +
+            path + "\", \"kind\": \"text\", \"old\": \"0.old\", \"new\": [\"0.new1\"]}]\n}\n");
     return folder;
 }
 
@@ -340,7 +347,8 @@ private:
         // A directory where a stored text would go can't be replaced, not even by root.
         std::error_code stored;  // those written already stay as they are
         for (const auto& set : fs::directory_iterator(root_))
-            for (int i = 0; i < 20; ++i) fs::create_directory(set.path() / (std::to_string(i) + ".new1"), stored);
+            for (int i = 0; i < 20; ++i)
+                fs::create_directory(set.path() / (std::to_string(i) + ".new1"), stored);
     }
     fs::path root_;
 };
@@ -355,7 +363,8 @@ TEST(BackupsFirst, StoreThatFillsMidRunStopsItSayingHowManyFilesChangedAndHowBac
         ADD_FAILURE() << "the run went on without its backup";
     } catch (const Error& e) {
         const std::string name = ListBackupSets(root.path()).front().name;
-        EXPECT_NE(std::string(e.what()).find("after changing 1 file:"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("after changing 1 file:"), std::string::npos)
+            << e.what();
         EXPECT_NE(std::string(e.what()).find("quiltera-cli restore " + name), std::string::npos)
             << e.what();
     }
@@ -374,7 +383,8 @@ TEST(BackupsFirst, FullStoreFromTheFirstWriteOnChangesNothing) {
     TempDir place;
     const fs::path root = place / "backups";
     fs::create_directories(root);
-    if (::mount("tmpfs", root.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+    if (::mount("tmpfs", root.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
     MapFixture maps;
     // Old states bigger than the store: the small map.ini would fit, export.cfg doesn't.
     testing::WriteBytes(maps.Root() / "main" / "export.cfg",

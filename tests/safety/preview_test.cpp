@@ -61,7 +61,8 @@ const Case kCases[] = {
      [](const MapFixture& m) { testing::MakeReadOnly(m.Root() / "b" / "basemap.ini"); },
      RunOutcome::Kind::Failure,
      [](const MapFixture& m) {
-         return "JOIN FAIL: error copying basemap.ini name for map " + m.Dir("b") + ": the file is read-only";
+         return "JOIN FAIL: error copying basemap.ini name for map " + m.Dir("b") +
+                ": the file is read-only";
      }},
     {"join ends at a count that isn't a number", true, BadGroupCount, RunOutcome::Kind::Error,
      nullptr},
@@ -76,7 +77,9 @@ const Case kCases[] = {
     {"unjoin stops without the first map's export.cfg", false,
      [](const MapFixture& m) { std::filesystem::remove(m.Root() / "a" / "export.cfg"); },
      RunOutcome::Kind::Failure,
-     [](const MapFixture&) { return std::string("SPLIT FAIL: export.cfg doesn't exist for map 1"); }},
+     [](const MapFixture&) {
+         return std::string("SPLIT FAIL: export.cfg doesn't exist for map 1");
+     }},
     {"unjoin ends at a read-only main map.ini", false,
      [](const MapFixture& m) { testing::MakeReadOnly(m.Root() / "main" / "map.ini"); },
      RunOutcome::Kind::Error, nullptr},
@@ -87,13 +90,13 @@ TEST(Preview, ListsExactlyWhatTheRealRunWritesAndTouchesNothing) {
         SCOPED_TRACE(c.name);
         MapFixture maps;
         c.setup(maps);
-        StringList list = c.join ? JoinWorkingList(maps.main, maps.Sources())
-                                 : StringList(maps.Sources());
+        StringList list =
+            c.join ? JoinWorkingList(maps.main, maps.Sources()) : StringList(maps.Sources());
         const Tree before = testing::TreeOf(maps.Root());
 
         DiskFileAccess disk;
-        Preview preview = c.join ? PreviewJoin(maps.main, list, disk)
-                                 : PreviewUnjoin(maps.main, list, disk);
+        Preview preview =
+            c.join ? PreviewJoin(maps.main, list, disk) : PreviewUnjoin(maps.main, list, disk);
         ASSERT_EQ(testing::TreeOf(maps.Root()), before) << "the preview wrote to the disk";
 
         RunOutcome real = RunOnDisk(c.join, maps.main, list);

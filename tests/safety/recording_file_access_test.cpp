@@ -23,7 +23,9 @@ protected:
         testing::WriteBytes(dir / "short.lay", "123");
         before = testing::TreeOf(dir.path());
     }
-    void TearDown() override { EXPECT_EQ(testing::TreeOf(dir.path()), before) << "a write reached the disk"; }
+    void TearDown() override {
+        EXPECT_EQ(testing::TreeOf(dir.path()), before) << "a write reached the disk";
+    }
 
     TempDir dir;
     testing::Tree before;

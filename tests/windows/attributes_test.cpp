@@ -95,7 +95,7 @@ TEST(WindowsAttributes, HiddenAndSystemLayerFilesAreRenumbered) {
         {"ROADS.LAY", 0, 20, 1000},
         {"hidden.lay", FILE_ATTRIBUTE_HIDDEN, 25, 1005},
         {"system.Lay", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, 30, 1010},
-        {"x.layer", 0, 5, 5},                               // no layer file, whatever 8.3 says
+        {"x.layer", 0, 5, 5},  // no layer file, whatever 8.3 says
         {"x.lay.bak", 0, 6, 6},
     };
     Workspace ws;

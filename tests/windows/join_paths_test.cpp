@@ -18,8 +18,8 @@ using namespace testing;
 
 const char* const kCote = "C\xC3\xB4te";  // "Côte" in UTF-8, as directory texts are
 
-const Lines kMainMapIni{"[VERSION]", "V=5", "", "[ADD_MAPS_REF]", "0=\\Old\\map.ini", "",
-                        "[OTHER]", "K=1"};
+const Lines kMainMapIni{"[VERSION]",        "V=5", "",        "[ADD_MAPS_REF]",
+                        "0=\\Old\\map.ini", "",    "[OTHER]", "K=1"};
 
 // The main map.ini after a join whose references name `refs` (Windows-1252).
 Lines JoinedMapIni(const std::vector<std::string>& refs) {
