@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs every test suite: the native build (core, command line, window under an
+# Checks the formatting, then builds and runs every test suite: the native build (core, command line, window under an
 # offscreen platform) and clang-tidy over the core, then the core again under AddressSanitizer +
 # UndefinedBehaviorSanitizer, a short run of every fuzz target, the Debian package from the
 # release build, and the Windows build under Wine. Compiler warnings are errors in every build
@@ -13,6 +13,9 @@ bash scripts/deps.sh $(grep -v '^#' scripts/packages.txt)
 
 export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
+
+echo "== formatting"
+bash scripts/check-format.sh
 
 echo "== native build and tests"
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug -DQUILTERA_WERROR=ON
