@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Checks the formatting, then builds and runs every test suite: the native build (core, command
-# line, window under an offscreen platform) and clang-tidy over the core, then the core again under AddressSanitizer +
-# UndefinedBehaviorSanitizer, a short run of every fuzz target, the Debian package from the
-# release build, and the Windows build under Wine. Compiler warnings are errors in every build
-# here.
+# Checks the formatting, then builds and runs every test suite: the native build (core,
+# command line, window under an offscreen platform) and clang-tidy over the core, then the core
+# again under AddressSanitizer + UndefinedBehaviorSanitizer, a short run of every fuzz target,
+# the Debian package from the release build, and the Windows build under Wine. Compiler warnings
+# are errors in every build here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
