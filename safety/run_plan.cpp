@@ -59,6 +59,7 @@ std::vector<fs::path> PlannedDirectories(const RunPlan& plan) {
                             [](const auto& a, const auto& b) { return a.first == b.first; }),
                 keyed.end());
     std::vector<fs::path> dirs;
+    dirs.reserve(keyed.size());
     for (auto& entry : keyed) dirs.push_back(std::move(entry.second));
     return dirs;
 }
