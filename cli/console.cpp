@@ -5,8 +5,9 @@
 #ifdef _WIN32
 #include <memory>
 
-#include <shellapi.h>
 #include <windows.h>
+// after windows.h, whose types it uses
+#include <shellapi.h>
 
 #include "initext/error.h"
 #endif
