@@ -1,6 +1,6 @@
 #include "fuzz/memory_file_access.h"
 
-#include "initext/error.h"
+#include "initext/atomic_file.h"
 #include "initext/text_case.h"
 
 namespace quiltera::fuzz {
@@ -10,14 +10,24 @@ namespace fs = std::filesystem;
 bool MemoryFileAccess::FileExists(const fs::path& file) { return files.contains(file); }
 
 StringList MemoryFileAccess::ReadText(const fs::path& file) {
-    const auto it = files.find(file);
-    if (it == files.end()) throw Error("can't read " + file.string());
-    return StringList::FromText(it->second);
+    return StringList::FromText(ReadBytes(file));
 }
 
 void MemoryFileAccess::WriteText(const fs::path& file, const StringList& lines) {
     files[file] = lines.ToText();
 }
+
+std::string MemoryFileAccess::ReadBytes(const fs::path& file) {
+    const auto it = files.find(file);
+    if (it == files.end()) throw FileError("can't read " + file.string(), "no such file");
+    return it->second;
+}
+
+void MemoryFileAccess::WriteBytes(const fs::path& file, std::string_view bytes) {
+    files[file] = std::string(bytes);
+}
+
+void MemoryFileAccess::RemoveFile(const fs::path& file) { files.erase(file); }
 
 CopyResult MemoryFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
     const auto it = files.find(from);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "join/file_access.h"
@@ -17,6 +18,10 @@ public:
     // Throws quiltera::Error for a file that isn't there, as the disk does.
     StringList ReadText(const std::filesystem::path& file) override;
     void WriteText(const std::filesystem::path& file, const StringList& lines) override;
+    // Throws FileError for a file that isn't there, as the disk does.
+    std::string ReadBytes(const std::filesystem::path& file) override;
+    void WriteBytes(const std::filesystem::path& file, std::string_view bytes) override;
+    void RemoveFile(const std::filesystem::path& file) override;
     CopyResult CopyOver(const std::filesystem::path& from,
                         const std::filesystem::path& to) override;
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;

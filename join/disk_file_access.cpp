@@ -116,6 +116,19 @@ void DiskFileAccess::WriteText(const fs::path& file, const StringList& lines) {
     WriteFileAtomic(file, lines.ToText());
 }
 
+std::string DiskFileAccess::ReadBytes(const fs::path& file) { return ReadFileBytes(file); }
+
+void DiskFileAccess::WriteBytes(const fs::path& file, std::string_view bytes) {
+    WriteFileAtomic(file, bytes);
+}
+
+void DiskFileAccess::RemoveFile(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::remove(file, ec) && ec) {
+        throw Error("Cannot delete " + file.string() + ": " + ec.message());
+    }
+}
+
 CopyResult DiskFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
     try {
         CopyFileAtomic(from, to);

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,7 +33,7 @@ struct LayerState {
     bool updatable = false;  // WriteLayerId could store another identifier now
 };
 
-// Any write (WriteText, CopyOver, WriteLayerId) may also throw quiltera::Error, as a recording
+// Any write (WriteText, WriteBytes, RemoveFile, CopyOver, WriteLayerId) may also throw quiltera::Error, as a recording
 // or backup layer does when it can't go on; the join or unjoin stops there.
 class FileAccess {
 public:
@@ -44,6 +45,15 @@ public:
     virtual StringList ReadText(const std::filesystem::path& file) = 0;
     // Replaces the file with the lines, each followed by CR LF. Throws quiltera::Error.
     virtual void WriteText(const std::filesystem::path& file, const StringList& lines) = 0;
+    // The whole file byte for byte. Throws quiltera::Error (the disk: FileError with the reason)
+    // when it can't be read.
+    virtual std::string ReadBytes(const std::filesystem::path& file) = 0;
+    // Replaces (or creates) the file with exactly `bytes`, atomically as WriteText does.
+    // Throws quiltera::Error.
+    virtual void WriteBytes(const std::filesystem::path& file, std::string_view bytes) = 0;
+    // Deletes the file; nothing to do when there is none. Throws quiltera::Error when it can't
+    // be deleted.
+    virtual void RemoveFile(const std::filesystem::path& file) = 0;
     // Copies `from` over `to` byte for byte; not done when the copy failed (nothing changed
     // then), with the reason.
     virtual CopyResult CopyOver(const std::filesystem::path& from,

@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "join/file_access.h"
+#include "join/forwarding_file_access.h"
 #include "safety/backup_recorder.h"
 #include "safety/run_plan.h"
 
 namespace quiltera {
 
-class BackupFileAccess : public FileAccess {
+class BackupFileAccess : public ForwardingFileAccess {
 public:
     // Neither is owned; both must outlive this object.
     BackupFileAccess(FileAccess& disk, BackupRecorder& recorder);
@@ -25,24 +25,16 @@ public:
     // The files the run will write: their old states go into the set before its first write.
     void SetPlan(const RunPlan& plan);
 
-    bool FileExists(const std::filesystem::path& file) override;
-    StringList ReadText(const std::filesystem::path& file) override;
     void WriteText(const std::filesystem::path& file, const StringList& lines) override;
+    // A restore's writes, which put bytes back exactly and delete files the run had made.
+    void WriteBytes(const std::filesystem::path& file, std::string_view bytes) override;
+    void RemoveFile(const std::filesystem::path& file) override;
     CopyResult CopyOver(const std::filesystem::path& from,
                         const std::filesystem::path& to) override;
-    std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
     int ReadLayerId(const std::filesystem::path& file) override;
-    LayerState ReadLayerState(const std::filesystem::path& file) override;
     bool WriteLayerId(const std::filesystem::path& file, int value) override;
 
-    // The writes of a restore, which puts bytes back exactly (WriteFileAtomic) and deletes
-    // files the run had made. Both throw quiltera::Error when the file can't be written or
-    // deleted.
-    void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
-    void RemoveFile(const std::filesystem::path& file);
-
 private:
-    FileAccess& disk_;
     BackupRecorder& recorder_;
 };
 

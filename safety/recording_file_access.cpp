@@ -33,7 +33,7 @@ std::optional<std::string> WhyNotReplaceable(const fs::path& file) {
 
 }  // namespace
 
-RecordingFileAccess::RecordingFileAccess(FileAccess& disk) : disk_(disk) {}
+RecordingFileAccess::RecordingFileAccess(FileAccess& disk) : ForwardingFileAccess(disk) {}
 
 TextFileChange* RecordingFileAccess::WrittenText(const fs::path& file) {
     auto it = written_.find(FileIdentity(file));
@@ -51,36 +51,49 @@ void RecordingFileAccess::RecordText(const fs::path& file, std::string bytes) {
         return;
     }
     TextFileChange change{file, std::nullopt, std::move(bytes)};
-    if (disk_.FileExists(file)) change.oldBytes = ReadFileBytes(file);
+    if (Inner().FileExists(file)) change.oldBytes = Inner().ReadBytes(file);
     written_.emplace(FileIdentity(file), changes_.size());
     changes_.emplace_back(std::move(change));
 }
 
 bool RecordingFileAccess::FileExists(const fs::path& file) {
-    return WrittenText(file) != nullptr || disk_.FileExists(file);
+    return WrittenText(file) != nullptr || Inner().FileExists(file);
 }
 
 StringList RecordingFileAccess::ReadText(const fs::path& file) {
     if (const TextFileChange* written = WrittenText(file)) {
         return StringList::FromText(written->newBytes);
     }
-    return disk_.ReadText(file);
+    return Inner().ReadText(file);
 }
 
 void RecordingFileAccess::WriteText(const fs::path& file, const StringList& lines) {
+    WriteBytes(file, lines.ToText());
+}
+
+std::string RecordingFileAccess::ReadBytes(const fs::path& file) {
+    if (const TextFileChange* written = WrittenText(file)) return written->newBytes;
+    return Inner().ReadBytes(file);
+}
+
+void RecordingFileAccess::WriteBytes(const fs::path& file, std::string_view bytes) {
     if (auto reason = WhyNotReplaceable(file)) {
         throw Error("Cannot write \"" + PathUtf8(file) + "\": " + *reason);
     }
-    RecordText(file, lines.ToText());
+    RecordText(file, std::string(bytes));
+}
+
+void RecordingFileAccess::RemoveFile(const fs::path& file) {
+    throw Error("Cannot delete \"" + PathUtf8(file) + "\" in a dry run");
 }
 
 CopyResult RecordingFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
     std::string bytes;
     if (const TextFileChange* written = WrittenText(from)) {
         bytes = written->newBytes;
-    } else if (disk_.FileExists(from)) {
+    } else if (Inner().FileExists(from)) {
         try {
-            bytes = ReadFileBytes(from);
+            bytes = Inner().ReadBytes(from);
         } catch (const FileError& error) {
             return CopyFailed(error.reason());
         }
@@ -92,19 +105,15 @@ CopyResult RecordingFileAccess::CopyOver(const fs::path& from, const fs::path& t
     return {};
 }
 
-std::vector<fs::path> RecordingFileAccess::ListLayerFiles(const fs::path& dir) {
-    return disk_.ListLayerFiles(dir);
-}
-
 int RecordingFileAccess::ReadLayerId(const fs::path& file) {
     if (const LayerIdChange* written = WrittenLayer(file)) return written->newId;
-    return disk_.ReadLayerId(file);
+    return Inner().ReadLayerId(file);
 }
 
 LayerState RecordingFileAccess::ReadLayerState(const fs::path& file) {
     // Opening for update on the disk writes nothing; a file written here already could be.
     if (const LayerIdChange* written = WrittenLayer(file)) return {written->newId, true};
-    return disk_.ReadLayerState(file);
+    return Inner().ReadLayerState(file);
 }
 
 bool RecordingFileAccess::WriteLayerId(const fs::path& file, int value) {
@@ -113,7 +122,7 @@ bool RecordingFileAccess::WriteLayerId(const fs::path& file, int value) {
         earlier->newId = value;
         return true;
     }
-    int oldId = disk_.ReadLayerId(file);
+    int oldId = Inner().ReadLayerId(file);
     if (oldId < 0 || IsReadOnlyFile(file)) return false;
     written_.emplace(FileIdentity(file), changes_.size());
     changes_.emplace_back(LayerIdChange{file, oldId, value});

@@ -12,14 +12,15 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "join/file_access.h"
+#include "join/forwarding_file_access.h"
 #include "safety/file_change.h"
 
 namespace quiltera {
 
-class RecordingFileAccess : public FileAccess {
+class RecordingFileAccess : public ForwardingFileAccess {
 public:
     // `disk` answers every read of a file the run hasn't written; it is never written to.
     explicit RecordingFileAccess(FileAccess& disk);
@@ -28,9 +29,13 @@ public:
     StringList ReadText(const std::filesystem::path& file) override;
     // Throws quiltera::Error, as the disk would, when the target can't be replaced.
     void WriteText(const std::filesystem::path& file, const StringList& lines) override;
+    std::string ReadBytes(const std::filesystem::path& file) override;
+    // Throws quiltera::Error, as WriteText does.
+    void WriteBytes(const std::filesystem::path& file, std::string_view bytes) override;
+    // A change can't say that a file is gone: throws quiltera::Error, writing nothing.
+    void RemoveFile(const std::filesystem::path& file) override;
     CopyResult CopyOver(const std::filesystem::path& from,
                         const std::filesystem::path& to) override;
-    std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
     int ReadLayerId(const std::filesystem::path& file) override;
     LayerState ReadLayerState(const std::filesystem::path& file) override;
     bool WriteLayerId(const std::filesystem::path& file, int value) override;
@@ -45,7 +50,6 @@ private:
     LayerIdChange* WrittenLayer(const std::filesystem::path& file);
     void RecordText(const std::filesystem::path& file, std::string bytes);
 
-    FileAccess& disk_;
     std::vector<FileChange> changes_;
     std::map<std::filesystem::path, std::size_t> written_;  // FileIdentity -> index in changes_
 };

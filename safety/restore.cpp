@@ -22,7 +22,7 @@ std::optional<std::string> StoredText(const BackupSet& set, const TextState& sta
 
 std::optional<std::string> PresentText(const fs::path& file, FileAccess& disk) {
     if (!disk.FileExists(file)) return std::nullopt;
-    return ReadFileBytes(file);
+    return disk.ReadBytes(file);
 }
 
 // True when the file is in its old state already; false when it holds a state the run wrote.

@@ -1,0 +1,59 @@
+// A FileAccess that hands every call to another one: the base of the layers that sit over the
+// disk (a backup, a dry run, a test's fault injection), so that each overrides only the calls
+// it changes. The contracts are FileAccess's (file_access.h).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "join/file_access.h"
+
+namespace quiltera {
+
+class ForwardingFileAccess : public FileAccess {
+public:
+    // `inner` isn't owned and must outlive this object; it may be a member of the derived
+    // class, as long as nothing is forwarded before that is made.
+    explicit ForwardingFileAccess(FileAccess& inner) : inner_(inner) {}
+
+    bool FileExists(const std::filesystem::path& file) override { return inner_.FileExists(file); }
+    StringList ReadText(const std::filesystem::path& file) override {
+        return inner_.ReadText(file);
+    }
+    void WriteText(const std::filesystem::path& file, const StringList& lines) override {
+        inner_.WriteText(file, lines);
+    }
+    std::string ReadBytes(const std::filesystem::path& file) override {
+        return inner_.ReadBytes(file);
+    }
+    void WriteBytes(const std::filesystem::path& file, std::string_view bytes) override {
+        inner_.WriteBytes(file, bytes);
+    }
+    void RemoveFile(const std::filesystem::path& file) override { inner_.RemoveFile(file); }
+    CopyResult CopyOver(const std::filesystem::path& from,
+                        const std::filesystem::path& to) override {
+        return inner_.CopyOver(from, to);
+    }
+    std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override {
+        return inner_.ListLayerFiles(dir);
+    }
+    int ReadLayerId(const std::filesystem::path& file) override {
+        return inner_.ReadLayerId(file);
+    }
+    LayerState ReadLayerState(const std::filesystem::path& file) override {
+        return inner_.ReadLayerState(file);
+    }
+    bool WriteLayerId(const std::filesystem::path& file, int value) override {
+        return inner_.WriteLayerId(file, value);
+    }
+
+protected:
+    FileAccess& Inner() { return inner_; }
+
+private:
+    FileAccess& inner_;
+};
+
+}  // namespace quiltera
