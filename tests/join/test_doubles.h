@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "initext/error.h"
 #include "join/disk_file_access.h"
+#include "join/forwarding_file_access.h"
 #include "join/join_host.h"
 
 namespace quiltera::testing {
@@ -26,34 +28,33 @@ public:
     std::optional<StringList> exportCfg;
 };
 
-// The disk, with every write (WriteText, CopyOver, WriteLayerId) recorded in order, and the
-// write number `failAt` (from 1) failing before it touches anything: it throws quiltera::Error,
-// or, with failByResult, gives the failure result that the disk gives (CopyOver not done, for
-// the reason "write failed", and WriteLayerId false; WriteText has none and throws).
-class FaultyDisk : public FileAccess {
+// The disk, with every write (WriteText, WriteBytes, RemoveFile, CopyOver, WriteLayerId)
+// recorded in order, and the write number `failAt` (from 1) failing before it touches anything:
+// it throws quiltera::Error, or, with failByResult, gives the failure result that the disk gives
+// (CopyOver not done, for the reason "write failed", and WriteLayerId false; the others have
+// none and throw).
+class FaultyDisk : public ForwardingFileAccess {
 public:
-    enum class Kind { Text, Copy, LayerId };
+    enum class Kind { Text, Bytes, Remove, Copy, LayerId };
     struct Write {
         Kind kind;
         std::filesystem::path file;
     };
 
     explicit FaultyDisk(int failAt = 0, bool failByResult = false)
-        : failAt_(failAt), failByResult_(failByResult) {}
-
-    bool FileExists(const std::filesystem::path& file) override { return disk_.FileExists(file); }
-    StringList ReadText(const std::filesystem::path& file) override { return disk_.ReadText(file); }
-    std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override {
-        return disk_.ListLayerFiles(dir);
-    }
-    int ReadLayerId(const std::filesystem::path& file) override { return disk_.ReadLayerId(file); }
-    LayerState ReadLayerState(const std::filesystem::path& file) override {
-        return disk_.ReadLayerState(file);
-    }
+        : ForwardingFileAccess(disk_), failAt_(failAt), failByResult_(failByResult) {}
 
     void WriteText(const std::filesystem::path& file, const StringList& lines) override {
         Fails(Kind::Text, file);
         disk_.WriteText(file, lines);
+    }
+    void WriteBytes(const std::filesystem::path& file, std::string_view bytes) override {
+        Fails(Kind::Bytes, file);
+        disk_.WriteBytes(file, bytes);
+    }
+    void RemoveFile(const std::filesystem::path& file) override {
+        Fails(Kind::Remove, file);
+        disk_.RemoveFile(file);
     }
     CopyResult CopyOver(const std::filesystem::path& from,
                         const std::filesystem::path& to) override {
@@ -72,7 +73,7 @@ private:
     bool Fails(Kind kind, const std::filesystem::path& file) {
         writes.push_back({kind, file});
         if (static_cast<int>(writes.size()) != failAt_) return false;
-        if (!failByResult_ || kind == Kind::Text) throw Error("write failed: " + file.string());
+        if (!failByResult_ || (kind != Kind::Copy && kind != Kind::LayerId)) throw Error("write failed: " + file.string());
         return true;
     }
 

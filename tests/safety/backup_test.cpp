@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <string_view>
 #include <variant>
 
 #include "initext/error.h"
 #include "join/disk_file_access.h"
+#include "join/forwarding_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
 #include "safety/backup_run.h"
@@ -31,20 +33,26 @@ struct Stopped {};
 
 // The disk, with the run stopped at its write number `stopAt` (from 1): just before the write
 // touches anything, or just after it is done.
-class StoppingDisk : public FileAccess {
+class StoppingDisk : public ForwardingFileAccess {
 public:
-    StoppingDisk(int stopAt, bool afterWrite) : stopAt_(stopAt), after_(afterWrite) {}
+    StoppingDisk(int stopAt, bool afterWrite)
+        : ForwardingFileAccess(disk_), stopAt_(stopAt), after_(afterWrite) {}
 
-    bool FileExists(const fs::path& file) override { return disk_.FileExists(file); }
-    StringList ReadText(const fs::path& file) override { return disk_.ReadText(file); }
-    std::vector<fs::path> ListLayerFiles(const fs::path& dir) override {
-        return disk_.ListLayerFiles(dir);
-    }
-    int ReadLayerId(const fs::path& file) override { return disk_.ReadLayerId(file); }
-    LayerState ReadLayerState(const fs::path& file) override { return disk_.ReadLayerState(file); }
     void WriteText(const fs::path& file, const StringList& lines) override {
         Write([&] {
             disk_.WriteText(file, lines);
+            return true;
+        });
+    }
+    void WriteBytes(const fs::path& file, std::string_view bytes) override {
+        Write([&] {
+            disk_.WriteBytes(file, bytes);
+            return true;
+        });
+    }
+    void RemoveFile(const fs::path& file) override {
+        Write([&] {
+            disk_.RemoveFile(file);
             return true;
         });
     }

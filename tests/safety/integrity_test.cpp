@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "initext/error.h"
 #include "join/disk_file_access.h"
@@ -42,6 +43,14 @@ public:
 
     void WriteText(const fs::path& file, const StringList& lines) override {
         DiskFileAccess::WriteText(file, lines);
+        Count();
+    }
+    void WriteBytes(const fs::path& file, std::string_view bytes) override {
+        DiskFileAccess::WriteBytes(file, bytes);
+        Count();
+    }
+    void RemoveFile(const fs::path& file) override {
+        DiskFileAccess::RemoveFile(file);
         Count();
     }
     CopyResult CopyOver(const fs::path& from, const fs::path& to) override {
