@@ -33,8 +33,9 @@ struct LayerState {
     bool updatable = false;  // WriteLayerId could store another identifier now
 };
 
-// Any write (WriteText, WriteBytes, RemoveFile, CopyOver, WriteLayerId) may also throw quiltera::Error, as a recording
-// or backup layer does when it can't go on; the join or unjoin stops there.
+// Any write (WriteText, WriteBytes, RemoveFile, CopyOver, WriteLayerId) may also throw
+// quiltera::Error, as a recording or backup layer does when it can't go on; the join or unjoin
+// stops there.
 class FileAccess {
 public:
     virtual ~FileAccess() = default;

@@ -39,9 +39,7 @@ public:
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override {
         return inner_.ListLayerFiles(dir);
     }
-    int ReadLayerId(const std::filesystem::path& file) override {
-        return inner_.ReadLayerId(file);
-    }
+    int ReadLayerId(const std::filesystem::path& file) override { return inner_.ReadLayerId(file); }
     LayerState ReadLayerState(const std::filesystem::path& file) override {
         return inner_.ReadLayerState(file);
     }

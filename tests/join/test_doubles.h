@@ -73,7 +73,8 @@ private:
     bool Fails(Kind kind, const std::filesystem::path& file) {
         writes.push_back({kind, file});
         if (static_cast<int>(writes.size()) != failAt_) return false;
-        if (!failByResult_ || (kind != Kind::Copy && kind != Kind::LayerId)) throw Error("write failed: " + file.string());
+        if (!failByResult_ || (kind != Kind::Copy && kind != Kind::LayerId))
+            throw Error("write failed: " + file.string());
         return true;
     }
 

@@ -18,6 +18,7 @@
 #include "safety/backup_set.h"
 #include "safety/restore.h"
 #include "safety/run_plan.h"
+#include "tests/join/test_doubles.h"
 #include "tests/safety/map_fixture.h"
 
 namespace quiltera {
@@ -188,6 +189,54 @@ TEST_P(BackupTest, RunStoppedAtAnyWriteLeavesASetThatRestoresTheOldState) {
                 EXPECT_TRUE(RestoreBackupSet(set, false, disk, root.path()).restored);
             }
             EXPECT_EQ(testing::TreeOf(maps.Root()), before);
+        }
+    }
+}
+
+TEST_P(BackupTest, RestoreFailingAtAnyWriteSaysSoAndLeavesASetThatUndoesIt) {
+    const Tree before = testing::TreeOf(maps.Root());
+    int total = 0;
+    {
+        MapFixture counted;
+        TempDir root;
+        RunBackedUp(join(), counted, root.path(), disk);
+        testing::FaultyDisk counter;
+        ASSERT_TRUE(RestoreBackupSet(NewestSet(root.path()), false, counter, root.path()).restored);
+        total = static_cast<int>(counter.writes.size());
+    }
+    ASSERT_GT(total, 3);
+    for (bool byResult : {false, true}) {
+        for (int k = 1; k <= total; ++k) {
+            SCOPED_TRACE(std::string(byResult ? "result" : "throw") + " at write " +
+                         std::to_string(k));
+            MapFixture run;
+            TempDir root;
+            RunBackedUp(join(), run, root.path(), disk);
+            const Tree after = testing::TreeOf(run.Root());
+            const BackupSet set = NewestSet(root.path());
+
+            testing::FaultyDisk faulty(k, byResult);
+            try {
+                RestoreBackupSet(set, false, faulty, root.path());
+                ADD_FAILURE() << "the restore reported success";
+            } catch (const Error& error) {
+                EXPECT_NE(std::string(error.what()).find(faulty.writes.back().file.string()),
+                          std::string::npos)
+                    << error.what();
+            }
+            ASSERT_EQ(static_cast<int>(faulty.writes.size()), k);
+
+            // The restore's own set takes the maps back to where the restore found them, and
+            // the first set then still restores them from there.
+            const BackupSet undo = NewestSet(root.path());
+            EXPECT_EQ(undo.operation, "restore");
+            EXPECT_EQ(undo.restores, set.name);
+            EXPECT_EQ(undo.status, "error");
+            EXPECT_TRUE(FilesChangedSince(undo, disk).empty());
+            EXPECT_TRUE(RestoreBackupSet(undo, false, disk, root.path()).restored);
+            EXPECT_EQ(testing::TreeOf(run.Root()), after);
+            EXPECT_TRUE(RestoreBackupSet(set, false, disk, root.path()).restored);
+            EXPECT_EQ(testing::TreeOf(run.Root()), before);
         }
     }
 }
