@@ -2,6 +2,7 @@
 // would refuse are refused.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <variant>
 
 #include "initext/error.h"
@@ -42,9 +43,14 @@ TEST_F(RecordingTest, ReadsSeeTheRunsOwnWritesOnceEachInOrder) {
     ASSERT_TRUE(recording.WriteLayerId(dir / "id.lay", 1000));
     EXPECT_EQ(recording.ReadLayerId(dir / "id.lay"), 1000);
     ASSERT_TRUE(recording.WriteLayerId(dir / "id.lay", 1003));
+    const std::string raw("\0\xFF\n", 3);
+    recording.WriteBytes(dir / "raw.bin", raw);
+    EXPECT_EQ(recording.ReadBytes(dir / "raw.bin"), raw);
+    EXPECT_EQ(recording.ReadBytes(dir / "old.ini"), "y\r\n");
+    EXPECT_EQ(recording.ReadBytes(dir / "short.lay"), "123");
 
     const auto& changes = recording.Changes();
-    ASSERT_EQ(changes.size(), 3u);
+    ASSERT_EQ(changes.size(), 4u);
     const auto& created = std::get<TextFileChange>(changes[0]);
     EXPECT_EQ(created.file, dir / "new.ini");
     EXPECT_FALSE(created.oldBytes.has_value());
@@ -55,6 +61,9 @@ TEST_F(RecordingTest, ReadsSeeTheRunsOwnWritesOnceEachInOrder) {
     const auto& layer = std::get<LayerIdChange>(changes[2]);
     EXPECT_EQ(layer.oldId, 5);
     EXPECT_EQ(layer.newId, 1003);
+    const auto& bytes = std::get<TextFileChange>(changes[3]);
+    EXPECT_FALSE(bytes.oldBytes.has_value());
+    EXPECT_EQ(bytes.newBytes, raw);
 }
 
 TEST_F(RecordingTest, RefusesWhatTheDiskWouldRefuse) {
@@ -66,6 +75,9 @@ TEST_F(RecordingTest, RefusesWhatTheDiskWouldRefuse) {
 
     EXPECT_THROW(recording.WriteText(dir / "locked.ini", StringList({"x"})), Error);
     EXPECT_THROW(recording.WriteText(dir / "nowhere" / "map.ini", StringList({"x"})), Error);
+    EXPECT_THROW(recording.WriteBytes(dir / "locked.ini", "x"), Error);
+    // A change can't show a deletion, so a dry run refuses it.
+    EXPECT_THROW(recording.RemoveFile(dir / "old.ini"), Error);
     EXPECT_FALSE(recording.CopyOver(dir / "missing.ini", dir / "old.ini"));
     EXPECT_FALSE(recording.CopyOver(dir / "old.ini", dir / "locked.ini"));
     EXPECT_FALSE(recording.WriteLayerId(dir / "locked.lay", 1000));
