@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "initext/path_case.h"
 #include "join/map_files.h"
 
 #ifdef _WIN32
@@ -10,8 +11,6 @@
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-
-#include <cwctype>
 #else
 #include <sys/stat.h>
 #endif
@@ -26,12 +25,7 @@ fs::path TextKey(const fs::path& dir) {
     fs::path key = fs::absolute(dir, ec).lexically_normal();
     if (ec) key = dir.lexically_normal();
     if (key.has_relative_path() && !key.has_filename()) key = key.parent_path();  // "a/b/" as "a/b"
-#ifdef _WIN32
-    std::wstring text = key.native();
-    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    key = fs::path(text);
-#endif
-    return key;
+    return FoldedPathCase(key);
 }
 
 #ifdef _WIN32

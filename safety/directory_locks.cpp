@@ -6,8 +6,6 @@
 #include <utility>
 
 #ifdef _WIN32
-#include <cwctype>
-
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -18,6 +16,7 @@
 #endif
 
 #include "initext/error.h"
+#include "initext/path_case.h"
 
 namespace quiltera {
 
@@ -32,8 +31,8 @@ constexpr std::intptr_t kSkipped = -1;
 std::wstring MutexName(const fs::path& dir) {
     std::error_code ec;
     fs::path canonical = fs::canonical(dir, ec);
-    std::wstring text = (ec ? fs::absolute(dir, ec).lexically_normal() : canonical).native();
-    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    std::wstring text =
+        FoldedPathCase(ec ? fs::absolute(dir, ec).lexically_normal() : canonical).native();
     while (text.size() > 3 && (text.back() == L'\\' || text.back() == L'/')) text.pop_back();
     std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
     for (wchar_t c : text) {

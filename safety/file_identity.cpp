@@ -2,10 +2,7 @@
 
 #include <system_error>
 
-#ifdef _WIN32
-#include <cwctype>
-#include <string>
-#endif
+#include "initext/path_case.h"
 
 namespace quiltera {
 
@@ -21,15 +18,6 @@ fs::path CanonicalPath(const fs::path& file) {
     return path;
 }
 
-fs::path FileIdentity(const fs::path& file) {
-    fs::path key = CanonicalPath(file);
-#ifdef _WIN32
-    // NTFS names are case-insensitive: D:\Maps\Coast and d:\maps\coast are one file.
-    std::wstring text = key.native();
-    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    key = fs::path(text);
-#endif
-    return key;
-}
+fs::path FileIdentity(const fs::path& file) { return FoldedPathCase(CanonicalPath(file)); }
 
 }  // namespace quiltera
