@@ -65,7 +65,10 @@ bool Unwritable(int fd) {
 }
 // For a file opened for update whose id could be read: only root opens a file without any
 // write bit for update, so the others are spared the stat.
-bool UnwritableAfterRead(int fd) { return ::geteuid() == 0 && Unwritable(fd); }
+bool UnwritableAfterRead(int fd) {
+    static const bool root = ::geteuid() == 0;
+    return root && Unwritable(fd);
+}
 
 // The regular files (links followed) of a directory whose names pass `keep`. readdir's own
 // file types spare a stat for all but links, where directory_iterator costs a join noticeably.

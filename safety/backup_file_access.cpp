@@ -12,14 +12,24 @@ BackupFileAccess::BackupFileAccess(FileAccess& disk, BackupRecorder& recorder)
     : ForwardingFileAccess(disk), recorder_(recorder) {}
 
 void BackupFileAccess::SetPlan(const RunPlan& plan) {
-    recorder_.SetPlan(plan.textFiles, [this, plan] {
-        std::vector<std::pair<fs::path, int>> ids;
-        for (fs::path& file : PlannedLayerFiles(plan, Inner())) {
-            const int id = Inner().ReadLayerId(file);
-            ids.emplace_back(std::move(file), id);
-        }
-        return ids;
-    });
+    layerDirs_ = plan.layerDirs;
+    layerFiles_ = plan.layerFiles;
+    recorder_.SetPlan(plan.textFiles, [this]() -> const PlannedLayers& { return Planned(); });
+}
+
+PlannedLayers& BackupFileAccess::Planned() {
+    planned_.Read(layerDirs_, layerFiles_, Inner());
+    return planned_;
+}
+
+std::vector<fs::path> BackupFileAccess::ListLayerFiles(const fs::path& dir) {
+    if (auto listing = Planned().Listing(dir)) return std::move(*listing);
+    return Inner().ListLayerFiles(dir);
+}
+
+LayerState BackupFileAccess::ReadLayerState(const fs::path& file) {
+    if (auto known = Planned().State(file)) return *known;
+    return Inner().ReadLayerState(file);
 }
 
 void BackupFileAccess::WriteText(const fs::path& file, const StringList& lines) {
@@ -40,7 +50,7 @@ CopyResult BackupFileAccess::CopyOver(const fs::path& from, const fs::path& to) 
 }
 
 int BackupFileAccess::ReadLayerId(const fs::path& file) {
-    if (auto known = recorder_.KnownLayerId(file)) return *known;
+    if (auto known = Planned().State(file)) return known->id;
     return Inner().ReadLayerId(file);
 }
 
@@ -50,8 +60,8 @@ bool BackupFileAccess::WriteLayerId(const fs::path& file, int value) {
     if (oldId < 0) return false;
     if (oldId != value) recorder_.BeforeLayerId(file, oldId, value);
     const bool written = Inner().WriteLayerId(file, value);
-    // A failed write may have left either identifier: ask the file again next time.
-    if (!written) recorder_.ForgetLayerId(file);
+    // A failed write may have left either identifier: the file is asked again next time.
+    planned_.Written(file, value, written);
     return written;
 }
 

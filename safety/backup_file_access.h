@@ -1,9 +1,9 @@
 // A FileAccess that backs up every file before it is replaced: each write first goes into the
 // run's backup set (BackupRecorder), then to the FileAccess beneath. A write whose backup fails
 // doesn't happen (the recorder's error goes up instead). Reads pass straight through, but for
-// the identifiers of the plan's layer files, which the set reads once at its first write and
-// which only this run writes meanwhile (it holds the directories' locks). Writes that change
-// nothing (the same identifier again) aren't recorded.
+// the listings and states of the plan's layer files, which are read once (PlannedLayers), by
+// the set's first write or the run's first look at them. Writes that change nothing (the same
+// identifier again) aren't recorded.
 #pragma once
 
 #include <filesystem>
@@ -13,6 +13,7 @@
 
 #include "join/forwarding_file_access.h"
 #include "safety/backup_recorder.h"
+#include "safety/planned_layers.h"
 #include "safety/run_plan.h"
 
 namespace quiltera {
@@ -31,11 +32,18 @@ public:
     void RemoveFile(const std::filesystem::path& file) override;
     CopyResult CopyOver(const std::filesystem::path& from,
                         const std::filesystem::path& to) override;
+    std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
     int ReadLayerId(const std::filesystem::path& file) override;
+    LayerState ReadLayerState(const std::filesystem::path& file) override;
     bool WriteLayerId(const std::filesystem::path& file, int value) override;
 
 private:
+    // The plan's layer directories read, the first time only.
+    PlannedLayers& Planned();
+
     BackupRecorder& recorder_;
+    std::vector<std::filesystem::path> layerDirs_, layerFiles_;
+    PlannedLayers planned_;
 };
 
 }  // namespace quiltera

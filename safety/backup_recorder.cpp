@@ -121,9 +121,10 @@ void BackupRecorder::Start(const fs::path& firstFile) {
         set_.name.clear();
         set_.entries.clear();
         index_.clear();
-        layers_ = {};
-        layersFrom_ = 0;
-        layerIndex_.clear();
+        planned_ = nullptr;
+        layersFrom_ = plannedRows_ = 0;
+        dirFirst_.clear();
+        plannedWritten_.clear();
         Fail(firstFile, e.what());
     }
 }
@@ -147,32 +148,45 @@ void BackupRecorder::StorePlan() {
     if (plannedLayers_) AddLayers(plannedLayers_());
 }
 
-void BackupRecorder::AddLayers(const std::vector<std::pair<fs::path, int>>& layers) {
+void BackupRecorder::AddLayers(const PlannedLayers& planned) {
     layersFrom_ = set_.entries.size();
-    // The files of one directory come together: its absolute form is worked out once.
-    PathKey dirText;
-    for (const auto& [file, id] : layers) {
-        if (id < 0) continue;  // unreadable or too short: the run can't write it either
-        const PathKey& native = file.native();
-#ifdef _WIN32
-        const auto cut = native.find_last_of(L"\\/");
-#else
-        const auto cut = native.rfind('/');
-#endif
-        const std::size_t dirLength = cut == PathKey::npos ? 0 : cut;
-        if (layers_.dirs.empty() || native.compare(0, dirLength, dirText) != 0) {
-            dirText = native.substr(0, dirLength);
-            const fs::path dir = file.parent_path();
-            layers_.dirs.push_back(Absolute(dir.empty() ? fs::path(".") : dir));
-        }
-        layerIndex_.emplace(native, layers_.rows.size());
-        LayerTable::Row row;
-        row.dir = static_cast<std::uint32_t>(layers_.dirs.size() - 1);
-        row.name = file.filename();
-        row.oldId = id;
-        layers_.rows.push_back(std::move(row));
+    planned_ = &planned;
+    std::size_t files = 0;
+    for (const PlannedLayers::Dir& dir : planned.Dirs()) {
+        dirFirst_.push_back(files);
+        files += dir.names.size();
     }
-    if (!layers_.rows.empty()) Journal(manifest::LayerTableRecord(layers_));
+    plannedWritten_.assign(files, {});
+    const LayerTable table = PlannedTable(false);
+    plannedRows_ = table.rows.size();
+    if (plannedRows_ > 0) Journal(manifest::LayerTableRecord(table));
+}
+
+LayerTable BackupRecorder::PlannedTable(bool writtenOnly) const {
+    LayerTable table;
+    if (!planned_) return table;
+    const auto& dirs = planned_->Dirs();
+    for (std::size_t d = 0; d < dirs.size(); ++d) {
+        bool dirAdded = false;
+        for (std::size_t i = 0; i < dirs[d].names.size(); ++i) {
+            // Unreadable or too short: the run can't write it either.
+            if (dirs[d].read[i].id < 0) continue;
+            const std::vector<int>& written = plannedWritten_[dirFirst_[d] + i];
+            if (writtenOnly && written.empty()) continue;
+            if (!dirAdded) {
+                const fs::path dir = planned_->PathOf({d, i}).parent_path();
+                table.dirs.push_back(Absolute(dir.empty() ? fs::path(".") : dir));
+                dirAdded = true;
+            }
+            LayerTable::Row row;
+            row.dir = static_cast<std::uint32_t>(table.dirs.size() - 1);
+            row.name = fs::path(dirs[d].names[i]);
+            row.oldId = dirs[d].read[i].id;
+            if (writtenOnly) row.writtenIds = written;
+            table.rows.push_back(std::move(row));
+        }
+    }
+    return table;
 }
 
 std::size_t BackupRecorder::IndexOf(const PathKey& identity) const {
@@ -181,7 +195,7 @@ std::size_t BackupRecorder::IndexOf(const PathKey& identity) const {
 }
 
 std::size_t BackupRecorder::NumberOf(std::size_t index) const {
-    return index < layersFrom_ ? index : index + layers_.rows.size();
+    return index < layersFrom_ ? index : index + plannedRows_;
 }
 
 std::size_t BackupRecorder::AddEntry(BackupEntry entry) {
@@ -259,12 +273,12 @@ void BackupRecorder::BeforeText(const fs::path& file, const std::optional<std::s
 
 void BackupRecorder::BeforeLayerId(const fs::path& file, int oldId, int newId) {
     if (set_.folder.empty()) Start(file);
-    if (auto planned = layerIndex_.find(file.native()); planned != layerIndex_.end()) {
+    if (const auto at = planned_ ? planned_->Locate(file) : std::nullopt;
+        at && planned_->Dirs()[at->dir].read[at->index].id >= 0) {
         // Its old identifier is in the journal already, which is all a restore needs.
-        LayerTable::Row& row = layers_.rows[planned->second];
-        row.writtenIds.push_back(newId);
-        row.idKnown = true;
-        CountWritten(row.writtenIds.size());
+        std::vector<int>& written = plannedWritten_[dirFirst_[at->dir] + at->index];
+        written.push_back(newId);
+        CountWritten(written.size());
         return;
     }
     try {
@@ -295,20 +309,6 @@ void BackupRecorder::BeforeLayerId(const fs::path& file, int oldId, int newId) {
     }
 }
 
-std::optional<int> BackupRecorder::KnownLayerId(const fs::path& file) const {
-    const auto planned = layerIndex_.find(file.native());
-    if (planned == layerIndex_.end()) return std::nullopt;
-    const LayerTable::Row& row = layers_.rows[planned->second];
-    if (!row.idKnown) return std::nullopt;
-    return row.writtenIds.empty() ? row.oldId : row.writtenIds.back();
-}
-
-void BackupRecorder::ForgetLayerId(const fs::path& file) {
-    if (auto planned = layerIndex_.find(file.native()); planned != layerIndex_.end()) {
-        layers_.rows[planned->second].idKnown = false;
-    }
-}
-
 void BackupRecorder::Finish(RunOutcome::Kind outcome) noexcept {
     if (set_.folder.empty()) return;
     try {
@@ -322,12 +322,10 @@ void BackupRecorder::Finish(RunOutcome::Kind outcome) noexcept {
                 written.push_back(std::move(entry));
         }
         set_.entries = std::move(written);
-        auto unwritten = [](const LayerTable::Row& row) { return row.writtenIds.empty(); };
-        layers_.rows.erase(std::remove_if(layers_.rows.begin(), layers_.rows.end(), unwritten),
-                           layers_.rows.end());
-        set_.fileCount = set_.entries.size() + layers_.rows.size();
+        const LayerTable layers = PlannedTable(true);
+        set_.fileCount = set_.entries.size() + layers.rows.size();
         WriteFileAtomic(set_.folder / "manifest.json",
-                        manifest::ManifestText(set_.entries, layers_) + "\n");
+                        manifest::ManifestText(set_.entries, layers) + "\n");
         WriteFileAtomic(set_.folder / "summary.json", manifest::SummaryToJson(set_).dump() + "\n");
         journal_.close();
         std::error_code ec;

@@ -17,12 +17,14 @@
 
 #include "safety/backup_set.h"
 #include "safety/layer_table.h"
+#include "safety/planned_layers.h"
 #include "safety/run_outcome.h"
 
 namespace quiltera {
 
-// The layer files of a plan with their identifiers now, read when the set is made.
-using LayerIdsReader = std::function<std::vector<std::pair<std::filesystem::path, int>>()>;
+// The layer files of a plan with their identifiers now, read when the set is made; they must
+// stay as given until the recorder goes.
+using LayerIdsReader = std::function<const PlannedLayers&()>;
 
 class BackupRecorder {
 public:
@@ -54,13 +56,6 @@ public:
     // manifest not be written.
     void Finish(RunOutcome::Kind outcome) noexcept;
 
-    // The identifier a layer file of the plan holds now, as far as this run knows (the one
-    // read when the set was made, then the last it wrote); nullopt for other files, before the
-    // first write, and after ForgetLayerId until the run writes the file again.
-    std::optional<int> KnownLayerId(const std::filesystem::path& file) const;
-    // Call when a write of the identifier failed: it may have left either.
-    void ForgetLayerId(const std::filesystem::path& file);
-
     // The set folder, empty until the first write.
     const std::filesystem::path& Folder() const { return set_.folder; }
     // The set's name, empty until the first write.
@@ -77,7 +72,9 @@ private:
     std::size_t NumberOf(std::size_t index) const;
     std::size_t AddEntry(BackupEntry entry);
     std::string StoreBlob(const std::string& name, const std::string& bytes);
-    void AddLayers(const std::vector<std::pair<std::filesystem::path, int>>& layers);
+    void AddLayers(const PlannedLayers& planned);
+    // The plan's layer files that were readable; with `writtenOnly`, those the run wrote.
+    LayerTable PlannedTable(bool writtenOnly) const;
     void Journal(const std::string& line);
     void CountWritten(std::size_t writes);
     [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& reason) const;
@@ -86,12 +83,13 @@ private:
     BackupSet set_;
     std::ofstream journal_;
     std::unordered_map<PathKey, std::size_t> index_;  // FileIdentity -> index into set_.entries
-    // The plan's layer files, numbered as entries from layersFrom_ on: set_.entries holds
-    // the other files, those from index layersFrom_ on numbered after the layer files.
-    LayerTable layers_;
+    // The plan's readable layer files, numbered as entries from layersFrom_ on: set_.entries
+    // holds the other files, those from index layersFrom_ on numbered after the layer files.
+    const PlannedLayers* planned_ = nullptr;
     std::size_t layersFrom_ = 0;
-    // Rows of layers_ by the path the run names the file with, which is the path listed.
-    std::unordered_map<PathKey, std::size_t> layerIndex_;
+    std::size_t plannedRows_ = 0;
+    std::vector<std::size_t> dirFirst_;            // the first file of each planned directory
+    std::vector<std::vector<int>> plannedWritten_;  // by planned file: the identifiers written
     std::vector<std::filesystem::path> plannedTexts_;
     LayerIdsReader plannedLayers_;
     std::size_t changed_ = 0;  // files the run has begun to write

@@ -14,7 +14,6 @@ struct LayerTable {
         std::filesystem::path name;   // the file name alone
         int oldId = -1;               // the identifier before the run
         std::vector<int> writtenIds;  // each identifier the run wrote, in order
-        bool idKnown = true;          // false after a write that failed: ask the file
     };
     std::vector<std::filesystem::path> dirs;  // absolute and normalised
     std::vector<Row> rows;                    // the files of one directory side by side

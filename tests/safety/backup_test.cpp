@@ -371,8 +371,10 @@ TEST(Backup, LayerTableKeepsEveryName) {
         testing::WriteBytes(unplanned, "before\r\n");
         fs::path folder;
         {
+            PlannedLayers planned;
+            for (const auto& [file, id] : layers) planned.Add(file, {id, true});
             BackupRecorder recorder(root.path(), "rebase", "main");
-            recorder.SetPlan({text}, [&] { return layers; });
+            recorder.SetPlan({text}, [&]() -> const PlannedLayers& { return planned; });
             recorder.BeforeText(text, std::string("new\r\n"));
             recorder.BeforeText(unplanned, std::string("first\r\n"));
             for (const auto& [file, id] : layers) recorder.BeforeLayerId(file, id, id + 1);

@@ -1,0 +1,144 @@
+#include "safety/planned_layers.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace quiltera {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Text = PlannedLayers::PathText;
+using TextView = std::basic_string_view<Text::value_type>;
+
+// Where the name starts in a file's path.
+std::size_t NameStart(const Text& path) {
+#ifdef _WIN32
+    const auto cut = path.find_last_of(L"\\/");
+#else
+    const auto cut = path.rfind('/');
+#endif
+    return cut == Text::npos ? 0 : cut + 1;
+}
+
+// The directory's files in the order of their names (single files come in any order).
+void SortByName(PlannedLayers::Dir& dir) {
+    std::vector<std::size_t> order(dir.names.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return dir.names[a] < dir.names[b]; });
+    PlannedLayers::Dir sorted{dir.given, dir.listed, dir.prefix, {}, {}, {}};
+    for (const std::size_t i : order) {
+        // A file planned twice is read and backed up once.
+        if (!sorted.names.empty() && sorted.names.back() == dir.names[i]) continue;
+        sorted.names.push_back(std::move(dir.names[i]));
+        sorted.read.push_back(dir.read[i]);
+        sorted.now.push_back(dir.now[i]);
+    }
+    dir = std::move(sorted);
+}
+
+}  // namespace
+
+void PlannedLayers::Read(const std::vector<fs::path>& dirs, const std::vector<fs::path>& files,
+                         FileAccess& disk) {
+    if (read_) return;
+    read_ = true;
+    for (const fs::path& dir : dirs) {
+        const bool again = std::any_of(dirs_.begin(), dirs_.end(), [&](const Dir& known) {
+            return known.listed && known.given == dir.native();
+        });
+        if (again) continue;
+        Dir listed;
+        listed.given = dir.native();
+        listed.listed = true;
+        for (const fs::path& file : disk.ListLayerFiles(dir)) {
+            const std::size_t start = NameStart(file.native());
+            if (listed.names.empty()) listed.prefix = file.native().substr(0, start);
+            listed.names.push_back(file.native().substr(start));
+            listed.read.push_back(disk.ReadLayerState(file));
+            listed.now.push_back(listed.read.back().id);
+        }
+        dirs_.push_back(std::move(listed));
+    }
+    for (const fs::path& file : files) AddUnsorted(file, disk.ReadLayerState(file));
+    for (Dir& dir : dirs_) {
+        if (!dir.listed) SortByName(dir);
+    }
+}
+
+PlannedLayers::Dir& PlannedLayers::DirFor(TextView prefix) {
+    for (Dir& dir : dirs_) {
+        if (!dir.listed && dir.prefix == prefix) return dir;
+    }
+    Dir& dir = dirs_.emplace_back();
+    dir.prefix = Text(prefix);
+    return dir;
+}
+
+PlannedLayers::Dir& PlannedLayers::AddUnsorted(const fs::path& file, LayerState state) {
+    const Text& path = file.native();
+    const std::size_t start = NameStart(path);
+    Dir& dir = DirFor(TextView(path).substr(0, start));
+    dir.names.push_back(path.substr(start));
+    dir.read.push_back(state);
+    dir.now.push_back(state.id);
+    return dir;
+}
+
+void PlannedLayers::Add(const fs::path& file, LayerState state) {
+    SortByName(AddUnsorted(file, state));
+}
+
+std::optional<std::vector<fs::path>> PlannedLayers::Listing(const fs::path& dir) const {
+    for (const Dir& planned : dirs_) {
+        if (!planned.listed || planned.given != dir.native()) continue;
+        std::vector<fs::path> files;
+        files.reserve(planned.names.size());
+        for (const Text& name : planned.names) files.emplace_back(planned.prefix + name);
+        return files;
+    }
+    return std::nullopt;
+}
+
+std::optional<PlannedLayers::Place> PlannedLayers::Locate(const fs::path& file) const {
+    const TextView path = file.native();
+    const std::size_t start = NameStart(file.native());
+    const TextView prefix = path.substr(0, start), name = path.substr(start);
+    // A renumbering asks for one file after the other, each a few times.
+    if (last_.dir < dirs_.size() && dirs_[last_.dir].prefix == prefix) {
+        const Dir& dir = dirs_[last_.dir];
+        for (std::size_t i = last_.index; i < dir.names.size() && i <= last_.index + 1; ++i) {
+            if (dir.names[i] == name) return last_ = Place{last_.dir, i};
+        }
+    }
+    for (std::size_t d = 0; d < dirs_.size(); ++d) {
+        const Dir& dir = dirs_[d];
+        if (dir.prefix != prefix) continue;
+        const auto found = std::lower_bound(dir.names.begin(), dir.names.end(), name,
+                                            [](const Text& a, TextView b) { return a < b; });
+        if (found == dir.names.end() || *found != name) continue;
+        return last_ = Place{d, static_cast<std::size_t>(found - dir.names.begin())};
+    }
+    return std::nullopt;
+}
+
+std::optional<LayerState> PlannedLayers::State(const fs::path& file) const {
+    const auto at = Locate(file);
+    if (!at) return std::nullopt;
+    const Dir& dir = dirs_[at->dir];
+    if (dir.now[at->index] == kUnknown) return std::nullopt;
+    return LayerState{dir.now[at->index], dir.read[at->index].updatable};
+}
+
+void PlannedLayers::Written(const fs::path& file, int id, bool done) {
+    if (const auto at = Locate(file)) dirs_[at->dir].now[at->index] = done ? id : kUnknown;
+}
+
+fs::path PlannedLayers::PathOf(const Place& place) const {
+    const Dir& dir = dirs_[place.dir];
+    return fs::path(dir.prefix + dir.names[place.index]);
+}
+
+}  // namespace quiltera
