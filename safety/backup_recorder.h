@@ -88,7 +88,7 @@ private:
     const PlannedLayers* planned_ = nullptr;
     std::size_t layersFrom_ = 0;
     std::size_t plannedRows_ = 0;
-    std::vector<std::size_t> dirFirst_;            // the first file of each planned directory
+    std::vector<std::size_t> dirFirst_;             // the first file of each planned directory
     std::vector<std::vector<int>> plannedWritten_;  // by planned file: the identifiers written
     std::vector<std::filesystem::path> plannedTexts_;
     LayerIdsReader plannedLayers_;

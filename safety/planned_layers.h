@@ -20,12 +20,12 @@ public:
 
     // The files of one directory, sorted by name.
     struct Dir {
-        PathText given;                  // as the plan names it (listed directories)
-        bool listed = false;             // a planned directory, not single planned files
-        PathText prefix;                 // of its files' paths, up to the name
+        PathText given;       // as the plan names it (listed directories)
+        bool listed = false;  // a planned directory, not single planned files
+        PathText prefix;      // of its files' paths, up to the name
         std::vector<PathText> names;
-        std::vector<LayerState> read;    // by name, as read before the run's first write
-        std::vector<int> now;            // by name, as the run left it; kUnknown after a failure
+        std::vector<LayerState> read;  // by name, as read before the run's first write
+        std::vector<int> now;          // by name, as the run left it; kUnknown after a failure
     };
     struct Place {
         std::size_t dir = 0, index = 0;
@@ -40,7 +40,8 @@ public:
     void Add(const std::filesystem::path& file, LayerState state);
 
     // The listing of a planned directory (named as the plan names it), nullopt for others.
-    std::optional<std::vector<std::filesystem::path>> Listing(const std::filesystem::path& dir) const;
+    std::optional<std::vector<std::filesystem::path>> Listing(
+        const std::filesystem::path& dir) const;
     // Where a planned file (named as its listing or the plan names it) is, or nullopt.
     std::optional<Place> Locate(const std::filesystem::path& file) const;
     // The state a planned file holds as far as this run knows, nullopt for other files and for
