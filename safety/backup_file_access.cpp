@@ -33,8 +33,10 @@ LayerState BackupFileAccess::ReadLayerState(const fs::path& file) {
 }
 
 void BackupFileAccess::WriteText(const fs::path& file, const StringList& lines) {
-    recorder_.BeforeText(file, lines.ToText());
-    Inner().WriteText(file, lines);
+    // The text is made once, for the set and the disk.
+    const std::string text = lines.ToText();
+    recorder_.BeforeText(file, text);
+    Inner().WriteBytes(file, text);
 }
 
 CopyResult BackupFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
@@ -66,7 +68,7 @@ bool BackupFileAccess::WriteLayerId(const fs::path& file, int value) {
 }
 
 void BackupFileAccess::WriteBytes(const fs::path& file, std::string_view bytes) {
-    recorder_.BeforeText(file, std::string(bytes));
+    recorder_.BeforeText(file, bytes);
     Inner().WriteBytes(file, bytes);
 }
 

@@ -203,7 +203,7 @@ std::size_t BackupRecorder::AddEntry(BackupEntry entry) {
     return set_.entries.size() - 1;
 }
 
-std::string BackupRecorder::StoreBlob(const std::string& name, const std::string& bytes) {
+std::string BackupRecorder::StoreBlob(const std::string& name, std::string_view bytes) {
     WriteNewSetFile(set_.folder / name, bytes);
     return name;
 }
@@ -218,7 +218,7 @@ void BackupRecorder::CountWritten(std::size_t writes) {
     if (writes == 1) ++changed_;
 }
 
-void BackupRecorder::BeforeText(const fs::path& file, const std::optional<std::string>& newBytes) {
+void BackupRecorder::BeforeText(const fs::path& file, std::optional<std::string_view> newBytes) {
     if (set_.folder.empty()) {
         if (IsOtherThanRegularFile(file)) return;
         Start(file);

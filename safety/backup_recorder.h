@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -46,7 +47,7 @@ public:
     // quiltera::Error naming the backup folder when the set can't be written or the file
     // can't be read; the caller must not write the file then. The message says how many files
     // the run has changed before and how to put them back.
-    void BeforeText(const std::filesystem::path& file, const std::optional<std::string>& newBytes);
+    void BeforeText(const std::filesystem::path& file, std::optional<std::string_view> newBytes);
     // The same for a layer file whose identifier `oldId` is about to become `newId`.
     void BeforeLayerId(const std::filesystem::path& file, int oldId, int newId);
 
@@ -71,7 +72,7 @@ private:
     std::size_t IndexOf(const PathKey& identity) const;
     std::size_t NumberOf(std::size_t index) const;
     std::size_t AddEntry(BackupEntry entry);
-    std::string StoreBlob(const std::string& name, const std::string& bytes);
+    std::string StoreBlob(const std::string& name, std::string_view bytes);
     void AddLayers(const PlannedLayers& planned);
     // The plan's layer files that were readable; with `writtenOnly`, those the run wrote.
     LayerTable PlannedTable(bool writtenOnly) const;

@@ -28,7 +28,7 @@ void SortByName(PlannedLayers::Dir& dir) {
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(),
               [&](std::size_t a, std::size_t b) { return dir.names[a] < dir.names[b]; });
-    PlannedLayers::Dir sorted{dir.given, dir.listed, dir.prefix, {}, {}, {}};
+    PlannedLayers::Dir sorted{dir.given, dir.listed, dir.prefix, {}, {}, {}, {}};
     for (const std::size_t i : order) {
         // A file planned twice is read and backed up once.
         if (!sorted.names.empty() && sorted.names.back() == dir.names[i]) continue;
@@ -53,7 +53,8 @@ void PlannedLayers::Read(const std::vector<fs::path>& dirs, const std::vector<fs
         Dir listed;
         listed.given = dir.native();
         listed.listed = true;
-        for (const fs::path& file : disk.ListLayerFiles(dir)) {
+        listed.paths = disk.ListLayerFiles(dir);
+        for (const fs::path& file : listed.paths) {
             const std::size_t start = NameStart(file.native());
             if (listed.names.empty()) listed.prefix = file.native().substr(0, start);
             listed.names.push_back(file.native().substr(start));
@@ -91,9 +92,14 @@ void PlannedLayers::Add(const fs::path& file, LayerState state) {
     SortByName(AddUnsorted(file, state));
 }
 
-std::optional<std::vector<fs::path>> PlannedLayers::Listing(const fs::path& dir) const {
-    for (const Dir& planned : dirs_) {
+std::optional<std::vector<fs::path>> PlannedLayers::Listing(const fs::path& dir) {
+    for (Dir& planned : dirs_) {
         if (!planned.listed || planned.given != dir.native()) continue;
+        if (!planned.paths.empty()) {
+            std::vector<fs::path> files = std::move(planned.paths);
+            planned.paths.clear();
+            return files;
+        }
         std::vector<fs::path> files;
         files.reserve(planned.names.size());
         for (const Text& name : planned.names) files.emplace_back(planned.prefix + name);

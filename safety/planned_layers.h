@@ -26,6 +26,9 @@ public:
         std::vector<PathText> names;
         std::vector<LayerState> read;  // by name, as read before the run's first write
         std::vector<int> now;          // by name, as the run left it; kUnknown after a failure
+        // The listing as the disk gave it, until the run asks for it: a path costs more to
+        // make than to keep for a while.
+        std::vector<std::filesystem::path> paths;
     };
     struct Place {
         std::size_t dir = 0, index = 0;
@@ -40,8 +43,7 @@ public:
     void Add(const std::filesystem::path& file, LayerState state);
 
     // The listing of a planned directory (named as the plan names it), nullopt for others.
-    std::optional<std::vector<std::filesystem::path>> Listing(
-        const std::filesystem::path& dir) const;
+    std::optional<std::vector<std::filesystem::path>> Listing(const std::filesystem::path& dir);
     // Where a planned file (named as its listing or the plan names it) is, or nullopt.
     std::optional<Place> Locate(const std::filesystem::path& file) const;
     // The state a planned file holds as far as this run knows, nullopt for other files and for

@@ -44,6 +44,11 @@ public:
         writeCursor = Shown();
         DiskFileAccess::WriteText(file, lines);
     }
+    // The backup hands a text to the disk as the bytes it stored.
+    void WriteBytes(const std::filesystem::path& file, std::string_view bytes) override {
+        writeCursor = Shown();
+        DiskFileAccess::WriteBytes(file, bytes);
+    }
     static Qt::CursorShape Shown() {
         return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
                                               : Qt::ArrowCursor;

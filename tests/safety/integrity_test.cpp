@@ -345,6 +345,10 @@ public:
         DiskFileAccess::WriteText(file, lines);
         Fill();
     }
+    void WriteBytes(const fs::path& file, std::string_view bytes) override {
+        DiskFileAccess::WriteBytes(file, bytes);
+        Fill();
+    }
     CopyResult CopyOver(const fs::path& from, const fs::path& to) override {
         CopyResult done = DiskFileAccess::CopyOver(from, to);
         Fill();
