@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <string_view>
 #include <variant>
 
@@ -344,6 +345,52 @@ TEST(Backup, LayerIdsReadThroughTheRunAreWhatTheFilesHold) {
     EXPECT_FALSE(files.WriteLayerId(failing, 1000));
     EXPECT_EQ(files.ReadLayerId(failing), 1000);
     run.Finish(RunOutcome::Kind::Failure);
+}
+
+// The disk, counting the looks at layer files.
+class LayerLookCountingDisk : public ForwardingFileAccess {
+public:
+    LayerLookCountingDisk() : ForwardingFileAccess(disk_) {}
+    std::vector<fs::path> ListLayerFiles(const fs::path& dir) override {
+        ++listings[dir];
+        return disk_.ListLayerFiles(dir);
+    }
+    int ReadLayerId(const fs::path& file) override {
+        ++reads[file];
+        return disk_.ReadLayerId(file);
+    }
+    LayerState ReadLayerState(const fs::path& file) override {
+        ++reads[file];
+        return disk_.ReadLayerState(file);
+    }
+
+    std::map<fs::path, int> listings, reads;
+
+private:
+    DiskFileAccess disk_;
+};
+
+// A run looks at each planned layer file once, for its backup and its renumbering alike, and
+// still renumbers and backs up every one.
+TEST_P(BackupTest, EachPlannedLayerDirectoryIsListedAndEachFileReadOnce) {
+    if (!join()) RunBackedUp(true, maps, backups.path(), disk);
+    const Tree before = testing::TreeOf(maps.Root());
+    LayerLookCountingDisk counting;
+    const StringList list =
+        join() ? JoinWorkingList(maps.main, maps.Sources()) : StringList(maps.Sources());
+    const RunPlan plan = PlanSourceMapsRun(maps.main, list, counting);
+    counting.listings.clear();
+    ASSERT_TRUE(RunWithBackup(
+        counting, join() ? "join" : "unjoin", maps.main,
+        [&](FileAccess& files) { return RunOperation(join(), maps, files); }, backups.path(),
+        plan));
+    ASSERT_FALSE(counting.listings.empty());
+    for (const auto& [dir, count] : counting.listings) EXPECT_EQ(count, 1) << dir;
+    ASSERT_FALSE(counting.reads.empty());
+    for (const auto& [file, count] : counting.reads) EXPECT_EQ(count, 1) << file;
+    EXPECT_NE(testing::TreeOf(maps.Root()), before);
+    EXPECT_TRUE(RestoreBackupSet(NewestSet(backups.path()), false, disk, backups.path()).restored);
+    EXPECT_EQ(testing::TreeOf(maps.Root()), before);
 }
 
 // The layer table names each directory once; odd names in it must come back as they were,
