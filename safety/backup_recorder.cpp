@@ -113,6 +113,7 @@ void BackupRecorder::Start(const fs::path& firstFile) {
         if (!journal_) throw Error("its journal can't be made");
         StorePlan();
         SyncSetFolder(folder);
+        unsynced_ = false;
     } catch (const std::exception& e) {
         // Nothing was written yet: a set without its old states would only mislead.
         journal_.close();
@@ -121,6 +122,7 @@ void BackupRecorder::Start(const fs::path& firstFile) {
         set_.name.clear();
         set_.entries.clear();
         index_.clear();
+        storedTexts_.clear();
         planned_ = nullptr;
         layersFrom_ = plannedRows_ = 0;
         dirFirst_.clear();
@@ -204,7 +206,15 @@ std::size_t BackupRecorder::AddEntry(BackupEntry entry) {
 }
 
 std::string BackupRecorder::StoreBlob(const std::string& name, std::string_view bytes) {
+    // A join copies one map.ini over every source's basemap.ini: equal small texts are kept once.
+    constexpr std::size_t kShared = 64 * 1024;
+    if (bytes.size() <= kShared) {
+        if (auto stored = storedTexts_.find(std::string(bytes)); stored != storedTexts_.end())
+            return stored->second;
+    }
     WriteNewSetFile(set_.folder / name, bytes);
+    unsynced_ = true;
+    if (bytes.size() <= kShared) storedTexts_.emplace(bytes, name);
     return name;
 }
 
@@ -254,7 +264,8 @@ void BackupRecorder::BeforeText(const fs::path& file, std::optional<std::string_
         entry.writtenTexts.push_back(next);
         try {
             // The stored texts' names are on disk before the file they keep is written.
-            SyncSetFolder(set_.folder);
+            if (unsynced_) SyncSetFolder(set_.folder);
+            unsynced_ = false;
             Journal(manifest::RecordToJson(NumberOf(index), entry).dump());
         } catch (const Error&) {
             entry.writtenTexts.pop_back();

@@ -93,7 +93,9 @@ private:
     std::vector<std::vector<int>> plannedWritten_;  // by planned file: the identifiers written
     std::vector<std::filesystem::path> plannedTexts_;
     LayerIdsReader plannedLayers_;
-    std::size_t changed_ = 0;  // files the run has begun to write
+    std::size_t changed_ = 0;                                   // files the run has begun to write
+    std::unordered_map<std::string, std::string> storedTexts_;  // small texts -> their blob
+    bool unsynced_ = false;  // a stored text's name may not be on disk yet
 };
 
 }  // namespace quiltera

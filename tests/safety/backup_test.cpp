@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <set>
 #include <string_view>
 #include <variant>
 
@@ -345,6 +346,25 @@ TEST(Backup, LayerIdsReadThroughTheRunAreWhatTheFilesHold) {
     EXPECT_FALSE(files.WriteLayerId(failing, 1000));
     EXPECT_EQ(files.ReadLayerId(failing), 1000);
     run.Finish(RunOutcome::Kind::Failure);
+}
+
+// A join copies the new map.ini over every source's basemap.ini: the set keeps that text once.
+TEST(Backup, EqualTextsOfOneRunAreStoredOnce) {
+    MapFixture maps;
+    TempDir backups;
+    DiskFileAccess disk;
+    RunBackedUp(true, maps, backups.path(), disk);
+    const BackupSet set = NewestSet(backups.path());
+    std::set<std::string> newIni;
+    for (const BackupEntry& entry : set.entries) {
+        const fs::path name = entry.file.filename();
+        if (name != "map.ini" && name != "basemap.ini") continue;
+        ASSERT_EQ(entry.writtenTexts.size(), 1u) << entry.file;
+        newIni.insert(entry.writtenTexts[0].blob);
+    }
+    EXPECT_EQ(newIni.size(), 1u);
+    EXPECT_EQ(testing::ReadBytes(set.folder / *newIni.begin()),
+              testing::ReadBytes(maps.Root() / "main" / "map.ini"));
 }
 
 // The disk, counting the looks at layer files.

@@ -376,7 +376,9 @@ TEST(BackupsFirst, StoreThatFillsMidRunStopsItSayingHowManyFilesChangedAndHowBac
         ADD_FAILURE() << "the run went on without its backup";
     } catch (const Error& e) {
         const std::string name = ListBackupSets(root.path()).front().name;
-        EXPECT_NE(std::string(e.what()).find("after changing 1 file:"), std::string::npos)
+        // The copies of map.ini share its stored text: the store is first asked for a new one
+        // by export.cfg, after map.ini, three basemap.ini and six layer files.
+        EXPECT_NE(std::string(e.what()).find("after changing 10 files:"), std::string::npos)
             << e.what();
         EXPECT_NE(std::string(e.what()).find("quiltera-cli restore " + name), std::string::npos)
             << e.what();
