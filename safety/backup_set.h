@@ -10,8 +10,8 @@
 // first, the layer identifiers as one table), manifest.json (once the run has ended: every
 // file it wrote, compactly, the layer files as one table per directory), the stored texts,
 // one file each (<n>.old, <n>.new<k>, each made once and synced to disk before the map file
-// it keeps is written; entries with equal small texts name one file), and "restored" once a restore has put the set's files back. Paths
-// are absolute and normalised.
+// it keeps is written; entries with equal small texts name one file), and "restored" once a
+// restore has put the set's files back. Paths are absolute and normalised.
 //
 // Sets of the first format (before summary.json) hold the run and its entries in
 // manifest.json and paths as the run was given them; they are still listed and restored.
