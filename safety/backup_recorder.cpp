@@ -207,7 +207,7 @@ std::size_t BackupRecorder::AddEntry(BackupEntry entry) {
 
 std::string BackupRecorder::StoreBlob(const std::string& name, std::string_view bytes) {
     // A join copies one map.ini over every source's basemap.ini: equal small texts are kept once.
-    constexpr std::size_t kShared = 64 * 1024;
+    constexpr std::size_t kShared = std::size_t{64} * 1024;
     if (bytes.size() <= kShared) {
         if (auto stored = storedTexts_.find(std::string(bytes)); stored != storedTexts_.end())
             return stored->second;
