@@ -90,6 +90,9 @@ int Flags(FileHandle::Mode mode) {
 FileHandle::FileHandle(const std::filesystem::path& file, Mode mode)
     : fd_(::open(file.c_str(), Flags(mode) | O_CLOEXEC, 0666)) {}
 
+FileHandle::FileHandle(const FileHandle& folder, const char* name, Mode mode)
+    : fd_(::openat(folder.fd_, name, Flags(mode) | O_CLOEXEC, 0666)) {}
+
 long FileHandle::ReadSome(char* buffer, std::size_t size) const {
     return ::read(fd_, buffer, size);
 }

@@ -24,6 +24,11 @@ public:
     FileHandle() = default;
     // Opens `file`; the handle is invalid (false) when that failed.
     FileHandle(const std::filesystem::path& file, Mode mode);
+#ifndef _WIN32
+    // Opens `name` (a name alone) in `folder`, a handle of Mode::kFolder, as its path would:
+    // a batch of files of one folder is spared the walk down the folder's path for each.
+    FileHandle(const FileHandle& folder, const char* name, Mode mode);
+#endif
     FileHandle(FileHandle&& other) noexcept;
     FileHandle& operator=(FileHandle&& other) noexcept;
     FileHandle(const FileHandle&) = delete;

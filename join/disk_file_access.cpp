@@ -22,11 +22,6 @@ namespace {
 // The identifier's place in a layer file.
 constexpr long kIdOffset = 8;
 
-// The two bytes of a layer file, opened once for reading or for update. A join renumbers
-// thousands of files, so this is the file system's own open/seek/read/write, nothing more.
-FileHandle OpenLayer(const fs::path& file, bool update) {
-    return FileHandle(file, update ? FileHandle::Mode::kUpdate : FileHandle::Mode::kRead);
-}
 bool ReadAt(const FileHandle& layer, unsigned char* bytes) {
     return layer.ReadAt(kIdOffset, bytes, 2);
 }
@@ -106,26 +101,59 @@ bool HasLayerExtension(const std::basic_string<Char>& name) {
 
 }  // namespace
 
+// The two bytes of a layer file, opened once for reading or for update. A join renumbers
+// thousands of files, so this is the file system's own open/seek/read/write, nothing more.
+FileHandle DiskFileAccess::OpenLayer(const fs::path& file, bool update) {
+    const auto mode = update ? FileHandle::Mode::kUpdate : FileHandle::Mode::kRead;
+#ifndef _WIN32
+    const std::string& path = file.native();
+    const auto cut = path.rfind('/');
+    if (cut != std::string::npos && cut > 0) {
+        if (!layerFolderHandle_ || path.compare(0, cut, layerFolder_) != 0 ||
+            layerFolder_.size() != cut) {
+            layerFolder_ = path.substr(0, cut);
+            layerFolderHandle_ = FileHandle(fs::path(layerFolder_), FileHandle::Mode::kFolder);
+        }
+        // A folder that can't be opened (no read permission) is still walked through.
+        if (layerFolderHandle_) return FileHandle(layerFolderHandle_, path.c_str() + cut + 1, mode);
+    }
+#endif
+    return FileHandle(file, mode);
+}
+
+void DiskFileAccess::ForgetLayerFolder() {
+    layerFolderHandle_.Close();
+    layerFolder_.clear();
+}
+
 bool DiskFileAccess::FileExists(const fs::path& file) {
+    ForgetLayerFolder();
     std::error_code ec;
     return fs::is_regular_file(file, ec);
 }
 
 StringList DiskFileAccess::ReadText(const fs::path& file) {
+    ForgetLayerFolder();
     return StringList::FromText(ReadFileBytes(file));
 }
 
 void DiskFileAccess::WriteText(const fs::path& file, const StringList& lines) {
+    ForgetLayerFolder();
     WriteFileAtomic(file, lines.ToText());
 }
 
-std::string DiskFileAccess::ReadBytes(const fs::path& file) { return ReadFileBytes(file); }
+std::string DiskFileAccess::ReadBytes(const fs::path& file) {
+    ForgetLayerFolder();
+    return ReadFileBytes(file);
+}
 
 void DiskFileAccess::WriteBytes(const fs::path& file, std::string_view bytes) {
+    ForgetLayerFolder();
     WriteFileAtomic(file, bytes);
 }
 
 void DiskFileAccess::RemoveFile(const fs::path& file) {
+    ForgetLayerFolder();
     std::error_code ec;
     if (!fs::remove(file, ec) && ec) {
         throw Error("Cannot delete " + file.string() + ": " + ec.message());
@@ -133,6 +161,7 @@ void DiskFileAccess::RemoveFile(const fs::path& file) {
 }
 
 CopyResult DiskFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
+    ForgetLayerFolder();
     try {
         CopyFileAtomic(from, to);
         return {};
@@ -142,6 +171,7 @@ CopyResult DiskFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
 }
 
 std::vector<fs::path> DiskFileAccess::ListLayerFiles(const fs::path& dir) {
+    ForgetLayerFolder();
     auto found = ListFiles(dir, [](const auto& name) { return HasLayerExtension(name); });
     // A stable order, whatever the platform's listing order.
     std::sort(found.begin(), found.end(),

@@ -84,5 +84,33 @@ TEST(DiskFileAccess, FileExistsForFilesOnly) {
     EXPECT_FALSE(disk.FileExists(MapFilePath(ws.Dir("x"), "map.ini")));
 }
 
+// Layer files are found by name in the folder met last: a folder replaced between two runs
+// (any other call comes between) must be the new one, and a relative path, a path with a
+// doubled separator or a folder of another name must each find their own file.
+TEST(DiskFileAccess, LayerFilesAreThoseTheirPathsNameNow) {
+    Workspace ws;
+    ws.Layer("m/a.lay", 1000);
+    ws.Layer("n/a.lay", 2000);
+    DiskFileAccess disk;
+    EXPECT_EQ(disk.ReadLayerId(ws.Path("m/a.lay")), 1000);
+    EXPECT_EQ(disk.ReadLayerId(ws.Path("n/a.lay")), 2000);
+    EXPECT_EQ(disk.ReadLayerId(ws.Path("m") / "" / "a.lay"), 1000);
+    EXPECT_TRUE(disk.WriteLayerId(ws.Path("m/a.lay"), 1001));
+
+    std::filesystem::rename(ws.Path("m"), ws.Path("old"));
+    ws.Layer("m/a.lay", 3000);
+    EXPECT_FALSE(disk.FileExists(ws.Path("m/map.ini")));
+    EXPECT_EQ(disk.ReadLayerState(ws.Path("m/a.lay")).id, 3000);
+    EXPECT_TRUE(disk.WriteLayerId(ws.Path("m/a.lay"), 3001));
+    EXPECT_EQ(ws.LayerId("m/a.lay"), 3001);
+    EXPECT_EQ(ws.LayerId("old/a.lay"), 1001);
+
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(ws.Path("n"));
+    const int relative = disk.ReadLayerId("a.lay");
+    std::filesystem::current_path(here);
+    EXPECT_EQ(relative, 2000);
+}
+
 }  // namespace
 }  // namespace quiltera
