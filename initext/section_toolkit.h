@@ -27,6 +27,8 @@ bool IsNumberedEntry(std::string_view line);
 // each without leading and trailing blanks (blanks inside stay; any length, nothing is cut).
 // Returns true when the line has "="; false, with both set empty, when it hasn't.
 bool SplitKeyValue(std::string_view line, std::string& key, std::string& value);
+// The same as views into `line`, for callers that copy no more than they keep.
+bool SplitKeyValue(std::string_view line, std::string_view& key, std::string_view& value);
 
 // The end of the key/value lines below line `header`: the index of the first line after it
 // that has no "=" or is a section header (a whole line from "[" to "]", "[X=Y]" included), or

@@ -1,6 +1,8 @@
 #include "join/config_merge.h"
 
+#include <charconv>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "initext/section_toolkit.h"
@@ -54,41 +56,49 @@ std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, Strin
         if (source.Get(from.countLine + 1 + i).find('=') == std::string::npos) return std::nullopt;
     }
 
-    // One key buffer for all entries: its capacity is reused.
-    std::string key;
+    std::string_view key;
+    std::string_view value;
     if (!names.filled || names.entries != to.count) {
         names.names = NameList();
-        std::string value;
+        names.names.Reserve(static_cast<std::size_t>(to.count), 0);
         for (int e = 0; e < to.count; ++e) {
             if (SplitKeyValue(target.Get(to.countLine + 1 + e), key, value))
                 names.names.Add(FieldView(value, shape.nameField, shape.separator));
         }
         names.filled = true;
     }
+    // Views into the source, which stays as it is throughout.
+    const auto count = static_cast<std::size_t>(from.count);
+    std::vector<std::string_view> values(count);
+    std::vector<std::string_view> sourceNames(count);
+    std::size_t nameBytes = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        SplitKeyValue(source.Get(from.countLine + 1 + static_cast<int>(i)), key, values[i]);
+        sourceNames[i] = FieldView(values[i], shape.nameField, shape.separator);
+        nameBytes += sourceNames[i].size();
+    }
+    names.names.Reserve(count, nameBytes);
     // Every source name is known before the first renaming, so that none makes a name that a
     // later source entry holds. No name is made before, so a clash is one with the target.
     // An entry without a name has nothing to clash with: renaming it would change another field.
-    std::vector<std::string> values(static_cast<std::size_t>(from.count));
-    std::vector<bool> clashes(values.size(), false);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        SplitKeyValue(source.Get(from.countLine + 1 + static_cast<int>(i)), key, values[i]);
-        const std::string_view name = FieldView(values[i], shape.nameField, shape.separator);
-        clashes[i] = !name.empty() && names.names.NoteOrClash(name);
-    }
-    std::vector<std::string> entries(values.size());
+    std::vector<bool> clashes(count, false);
+    for (std::size_t i = 0; i < count; ++i)
+        clashes[i] = !sourceNames[i].empty() && names.names.NoteOrClash(sourceNames[i]);
+    std::vector<std::string> entries(count);
     std::string renamed;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         std::string_view carried = values[i];
         if (clashes[i]) {
-            const std::string_view name = FieldView(carried, shape.nameField, shape.separator);
-            renamed = ReplaceField(carried, shape.nameField, MakeUniqueName(name, names.names),
-                                   shape.separator);
+            renamed = ReplaceField(carried, shape.nameField,
+                                   MakeUniqueName(sourceNames[i], names.names), shape.separator);
             carried = renamed;
         }
-        const std::string number = std::to_string(to.count + static_cast<int>(i));
+        char number[16];
+        char* numberEnd =
+            std::to_chars(number, number + sizeof number, to.count + static_cast<int>(i)).ptr;
         std::string& entry = entries[i];
-        entry.reserve(number.size() + 1 + carried.size());
-        entry += number;
+        entry.reserve(static_cast<std::size_t>(numberEnd - number) + 1 + carried.size());
+        entry.append(number, static_cast<std::size_t>(numberEnd - number));
         entry += '=';
         entry += carried;
     }
