@@ -76,8 +76,6 @@ std::vector<int> EntryLines(const StringList& lines, const Block& block) {
 
 }  // namespace
 
-bool IsBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 bool IsNumberedEntry(std::string_view line) {
     std::size_t i = SkipBlanks(line, 0);
     const std::size_t digits = i;

@@ -17,7 +17,8 @@
 namespace quiltera {
 
 // Space, TAB, LF, VT, FF, CR. No byte of 0x80 or above is a blank.
-bool IsBlank(unsigned char c);
+// Inline: the splits and field walks ask it for every byte.
+inline bool IsBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // True when the line is: optional blanks, one or more digits 0-9, optional blanks, "=" (then
 // anything). "-1=x", "1 2=x" and "12" are not.
