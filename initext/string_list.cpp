@@ -21,7 +21,9 @@ void CheckIndex(int i, int limit, int count) {
 // More blocks than this are put in place first: each access walks them.
 constexpr std::size_t kMaxBlocks = 16;
 
-std::uint64_t SizeBit(std::size_t size) { return std::uint64_t{1} << std::min<std::size_t>(size, 63); }
+std::uint64_t SizeBit(std::size_t size) {
+    return std::uint64_t{1} << std::min<std::size_t>(size, 63);
+}
 
 std::uint64_t SizeBits(const std::vector<std::string>& lines) {
     std::uint64_t bits = 0;
@@ -190,8 +192,7 @@ int StringList::IndexOf(std::string_view text) const {
         if (found != std::string::npos) return static_cast<int>(found + shift);
         if (block.sizes & SizeBit(text.size())) {
             const std::size_t inBlock = search(block.lines, 0, block.lines.size());
-            if (inBlock != std::string::npos)
-                return static_cast<int>(block.at + shift + inBlock);
+            if (inBlock != std::string::npos) return static_cast<int>(block.at + shift + inBlock);
         }
         from = block.at;
         shift += block.lines.size();

@@ -67,9 +67,9 @@ private:
     struct Held {
         std::size_t at;
         std::vector<std::string> lines;
-        std::uint64_t sizes = 0;  // bit min(size, 63) set for every line's size, or more
+        std::uint64_t sizes = 0;  // bit min(size, 63) of each line's size (or a replaced one's)
     };
-    // Where line i is: in held_[block].lines[index], or lines_[index] when block is npos.
+    // Where line i is: blocks_[block].lines[index], or lines_[index] when block is npos.
     struct Place {
         std::size_t block;
         std::size_t index;

@@ -80,7 +80,8 @@ bool MergeConfigurations(const std::string& mainDir, const StringList& maps, Joi
             const std::string& dir = maps.Get(k);
             const auto sourceFile = MapFilePath(dir, "export.cfg");
             const StringList source = files.ReadText(sourceFile);
-            const auto layers = places.Merge(kLayersSection, merged, source, sourceFile, layerNames);
+            const auto layers =
+                places.Merge(kLayersSection, merged, source, sourceFile, layerNames);
             if (!layers) return Fail(host, "error combining layers");
             const int layerOffset = layers->targetCount;
             if (!RebaseMap(dir, kFirstLayerId + layerOffset, taken, host, files)) return false;

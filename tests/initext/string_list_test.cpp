@@ -161,8 +161,9 @@ TEST(StringList, HeldInsertionsReadAsAPlainVector) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
     };
     // Short and long lines (past 63 bytes too), headers among them, in both letter cases.
-    const Lines words{"[LAYERS]", "[layers]", "", "0=a", "NUMBER=3", std::string(70, 'x'),
-                      std::string(64, 'X'), "[GROUPS]", "1=Roads 5", std::string(63, 'y')};
+    const Lines words{
+        "[LAYERS]",           "[layers]",           "",         "0=a",       "NUMBER=3",
+        std::string(70, 'x'), std::string(64, 'X'), "[GROUPS]", "1=Roads 5", std::string(63, 'y')};
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         Lines plain{"[VERSION]", "[LAYERS]", "NUMBER=0", "", "[GROUPS]", "NUMBER=0"};
@@ -174,7 +175,8 @@ TEST(StringList, HeldInsertionsReadAsAPlainVector) {
                 case 0:
                 case 1:
                 case 2: {  // insert, mostly where the last insertion ended
-                    const std::size_t at = pick(3) != 0 && lastEnd <= count ? lastEnd : pick(count + 1);
+                    const std::size_t at =
+                        pick(3) != 0 && lastEnd <= count ? lastEnd : pick(count + 1);
                     Lines lines(pick(4) + 1);
                     for (auto& line : lines) line = words[pick(words.size())];
                     plain.insert(plain.begin() + static_cast<std::ptrdiff_t>(at), lines.begin(),
@@ -202,9 +204,9 @@ TEST(StringList, HeldInsertionsReadAsAPlainVector) {
                     break;
                 case 5: {
                     const std::string& word = words[pick(words.size())];
-                    const auto found = std::find_if(plain.begin(), plain.end(), [&](const auto& line) {
-                        return EqualsIgnoreCase(line, word);
-                    });
+                    const auto found = std::find_if(
+                        plain.begin(), plain.end(),
+                        [&](const auto& line) { return EqualsIgnoreCase(line, word); });
                     EXPECT_EQ(list.IndexOf(word),
                               found == plain.end() ? -1 : static_cast<int>(found - plain.begin()));
                     break;
