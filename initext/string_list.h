@@ -40,7 +40,8 @@ public:
     // The first line equal to `text` with letter case ignored (EqualsIgnoreCase), or -1.
     int IndexOf(std::string_view text) const;
 
-    // All lines as one vector (the held blocks are put in place first).
+    // All lines as one vector (the held blocks are put in place first). The vector shows later
+    // insertions only when asked for again.
     const std::vector<std::string>& Lines() const;
     std::vector<std::string>& Lines();
 
