@@ -25,12 +25,6 @@ std::uint64_t SizeBit(std::size_t size) {
     return std::uint64_t{1} << std::min<std::size_t>(size, 63);
 }
 
-std::uint64_t SizeBits(const std::vector<std::string>& lines) {
-    std::uint64_t bits = 0;
-    for (const auto& line : lines) bits |= SizeBit(line.size());
-    return bits;
-}
-
 // Inserts before `at`, growing by half rather than doubling: a join inserts section after
 // section, and doubling would hold up to twice the line slots it needs. Still linear.
 void InsertInto(std::vector<std::string>& into, std::size_t at, std::vector<std::string>& lines) {
@@ -41,6 +35,16 @@ void InsertInto(std::vector<std::string>& into, std::size_t at, std::vector<std:
 }
 
 }  // namespace
+
+void StringList::Held::Note(std::string_view line) {
+    sizes |= SizeBit(line.size());
+    if (!line.empty()) firsts.set(FoldCase(static_cast<unsigned char>(line[0])));
+}
+
+bool StringList::Held::MayHold(std::string_view text) const {
+    if ((sizes & SizeBit(text.size())) == 0) return false;
+    return text.empty() || firsts.test(FoldCase(static_cast<unsigned char>(text[0])));
+}
 
 StringList::Place StringList::Find(std::size_t i) const {
     std::size_t shift = 0;
@@ -68,7 +72,7 @@ void StringList::Put(int i, std::string line) {
         return;
     }
     Held& block = blocks_[place.block];
-    block.sizes |= SizeBit(line.size());
+    block.Note(line);
     block.lines[place.index] = std::move(line);
 }
 
@@ -92,7 +96,7 @@ void StringList::Hold(std::size_t i, std::vector<std::string> lines) {
         if (i < start) break;
         // Where a block ends, its lines and the new ones stand side by side: it takes them.
         if (i <= start + block.lines.size()) {
-            block.sizes |= SizeBits(lines);
+            for (const auto& line : lines) block.Note(line);
             held_ += lines.size();
             InsertInto(block.lines, i - start, lines);
             return;
@@ -104,9 +108,9 @@ void StringList::Hold(std::size_t i, std::vector<std::string> lines) {
         InsertInto(lines_, at, lines);
     } else if (blocks_.size() < kMaxBlocks) {
         held_ += lines.size();
-        const std::uint64_t sizes = SizeBits(lines);
-        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b),
-                       Held{at, std::move(lines), sizes});
+        Held block{at, std::move(lines), 0, {}};
+        for (const auto& line : block.lines) block.Note(line);
+        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b), std::move(block));
     } else {
         Flatten();
         InsertInto(lines_, i, lines);
@@ -146,7 +150,7 @@ std::vector<std::string>& StringList::Lines() {
 void StringList::Add(std::string line) {
     if (!blocks_.empty() && blocks_.back().at == lines_.size()) {
         Held& last = blocks_.back();
-        last.sizes |= SizeBit(line.size());
+        last.Note(line);
         last.lines.push_back(std::move(line));
         ++held_;
     } else {
@@ -190,7 +194,7 @@ int StringList::IndexOf(std::string_view text) const {
     for (const Held& block : blocks_) {
         const std::size_t found = search(lines_, from, block.at);
         if (found != std::string::npos) return static_cast<int>(found + shift);
-        if (block.sizes & SizeBit(text.size())) {
+        if (block.MayHold(text)) {
             const std::size_t inBlock = search(block.lines, 0, block.lines.size());
             if (inBlock != std::string::npos) return static_cast<int>(block.at + shift + inBlock);
         }

@@ -8,6 +8,7 @@
 // make it quadratic in the number of maps. Every operation sees the same lines as without.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -68,7 +69,14 @@ private:
     struct Held {
         std::size_t at;
         std::vector<std::string> lines;
-        std::uint64_t sizes = 0;  // bit min(size, 63) of each line's size (or a replaced one's)
+        // What IndexOf skips a block by: bit min(size, 63) of each line's size, and each
+        // line's first byte, letter case folded (a replaced line's may stay).
+        std::uint64_t sizes = 0;
+        std::bitset<256> firsts;
+
+        void Note(std::string_view line);
+        // False when no line of the block can equal `text`, letter case ignored.
+        bool MayHold(std::string_view text) const;
     };
     // Where line i is: blocks_[block].lines[index], or lines_[index] when block is npos.
     struct Place {

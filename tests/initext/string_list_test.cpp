@@ -161,9 +161,17 @@ TEST(StringList, HeldInsertionsReadAsAPlainVector) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
     };
     // Short and long lines (past 63 bytes too), headers among them, in both letter cases.
-    const Lines words{
-        "[LAYERS]",           "[layers]",           "",         "0=a",       "NUMBER=3",
-        std::string(70, 'x'), std::string(64, 'X'), "[GROUPS]", "1=Roads 5", std::string(63, 'y')};
+    const Lines words{"[LAYERS]",
+                      "[layers]",
+                      "",
+                      "0=a",
+                      "NUMBER=3",
+                      "number=3",
+                      std::string(70, 'x'),
+                      std::string(64, 'X'),
+                      "[GROUPS]",
+                      "1=Roads 5",
+                      std::string(63, 'y')};
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         Lines plain{"[VERSION]", "[LAYERS]", "NUMBER=0", "", "[GROUPS]", "NUMBER=0"};
