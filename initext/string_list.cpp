@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "initext/atomic_file.h"
 #include "initext/error.h"
@@ -44,6 +45,16 @@ void StringList::Held::Note(std::string_view line) {
 bool StringList::Held::MayHold(std::string_view text) const {
     if ((sizes & SizeBit(text.size())) == 0) return false;
     return text.empty() || firsts.test(FoldCase(static_cast<unsigned char>(text[0])));
+}
+
+StringList& StringList::operator=(StringList&& other) noexcept {
+    if (this == &other) return *this;
+    lines_ = std::move(other.lines_);
+    blocks_ = std::move(other.blocks_);
+    held_ = std::exchange(other.held_, 0);
+    other.lines_.clear();
+    other.blocks_.clear();
+    return *this;
 }
 
 StringList::Place StringList::Find(std::size_t i) const {

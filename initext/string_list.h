@@ -22,6 +22,12 @@ class StringList {
 public:
     StringList() = default;
     explicit StringList(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    StringList(const StringList&) = default;
+    StringList& operator=(const StringList&) = default;
+    // A list moved from is empty.
+    StringList(StringList&& other) noexcept { *this = std::move(other); }
+    StringList& operator=(StringList&& other) noexcept;
+    ~StringList() = default;
 
     int Count() const { return static_cast<int>(lines_.size() + held_); }
     // Get/Put/Insert/Delete check the index and throw quiltera::Error when it is out of range

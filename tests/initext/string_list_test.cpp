@@ -243,7 +243,11 @@ TEST(StringList, HeldInsertionsReadAsAPlainVector) {
             }
             ASSERT_EQ(list.Count(), static_cast<int>(plain.size()));
         }
-        EXPECT_EQ(list.Lines(), plain);
+        // Moved with its held blocks, and what it is moved from is empty.
+        StringList moved(std::move(list));
+        EXPECT_EQ(list.Count(), 0);
+        EXPECT_EQ(moved.ToText(), StringList(plain).ToText());
+        EXPECT_EQ(moved.Lines(), plain);
     }
 }
 
