@@ -34,6 +34,18 @@ namespace quiltera {
 namespace fs = std::filesystem;
 namespace {
 
+// The size of an open file, 0 when it can't be told.
+std::size_t FileSize(const FileHandle& handle) {
+#ifdef _WIN32
+    struct _stat64 st;
+    if (_fstat64(handle.fd(), &st) != 0 || st.st_size < 0) return 0;
+#else
+    struct stat st;
+    if (::fstat(handle.fd(), &st) != 0 || st.st_size < 0) return 0;
+#endif
+    return static_cast<std::size_t>(st.st_size);
+}
+
 // The calls that differ between the platforms beyond FileHandle's. MoveOver returns a
 // non-zero error code on a failure.
 #ifdef _WIN32
@@ -225,15 +237,26 @@ private:
 std::string ReadFileBytes(const fs::path& file) {
     const FileHandle handle(file, FileHandle::Mode::kRead);
     if (!handle) Fail("read", file, LastError());
-    std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const long n = handle.ReadSome(buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) Fail("read", file, LastError());
+    const auto readSome = [&](char* into, std::size_t size) {
+        for (;;) {
+            const long n = handle.ReadSome(into, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) Fail("read", file, LastError());
+            return static_cast<std::size_t>(n);
+        }
+    };
+    // Sized once from the file's size, not grown piece by piece.
+    std::string bytes(FileSize(handle), '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const std::size_t n = readSome(bytes.data() + filled, bytes.size() - filled);
         if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        filled += n;
     }
+    bytes.resize(filled);
+    // A file that grew meanwhile is still read to its end.
+    char buffer[1 << 16];
+    while (const std::size_t n = readSome(buffer, sizeof buffer)) bytes.append(buffer, n);
     return bytes;
 }
 

@@ -76,8 +76,6 @@ std::vector<int> EntryLines(const StringList& lines, const Block& block) {
 
 }  // namespace
 
-bool IsBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 bool IsNumberedEntry(std::string_view line) {
     std::size_t i = SkipBlanks(line, 0);
     const std::size_t digits = i;
@@ -87,15 +85,24 @@ bool IsNumberedEntry(std::string_view line) {
     return i < line.size() && line[i] == '=';
 }
 
-bool SplitKeyValue(std::string_view line, std::string& key, std::string& value) {
-    key.clear();
-    value.clear();
+bool SplitKeyValue(std::string_view line, std::string_view& key, std::string_view& value) {
+    key = {};
+    value = {};
     const std::size_t start = SkipBlanks(line, 0);
     const std::size_t eq = line.find('=', start);
     if (eq == std::string_view::npos) return false;
     key = TrimEnd(line, start, eq);
     value = TrimEnd(line, SkipBlanks(line, eq + 1), line.size());
     return true;
+}
+
+bool SplitKeyValue(std::string_view line, std::string& key, std::string& value) {
+    std::string_view keyView;
+    std::string_view valueView;
+    const bool split = SplitKeyValue(line, keyView, valueView);
+    key = keyView;
+    value = valueView;
+    return split;
 }
 
 int KeyValueLinesEnd(const StringList& lines, int header) {

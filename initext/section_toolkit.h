@@ -17,7 +17,8 @@
 namespace quiltera {
 
 // Space, TAB, LF, VT, FF, CR. No byte of 0x80 or above is a blank.
-bool IsBlank(unsigned char c);
+// Inline: the splits and field walks ask it for every byte.
+inline bool IsBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // True when the line is: optional blanks, one or more digits 0-9, optional blanks, "=" (then
 // anything). "-1=x", "1 2=x" and "12" are not.
@@ -27,6 +28,8 @@ bool IsNumberedEntry(std::string_view line);
 // each without leading and trailing blanks (blanks inside stay; any length, nothing is cut).
 // Returns true when the line has "="; false, with both set empty, when it hasn't.
 bool SplitKeyValue(std::string_view line, std::string& key, std::string& value);
+// The same as views into `line`, for callers that copy no more than they keep.
+bool SplitKeyValue(std::string_view line, std::string_view& key, std::string_view& value);
 
 // The end of the key/value lines below line `header`: the index of the first line after it
 // that has no "=" or is a section header (a whole line from "[" to "]", "[X=Y]" included), or

@@ -1,7 +1,9 @@
 #include "initext/string_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "initext/atomic_file.h"
 #include "initext/error.h"
@@ -17,37 +19,165 @@ void CheckIndex(int i, int limit, int count) {
     }
 }
 
+// More blocks than this are put in place first: each access walks them.
+constexpr std::size_t kMaxBlocks = 16;
+
+std::uint64_t SizeBit(std::size_t size) {
+    return std::uint64_t{1} << std::min<std::size_t>(size, 63);
+}
+
+// Inserts before `at`, growing by half rather than doubling: a join inserts section after
+// section, and doubling would hold up to twice the line slots it needs. Still linear.
+void InsertInto(std::vector<std::string>& into, std::size_t at, std::vector<std::string>& lines) {
+    const std::size_t needed = into.size() + lines.size();
+    if (needed > into.capacity()) into.reserve(std::max(needed, into.size() + into.size() / 2));
+    into.insert(into.begin() + static_cast<std::ptrdiff_t>(at),
+                std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+}
+
 }  // namespace
+
+void StringList::Held::Note(std::string_view line) {
+    sizes |= SizeBit(line.size());
+    if (!line.empty()) firsts.set(FoldCase(static_cast<unsigned char>(line[0])));
+}
+
+bool StringList::Held::MayHold(std::string_view text) const {
+    if ((sizes & SizeBit(text.size())) == 0) return false;
+    return text.empty() || firsts.test(FoldCase(static_cast<unsigned char>(text[0])));
+}
+
+StringList& StringList::operator=(StringList&& other) noexcept {
+    if (this == &other) return *this;
+    lines_ = std::move(other.lines_);
+    blocks_ = std::move(other.blocks_);
+    held_ = std::exchange(other.held_, 0);
+    other.lines_.clear();
+    other.blocks_.clear();
+    return *this;
+}
+
+StringList::Place StringList::Find(std::size_t i) const {
+    std::size_t shift = 0;
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+        const std::size_t start = blocks_[b].at + shift;
+        if (i < start) break;
+        if (i < start + blocks_[b].lines.size()) return {b, i - start};
+        shift += blocks_[b].lines.size();
+    }
+    return {std::string::npos, i - shift};
+}
 
 const std::string& StringList::Get(int i) const {
     CheckIndex(i, Count() - 1, Count());
-    return lines_[static_cast<std::size_t>(i)];
+    const Place place = Find(static_cast<std::size_t>(i));
+    if (place.block == std::string::npos) return lines_[place.index];
+    return blocks_[place.block].lines[place.index];
 }
 
 void StringList::Put(int i, std::string line) {
     CheckIndex(i, Count() - 1, Count());
-    lines_[static_cast<std::size_t>(i)] = std::move(line);
+    const Place place = Find(static_cast<std::size_t>(i));
+    if (place.block == std::string::npos) {
+        lines_[place.index] = std::move(line);
+        return;
+    }
+    Held& block = blocks_[place.block];
+    block.Note(line);
+    block.lines[place.index] = std::move(line);
 }
 
 void StringList::Insert(int i, std::string line) {
-    CheckIndex(i, Count(), Count());
-    lines_.insert(lines_.begin() + i, std::move(line));
+    std::vector<std::string> lines;
+    lines.push_back(std::move(line));
+    InsertLines(i, std::move(lines));
 }
 
 void StringList::InsertLines(int i, std::vector<std::string> lines) {
     CheckIndex(i, Count(), Count());
-    // A join inserts section after section into one large list: growing by half rather than
-    // doubling keeps the merged configuration from holding up to twice the line slots it
-    // needs, and stays linear.
-    const std::size_t needed = lines_.size() + lines.size();
-    if (needed > lines_.capacity())
-        lines_.reserve(std::max(needed, lines_.size() + lines_.size() / 2));
-    lines_.insert(lines_.begin() + i, std::make_move_iterator(lines.begin()),
-                  std::make_move_iterator(lines.end()));
+    if (!lines.empty()) Hold(static_cast<std::size_t>(i), std::move(lines));
+}
+
+void StringList::Hold(std::size_t i, std::vector<std::string> lines) {
+    std::size_t shift = 0;
+    std::size_t b = 0;
+    for (; b < blocks_.size(); ++b) {
+        Held& block = blocks_[b];
+        const std::size_t start = block.at + shift;
+        if (i < start) break;
+        // Where a block ends, its lines and the new ones stand side by side: it takes them.
+        if (i <= start + block.lines.size()) {
+            for (const auto& line : lines) block.Note(line);
+            held_ += lines.size();
+            InsertInto(block.lines, i - start, lines);
+            return;
+        }
+        shift += block.lines.size();
+    }
+    const std::size_t at = i - shift;
+    if (at == lines_.size() && b == blocks_.size()) {
+        InsertInto(lines_, at, lines);
+    } else if (blocks_.size() < kMaxBlocks) {
+        held_ += lines.size();
+        Held block{at, std::move(lines), 0, {}};
+        for (const auto& line : block.lines) block.Note(line);
+        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b), std::move(block));
+    } else {
+        Flatten();
+        InsertInto(lines_, i, lines);
+    }
+}
+
+void StringList::Flatten() const {
+    if (blocks_.empty()) return;
+    std::vector<std::string> all;
+    all.reserve(lines_.size() + held_);
+    const auto move = [&all](auto begin, auto end) {
+        all.insert(all.end(), std::make_move_iterator(begin), std::make_move_iterator(end));
+    };
+    std::size_t from = 0;
+    for (Held& block : blocks_) {
+        move(lines_.begin() + static_cast<std::ptrdiff_t>(from),
+             lines_.begin() + static_cast<std::ptrdiff_t>(block.at));
+        move(block.lines.begin(), block.lines.end());
+        from = block.at;
+    }
+    move(lines_.begin() + static_cast<std::ptrdiff_t>(from), lines_.end());
+    lines_ = std::move(all);
+    blocks_.clear();
+    held_ = 0;
+}
+
+const std::vector<std::string>& StringList::Lines() const {
+    Flatten();
+    return lines_;
+}
+
+std::vector<std::string>& StringList::Lines() {
+    Flatten();
+    return lines_;
+}
+
+void StringList::Add(std::string line) {
+    if (!blocks_.empty() && blocks_.back().at == lines_.size()) {
+        Held& last = blocks_.back();
+        last.Note(line);
+        last.lines.push_back(std::move(line));
+        ++held_;
+    } else {
+        lines_.push_back(std::move(line));
+    }
+}
+
+void StringList::Clear() {
+    lines_.clear();
+    blocks_.clear();
+    held_ = 0;
 }
 
 void StringList::Delete(int i) {
     CheckIndex(i, Count() - 1, Count());
+    Flatten();
     lines_.erase(lines_.begin() + i);
 }
 
@@ -55,46 +185,80 @@ void StringList::DeleteLines(int i, int count) {
     CheckIndex(i, Count(), Count());
     if (count < 0)
         throw Error("Cannot delete a negative number of lines (" + std::to_string(count) + ")");
+    Flatten();
     const int end = count > Count() - i ? Count() : i + count;
     lines_.erase(lines_.begin() + i, lines_.begin() + end);
 }
 
 int StringList::IndexOf(std::string_view text) const {
-    // The size first: a search over a merged configuration passes a hundred thousand lines.
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].size() == text.size() && EqualsIgnoreCase(lines_[i], text))
-            return static_cast<int>(i);
+    // The size first: a search over a merged configuration passes a hundred thousand lines,
+    // and most of them stand in blocks that hold no line of that size.
+    const auto search = [text](const std::vector<std::string>& lines, std::size_t begin,
+                               std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (lines[i].size() == text.size() && EqualsIgnoreCase(lines[i], text)) return i;
+        }
+        return std::string::npos;
+    };
+    std::size_t from = 0;
+    std::size_t shift = 0;
+    for (const Held& block : blocks_) {
+        const std::size_t found = search(lines_, from, block.at);
+        if (found != std::string::npos) return static_cast<int>(found + shift);
+        if (block.MayHold(text)) {
+            const std::size_t inBlock = search(block.lines, 0, block.lines.size());
+            if (inBlock != std::string::npos) return static_cast<int>(block.at + shift + inBlock);
+        }
+        from = block.at;
+        shift += block.lines.size();
     }
-    return -1;
+    const std::size_t found = search(lines_, from, lines_.size());
+    return found == std::string::npos ? -1 : static_cast<int>(found + shift);
 }
 
 StringList StringList::FromText(std::string_view bytes) {
     StringList list;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            list.lines_.emplace_back(bytes.substr(start, i - start));
-            i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
+    if (bytes.empty()) return list;
+    const char* data = bytes.data();
+    const std::size_t size = bytes.size();
+    // Sized once for the usual line ends; memchr finds them far faster than a byte loop.
+    list.lines_.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    const auto find = [data](char c, std::size_t from, std::size_t to) {
+        const void* at = std::memchr(data + from, c, to - from);
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - data) : to;
+    };
+    std::size_t lf = find('\n', 0, size);
+    for (std::size_t start = 0; start < size;) {
+        if (lf < start) lf = find('\n', start, size);
+        const std::size_t end = find('\r', start, lf);
+        list.lines_.emplace_back(bytes.substr(start, end - start));
+        if (end == size) break;
+        start = end + ((data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ? 2 : 1);
     }
-    if (start < bytes.size()) list.lines_.emplace_back(bytes.substr(start));
     return list;
 }
 
+template <typename Visit>
+void StringList::ForEach(Visit visit) const {
+    std::size_t from = 0;
+    for (const Held& block : blocks_) {
+        for (std::size_t i = from; i < block.at; ++i) visit(lines_[i]);
+        for (const auto& line : block.lines) visit(line);
+        from = block.at;
+    }
+    for (std::size_t i = from; i < lines_.size(); ++i) visit(lines_[i]);
+}
+
 std::string StringList::ToText() const {
+    // In place, without putting the blocks together: the text is the large one here.
     std::size_t size = 0;
-    for (const auto& line : lines_) size += line.size() + 2;
+    ForEach([&size](const std::string& line) { size += line.size() + 2; });
     std::string text;
     text.reserve(size);
-    for (const auto& line : lines_) {
+    ForEach([&text](const std::string& line) {
         text += line;
         text += "\r\n";
-    }
+    });
     return text;
 }
 

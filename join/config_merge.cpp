@@ -1,6 +1,8 @@
 #include "join/config_merge.h"
 
+#include <charconv>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "initext/section_toolkit.h"
@@ -32,6 +34,68 @@ bool Holds(const StringList& lines, const Block& block) {
     return block.count >= 0 && block.count < lines.Count() - block.countLine;
 }
 
+// The names of the target's entries, afresh.
+void FillNames(const SectionShape& shape, const StringList& target, const Block& to,
+               SectionNames& names) {
+    names.names = NameList();
+    names.names.Reserve(static_cast<std::size_t>(to.count), 0);
+    std::string_view key;
+    std::string_view value;
+    for (int e = 0; e < to.count; ++e) {
+        if (SplitKeyValue(target.Get(to.countLine + 1 + e), key, value))
+            names.names.Add(FieldView(value, shape.nameField, shape.separator));
+    }
+    names.filled = true;
+}
+
+// "<number>=<value>", the number written straight into the entry.
+std::string Entry(int number, std::string_view value) {
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    const auto length = static_cast<std::size_t>(end - digits);
+    std::string entry;
+    entry.reserve(length + 1 + value.size());
+    entry.append(digits, length);
+    entry += '=';
+    entry += value;
+    return entry;
+}
+
+// The source's entries numbered on from `first`, clashing names renamed against `names`
+// (noted there, and renamed ones added; EndMerge is the caller's).
+std::vector<std::string> SourceEntries(const SectionShape& shape, const StringList& source,
+                                       const Block& from, int first, NameList& names) {
+    // Views into the source, which stays as it is throughout.
+    const auto count = static_cast<std::size_t>(from.count);
+    std::vector<std::string_view> values(count);
+    std::vector<std::string_view> sourceNames(count);
+    std::size_t nameBytes = 0;
+    std::string_view key;
+    for (std::size_t i = 0; i < count; ++i) {
+        SplitKeyValue(source.Get(from.countLine + 1 + static_cast<int>(i)), key, values[i]);
+        sourceNames[i] = FieldView(values[i], shape.nameField, shape.separator);
+        nameBytes += sourceNames[i].size();
+    }
+    names.Reserve(count, nameBytes);
+    // Every source name is known before the first renaming, so that none makes a name that a
+    // later source entry holds. No name is made before, so a clash is one with the target.
+    // An entry without a name has nothing to clash with: renaming it would change another field.
+    std::vector<bool> clashes(count, false);
+    for (std::size_t i = 0; i < count; ++i)
+        clashes[i] = !sourceNames[i].empty() && names.NoteOrClash(sourceNames[i]);
+    std::vector<std::string> entries(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int number = first + static_cast<int>(i);
+        if (!clashes[i]) {
+            entries[i] = Entry(number, values[i]);
+            continue;
+        }
+        const std::string name = MakeUniqueName(sourceNames[i], names);
+        entries[i] = Entry(number, ReplaceField(values[i], shape.nameField, name, shape.separator));
+    }
+    return entries;
+}
+
 }  // namespace
 
 std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, StringList& target,
@@ -54,44 +118,8 @@ std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, Strin
         if (source.Get(from.countLine + 1 + i).find('=') == std::string::npos) return std::nullopt;
     }
 
-    // One key buffer for all entries: its capacity is reused.
-    std::string key;
-    if (!names.filled || names.entries != to.count) {
-        names.names = NameList();
-        std::string value;
-        for (int e = 0; e < to.count; ++e) {
-            if (SplitKeyValue(target.Get(to.countLine + 1 + e), key, value))
-                names.names.Add(FieldView(value, shape.nameField, shape.separator));
-        }
-        names.filled = true;
-    }
-    // Every source name is known before the first renaming, so that none makes a name that a
-    // later source entry holds. No name is made before, so a clash is one with the target.
-    // An entry without a name has nothing to clash with: renaming it would change another field.
-    std::vector<std::string> values(static_cast<std::size_t>(from.count));
-    std::vector<bool> clashes(values.size(), false);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        SplitKeyValue(source.Get(from.countLine + 1 + static_cast<int>(i)), key, values[i]);
-        const std::string_view name = FieldView(values[i], shape.nameField, shape.separator);
-        clashes[i] = !name.empty() && names.names.NoteOrClash(name);
-    }
-    std::vector<std::string> entries(values.size());
-    std::string renamed;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        std::string_view carried = values[i];
-        if (clashes[i]) {
-            const std::string_view name = FieldView(carried, shape.nameField, shape.separator);
-            renamed = ReplaceField(carried, shape.nameField, MakeUniqueName(name, names.names),
-                                   shape.separator);
-            carried = renamed;
-        }
-        const std::string number = std::to_string(to.count + static_cast<int>(i));
-        std::string& entry = entries[i];
-        entry.reserve(number.size() + 1 + carried.size());
-        entry += number;
-        entry += '=';
-        entry += carried;
-    }
+    if (!names.filled || names.entries != to.count) FillNames(shape, target, to, names);
+    std::vector<std::string> entries = SourceEntries(shape, source, from, to.count, names.names);
     // For the next merge: exactly the names of the target's entries, as a fresh list would hold.
     names.names.EndMerge();
     names.entries = to.count + from.count;

@@ -73,21 +73,25 @@ bool MergeConfigurations(const std::string& mainDir, const StringList& maps, Joi
     const auto baseFile = MapFilePath(maps.Get(0), "export.cfg");
     StringList merged = files.ReadText(baseFile);
     const CountPlaces places(baseFile, merged);
-    SectionNames layerNames, groupNames, poiNames;
-    for (int k = 1; k < maps.Count(); ++k) {
-        const std::string& dir = maps.Get(k);
-        const auto sourceFile = MapFilePath(dir, "export.cfg");
-        const StringList source = files.ReadText(sourceFile);
-        const auto layers = places.Merge(kLayersSection, merged, source, sourceFile, layerNames);
-        if (!layers) return Fail(host, "error combining layers");
-        const int layerOffset = layers->targetCount;
-        if (!RebaseMap(dir, kFirstLayerId + layerOffset, taken, host, files)) return false;
-        if (!places.Merge(kGroupsSection, merged, source, sourceFile, groupNames))
-            return Fail(host, "error combining groups");
-        if (!places.Merge(kPoiSection, merged, source, sourceFile, poiNames))
-            return Fail(host, "error combining poi");
-        MergeColourSection(merged, source, layerOffset);
-        CarryIconFileSection(merged, source);
+    {
+        // The name tables end here, before the large text of the write is made.
+        SectionNames layerNames, groupNames, poiNames;
+        for (int k = 1; k < maps.Count(); ++k) {
+            const std::string& dir = maps.Get(k);
+            const auto sourceFile = MapFilePath(dir, "export.cfg");
+            const StringList source = files.ReadText(sourceFile);
+            const auto layers =
+                places.Merge(kLayersSection, merged, source, sourceFile, layerNames);
+            if (!layers) return Fail(host, "error combining layers");
+            const int layerOffset = layers->targetCount;
+            if (!RebaseMap(dir, kFirstLayerId + layerOffset, taken, host, files)) return false;
+            if (!places.Merge(kGroupsSection, merged, source, sourceFile, groupNames))
+                return Fail(host, "error combining groups");
+            if (!places.Merge(kPoiSection, merged, source, sourceFile, poiNames))
+                return Fail(host, "error combining poi");
+            MergeColourSection(merged, source, layerOffset);
+            CarryIconFileSection(merged, source);
+        }
     }
     host.ShowExportCfg(merged);
     files.WriteText(MapFilePath(mainDir, "export.cfg"), merged);

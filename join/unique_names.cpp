@@ -1,7 +1,8 @@
 #include "join/unique_names.h"
 
+#include <algorithm>
 #include <array>
-#include <functional>
+#include <charconv>
 
 #include "initext/text_case.h"
 
@@ -20,15 +21,32 @@ void Fold(std::string_view text, std::string& folded) {
         folded[i] = kFolded[static_cast<unsigned char>(text[i])];
 }
 
+// FNV-1a with a final mix: the slot is taken from the high bits.
 std::uint32_t Hash(std::string_view folded) {
-    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(folded));
+    std::uint32_t hash = 2166136261u;
+    for (const char c : folded) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    hash ^= hash >> 16;
+    hash *= 0x85EBCA6Bu;
+    hash ^= hash >> 13;
+    return hash;
 }
+
+// At least `needed`, growing by a quarter: a join's tables grow merge by merge, and doubling
+// would hold up to twice what they need. Still linear.
+std::size_t Grown(std::size_t capacity, std::size_t needed) {
+    return needed <= capacity ? capacity : std::max(needed, capacity + capacity / 4);
+}
+
+// Slots for `names` names: at most two thirds full, so that searches stay short.
+std::size_t SlotsFor(std::size_t names) { return names + names / 2 + 1; }
 
 }  // namespace
 
 std::size_t NameList::Find(std::string_view folded, std::uint32_t hash) const {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const std::size_t size = slots_.size();
+    // The hash scaled to the table: any table size will do.
+    std::size_t slot = static_cast<std::size_t>((std::uint64_t{hash} * size) >> 32);
+    for (;; slot = slot + 1 == size ? 0 : slot + 1) {
         const Slot& entry = slots_[slot];
         if (entry.index == 0 || (entry.hash == hash && Folded(names_[entry.index - 1]) == folded))
             return slot;
@@ -36,25 +54,39 @@ std::size_t NameList::Find(std::string_view folded, std::uint32_t hash) const {
 }
 
 void NameList::Rehash(std::size_t slots) {
-    slots_.assign(slots, Slot{0, 0});
-    const std::size_t mask = slots - 1;
+    std::vector<Slot> old(slots, Slot{0, 0});
+    old.swap(slots_);
     // The names are all different: each goes to the first free slot of its run.
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-        std::size_t slot = names_[i].hash & mask;
-        while (slots_[slot].index != 0) slot = (slot + 1) & mask;
-        slots_[slot] = {static_cast<std::uint32_t>(i + 1), names_[i].hash};
+    for (const Slot& entry : old) {
+        if (entry.index == 0) continue;
+        std::size_t slot = static_cast<std::size_t>((std::uint64_t{entry.hash} * slots) >> 32);
+        while (slots_[slot].index != 0) slot = slot + 1 == slots ? 0 : slot + 1;
+        slots_[slot] = entry;
     }
 }
 
+void NameList::MakeRoom(std::size_t names) {
+    if (SlotsFor(names) > slots_.size())
+        Rehash(Grown(slots_.size(), std::max<std::size_t>(SlotsFor(names), 64)));
+}
+
+void NameList::Reserve(std::size_t names, std::size_t bytes) {
+    const std::size_t total = names_.size() + names;
+    names_.reserve(Grown(names_.capacity(), total));
+    text_.reserve(Grown(text_.capacity(), text_.size() + bytes));
+    MakeRoom(total);
+}
+
 std::size_t NameList::Insert(std::string_view folded, bool listed, bool& added) {
-    // At most half full, so that searches stay short.
-    if (2 * (names_.size() + 1) > slots_.size()) Rehash(slots_.empty() ? 64 : 2 * slots_.size());
+    MakeRoom(names_.size() + 1);
     const std::uint32_t hash = Hash(folded);
     const std::size_t slot = Find(folded, hash);
     added = slots_[slot].index == 0;
     if (added) {
+        names_.reserve(Grown(names_.capacity(), names_.size() + 1));
+        text_.reserve(Grown(text_.capacity(), text_.size() + folded.size()));
         names_.push_back({static_cast<std::uint32_t>(text_.size()),
-                          static_cast<std::uint32_t>(folded.size()), hash, listed, 0});
+                          static_cast<std::uint32_t>(folded.size()), listed ? 1u : 0u, 0});
         text_ += folded;
         slots_[slot] = {static_cast<std::uint32_t>(names_.size()), hash};
     }
@@ -76,19 +108,19 @@ bool NameList::Contains(std::string_view name) const {
 void NameList::Add(std::string_view name) {
     Fold(name, scratch_);
     bool added = false;
-    names_[Insert(scratch_, true, added)].listed = true;
+    names_[Insert(scratch_, true, added)].listed = 1;
 }
 
 bool NameList::NoteOrClash(std::string_view name) {
     Fold(name, scratch_);
     bool added = false;
     const std::size_t index = Insert(scratch_, false, added);
-    if (added) noted_.push_back(index);
+    if (added) noted_.push_back(static_cast<std::uint32_t>(index));
     return names_[index].listed;
 }
 
 void NameList::EndMerge() {
-    for (const std::size_t i : noted_) names_[i].listed = true;
+    for (const std::uint32_t i : noted_) names_[i].listed = true;
     noted_.clear();
 }
 
@@ -105,7 +137,9 @@ std::string MakeUniqueName(std::string_view name, NameList& names) {
     for (bool added = false;; ++suffix) {
         candidate.resize(stem);
         candidate += '_';
-        candidate += std::to_string(suffix);
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, suffix).ptr;
+        candidate.append(digits, static_cast<std::size_t>(end - digits));
         names.Insert(candidate, true, added);
         if (added) {
             if (known) names.names_[base].nextSuffix = suffix + 1;

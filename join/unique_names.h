@@ -18,6 +18,10 @@ namespace quiltera {
 // other), but no renaming may make it; at EndMerge it joins the list.
 class NameList {
 public:
+    // Room for `names` more names taking `bytes` more bytes, so that a merge whose counts are
+    // known doesn't grow the tables step by step (they still grow when more come).
+    void Reserve(std::size_t names, std::size_t bytes);
+
     // True when the list holds `name`, letter case ignored.
     bool Contains(std::string_view name) const;
     void Add(std::string_view name);
@@ -33,13 +37,12 @@ private:
 
     struct Slot {
         std::uint32_t index;  // into names_, + 1; 0 is an empty slot
-        std::uint32_t hash;   // the name's hash, low half: most mismatches end here
+        std::uint32_t hash;   // the name's hash: most mismatches end here, and a rehash needs it
     };
     struct Name {
         std::uint32_t offset;  // of the folded name in text_: a section's names take one block
-        std::uint32_t length;
-        std::uint32_t hash;
-        bool listed;  // in the list now (a noted name is not, until EndMerge)
+        std::uint32_t length : 31;
+        std::uint32_t listed : 1;  // in the list now (a noted name is not, until EndMerge)
         // MakeUniqueName's candidates for this name below this suffix are all taken. A search
         // stops at the first free one, so it never passes the number of names.
         std::uint32_t nextSuffix;
@@ -53,12 +56,14 @@ private:
     std::size_t IndexOf(std::string_view folded) const;
     // The index of `folded`; when missing it is added, listed or not, and `added` is set.
     std::size_t Insert(std::string_view folded, bool listed, bool& added);
+    // Room in slots_ for `names` names in all.
+    void MakeRoom(std::size_t names);
     void Rehash(std::size_t slots);
 
     std::string text_;
     std::vector<Name> names_;
     std::vector<Slot> slots_;
-    std::vector<std::size_t> noted_;  // names noted since the last EndMerge
+    std::vector<std::uint32_t> noted_;  // names noted since the last EndMerge
     mutable std::string scratch_;
 };
 

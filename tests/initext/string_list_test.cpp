@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "initext/error.h"
+#include "initext/text_case.h"
 #include "tests/files.h"
 #include "tests/temp_dir.h"
 
@@ -147,6 +150,105 @@ TEST(StringList, IndexOfFindsTheFirstWholeLineIgnoringCase) {
     }
     EXPECT_EQ(StringList().IndexOf(""), -1);
     EXPECT_EQ(StringList({"a", ""}).IndexOf(""), 1);
+}
+
+// Lines inserted in the middle are held aside; every operation must see what a plain vector of
+// lines holds after the same steps. Insertions come back to where the last one ended (as a
+// join's do), go anywhere else, and outnumber the blocks held aside.
+TEST(StringList, HeldInsertionsReadAsAPlainVector) {
+    std::mt19937 random(15);
+    const auto pick = [&random](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    // Short and long lines (past 63 bytes too), headers among them, in both letter cases.
+    const Lines words{"[LAYERS]",
+                      "[layers]",
+                      "",
+                      "0=a",
+                      "NUMBER=3",
+                      "number=3",
+                      std::string(70, 'x'),
+                      std::string(64, 'X'),
+                      "[GROUPS]",
+                      "1=Roads 5",
+                      std::string(63, 'y')};
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        Lines plain{"[VERSION]", "[LAYERS]", "NUMBER=0", "", "[GROUPS]", "NUMBER=0"};
+        StringList list(plain);
+        std::size_t lastEnd = 0;
+        for (int step = 0; step < 200; ++step) {
+            const std::size_t count = plain.size();
+            switch (pick(9)) {
+                case 0:
+                case 1:
+                case 2: {  // insert, mostly where the last insertion ended
+                    const std::size_t at =
+                        pick(3) != 0 && lastEnd <= count ? lastEnd : pick(count + 1);
+                    Lines lines(pick(4) + 1);
+                    for (auto& line : lines) line = words[pick(words.size())];
+                    plain.insert(plain.begin() + static_cast<std::ptrdiff_t>(at), lines.begin(),
+                                 lines.end());
+                    if (lines.size() == 1 && pick(2) == 0) {
+                        list.Insert(static_cast<int>(at), lines[0]);
+                    } else {
+                        list.InsertLines(static_cast<int>(at), lines);
+                    }
+                    lastEnd = at + lines.size();
+                    break;
+                }
+                case 3: {
+                    const std::string& word = words[pick(words.size())];
+                    plain.push_back(word);
+                    list.Add(word);
+                    break;
+                }
+                case 4:
+                    if (count > 0) {
+                        const std::size_t at = pick(count);
+                        plain[at] = words[pick(words.size())];
+                        list.Put(static_cast<int>(at), plain[at]);
+                    }
+                    break;
+                case 5: {
+                    const std::string& word = words[pick(words.size())];
+                    const auto found = std::find_if(
+                        plain.begin(), plain.end(),
+                        [&](const auto& line) { return EqualsIgnoreCase(line, word); });
+                    EXPECT_EQ(list.IndexOf(word),
+                              found == plain.end() ? -1 : static_cast<int>(found - plain.begin()));
+                    break;
+                }
+                case 6:
+                    if (count > 0) {
+                        const std::size_t at = pick(count);
+                        EXPECT_EQ(list.Get(static_cast<int>(at)), plain[at]);
+                    }
+                    break;
+                case 7:
+                    if (pick(8) == 0 && count > 0) {  // a deletion puts the lines together
+                        const std::size_t at = pick(count);
+                        const std::size_t n = std::min(pick(3), count - at);
+                        plain.erase(plain.begin() + static_cast<std::ptrdiff_t>(at),
+                                    plain.begin() + static_cast<std::ptrdiff_t>(at + n));
+                        list.DeleteLines(static_cast<int>(at), static_cast<int>(n));
+                    }
+                    break;
+                default: {
+                    std::string text;
+                    for (const auto& line : plain) text += line + "\r\n";
+                    EXPECT_EQ(list.ToText(), text);
+                    EXPECT_TRUE(StringList(list) == StringList(plain));
+                }
+            }
+            ASSERT_EQ(list.Count(), static_cast<int>(plain.size()));
+        }
+        // Moved with its held blocks, and what it is moved from is empty.
+        StringList moved(std::move(list));
+        EXPECT_EQ(list.Count(), 0);
+        EXPECT_EQ(moved.ToText(), StringList(plain).ToText());
+        EXPECT_EQ(moved.Lines(), plain);
+    }
 }
 
 }  // namespace

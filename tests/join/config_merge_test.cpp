@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "initext/error.h"
+#include "join/lay_color.h"
 
 namespace quiltera {
 namespace {
@@ -246,6 +248,86 @@ TEST(CarryIconFileSection, Cases) {
         StringList merged(c.merged);
         CarryIconFileSection(merged, StringList(c.source));
         EXPECT_EQ(merged.Lines(), c.result);
+    }
+}
+
+// The join's steps for each map, on a merged list whose inserted entries are held aside, give
+// what the same steps give when every insertion shifts the lines below it at once (Lines()
+// puts the list together after each step). Sections in several orders, counts of 0, a section
+// missing, colour and icon sections appended at the end and found again by the next map.
+TEST(MergeNumberedSection, HeldInsertionsGiveTheLinesOfPlainOnes) {
+    const Lines layers{"[LAYERS]", "NUMBER=2", "0=1 Roads 3", "1=1 Lake 4"};
+    const Lines groups{"[GROUPS]", "NUMBER=1", "0=Roads"};
+    const Lines poi{"[POI]", "A=1", "B=2", "CAT_NUMBER=2", "0=Cities ,5", "1=Towns,1"};
+    const Lines colour{"[COLORS4BITS]", "LAY_COLOR=1 0 9 1"};
+    const Lines icon{"[ICS_FILE]", "FILE=a.ics"};
+    const auto join = [](std::initializer_list<Lines> parts) {
+        Lines all;
+        for (const auto& part : parts) {
+            all.insert(all.end(), part.begin(), part.end());
+            all.push_back("");
+        }
+        return all;
+    };
+    struct Case {
+        const char* what;
+        Lines base;
+        std::vector<Lines> sources;
+    };
+    const Case cases[] = {
+        {"layers, groups, poi in file order; colour and icon carried from map 1",
+         join({layers, groups, poi}),
+         {join({layers, groups, poi, colour, icon}), join({layers, groups, poi, colour})}},
+        {"poi first, layers last, no blank lines between",
+         Lines{"[POI]", "A", "B", "CAT_NUMBER=1", "0=X,1", "[GROUPS]", "NUMBER=1", "0=G",
+               "[LAYERS]", "NUMBER=1", "0=1 L 1"},
+         {join({poi, groups, layers, colour}), join({layers, poi, groups}),
+          join({groups, layers, poi, icon})}},
+        {"counts of 0 in the base and in a source",
+         Lines{"[LAYERS]", "NUMBER=0", "[GROUPS]", "NUMBER=0", "[POI]", "A", "B", "CAT_NUMBER=0"},
+         {join({layers, groups, poi}),
+          Lines{"[LAYERS]", "NUMBER=0", "[GROUPS]", "NUMBER=0", "[POI]", "A", "B", "CAT_NUMBER=0"},
+          join({layers, groups, poi})}},
+        {"a colour header without its line right above the layers",
+         Lines{"[COLORS4BITS]", "[LAYERS]", "NUMBER=1", "0=1 L 1", "[GROUPS]", "NUMBER=0", "[POI]",
+               "A", "B", "CAT_NUMBER=0"},
+         {join({colour, layers, groups, poi}), join({layers, groups, poi, colour})}},
+        {"map 2 lacks its groups: the steps stop there",
+         join({layers, groups, poi}),
+         {join({layers, groups, poi}), join({layers, poi}), join({layers, groups, poi})}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StringList held(c.base), plain(c.base);
+        SectionNames heldNames[3], plainNames[3];
+        const SectionShape* shapes[] = {&kLayersSection, &kGroupsSection, &kPoiSection};
+        for (const auto& lines : c.sources) {
+            const StringList source(lines);
+            std::optional<MergeCounts> counts[3];
+            bool merged = true;
+            for (int s = 0; s < 3 && merged; ++s) {
+                const auto a = MergeNumberedSection(*shapes[s], held, source, heldNames[s]);
+                const auto b = MergeNumberedSection(*shapes[s], plain, source, plainNames[s]);
+                plain.Lines();
+                ASSERT_EQ(a.has_value(), b.has_value());
+                if (a) {
+                    EXPECT_EQ(a->targetCount, b->targetCount);
+                }
+                counts[s] = a;
+                merged = a.has_value();
+            }
+            if (!merged) break;
+            MergeColourSection(held, source, counts[0]->targetCount);
+            MergeColourSection(plain, source, counts[0]->targetCount);
+            plain.Lines();
+            CarryIconFileSection(held, source);
+            CarryIconFileSection(plain, source);
+            plain.Lines();
+            ASSERT_EQ(held.Count(), plain.Count());
+            for (int i = 0; i < plain.Count(); ++i) EXPECT_EQ(held.Get(i), plain.Get(i)) << i;
+        }
+        EXPECT_EQ(held.ToText(), plain.ToText());
+        EXPECT_EQ(held.Lines(), plain.Lines());
     }
 }
 
