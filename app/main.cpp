@@ -11,12 +11,14 @@
 
 #include "app/Join.h"
 #include "app/quit_on_terminate.h"
+#include "initext/heap_tuning.h"
 #include "platform/error_display.h"
 
 #include "dispprop/window/Dispprop.h"
 #include "quiltera_version.h"
 
 int main(int argc, char* argv[]) {
+    quiltera::KeepLargeBlocksApart();
     // Before QApplication, which would need a display.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::cout << "quiltera " QUILTERA_VERSION "\n";

@@ -16,6 +16,7 @@
 #include "bench/io_floor.h"
 #include "bench/platform.h"
 #include "bench/synthetic_maps.h"
+#include "initext/heap_tuning.h"
 #include "join/disk_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
@@ -190,6 +191,8 @@ int Main(const Options& options) {
 }  // namespace quiltera::bench
 
 int main(int argc, char** argv) {
+    // As the programs do, so that the in-process peak is theirs.
+    quiltera::KeepLargeBlocksApart();
     try {
         const auto options = quiltera::bench::ParseOptions(argc, argv);
         if (options.help) {

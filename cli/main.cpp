@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "initext/heap_tuning.h"
 #include "quiltera_version.h"
 
 namespace quiltera::cli {
@@ -61,6 +62,7 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace quiltera::cli
 
 int main(int argc, char** argv) {
+    quiltera::KeepLargeBlocksApart();
     try {
         return quiltera::cli::Run(quiltera::cli::CommandLineArguments(argc, argv));
     } catch (const std::exception& e) {
