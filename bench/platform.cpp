@@ -18,6 +18,10 @@
 // after windows.h, whose types it uses
 #include <psapi.h>
 #else
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -91,6 +95,25 @@ ChildRun RunProgram(const std::vector<std::string>&, const std::vector<std::stri
         "benchmark: runs through the command-line tool are not made on Windows");
 }
 #else
+namespace {
+
+// A child started by posix_spawn shares this process's memory until its exec, and Linux
+// counts the peak of that memory as the child's own: the peak is brought down to what this
+// process holds now (clear_refs 5), which stays far below a join's.
+void ForgetOwnPeak() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+    const int refs = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+    if (refs < 0) return;
+    if (::write(refs, "5", 1) != 1) {
+        // An older kernel: the peak stays, and the figure may be this process's.
+    }
+    ::close(refs);
+}
+
+}  // namespace
+
 ChildRun RunProgram(const std::vector<std::string>& args,
                     const std::vector<std::string>& environment) {
     std::vector<char*> argv;
@@ -109,6 +132,7 @@ ChildRun RunProgram(const std::vector<std::string>& args,
         if (!replaced(*variable)) envp.push_back(*variable);
     }
     envp.push_back(nullptr);
+    ForgetOwnPeak();
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (args.empty() || posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
