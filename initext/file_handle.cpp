@@ -1,6 +1,7 @@
 #include "initext/file_handle.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <utility>
 
@@ -90,8 +91,16 @@ int Flags(FileHandle::Mode mode) {
 FileHandle::FileHandle(const std::filesystem::path& file, Mode mode)
     : fd_(::open(file.c_str(), Flags(mode) | O_CLOEXEC, 0666)) {}
 
-FileHandle::FileHandle(const FileHandle& folder, const char* name, Mode mode)
-    : fd_(::openat(folder.fd_, name, Flags(mode) | O_CLOEXEC, 0666)) {}
+FileHandle::FileHandle(const FileHandle& folder, const char* name, Mode mode, bool keepAccessTime) {
+    const int flags = Flags(mode) | O_CLOEXEC;
+#ifdef O_NOATIME
+    if (keepAccessTime) {
+        fd_ = ::openat(folder.fd_, name, flags | O_NOATIME, 0666);
+        if (fd_ >= 0 || errno != EPERM) return;
+    }
+#endif
+    fd_ = ::openat(folder.fd_, name, flags, 0666);
+}
 
 long FileHandle::ReadSome(char* buffer, std::size_t size) const {
     return ::read(fd_, buffer, size);

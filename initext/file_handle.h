@@ -27,7 +27,9 @@ public:
 #ifndef _WIN32
     // Opens `name` (a name alone) in `folder`, a handle of Mode::kFolder, as its path would:
     // a batch of files of one folder is spared the walk down the folder's path for each.
-    FileHandle(const FileHandle& folder, const char* name, Mode mode);
+    // With `keepAccessTime`, reading it leaves its access time as it was where the platform
+    // allows that (Linux, for the file's owner and root).
+    FileHandle(const FileHandle& folder, const char* name, Mode mode, bool keepAccessTime = false);
 #endif
     FileHandle(FileHandle&& other) noexcept;
     FileHandle& operator=(FileHandle&& other) noexcept;

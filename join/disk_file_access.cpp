@@ -103,7 +103,9 @@ bool HasLayerExtension(const std::basic_string<Char>& name) {
 
 // The two bytes of a layer file, opened once for reading or for update. A join renumbers
 // thousands of files, so this is the file system's own open/seek/read/write, nothing more.
-FileHandle DiskFileAccess::OpenLayer(const fs::path& file, bool update) {
+// Reading an identifier leaves the file's access time alone where it can: thousands of
+// inodes rewritten for it would cost the run more than the reads.
+FileHandle DiskFileAccess::OpenLayer(const fs::path& file, bool update, bool reading) {
     const auto mode = update ? FileHandle::Mode::kUpdate : FileHandle::Mode::kRead;
 #ifndef _WIN32
     const std::string& path = file.native();
@@ -115,7 +117,8 @@ FileHandle DiskFileAccess::OpenLayer(const fs::path& file, bool update) {
             layerFolderHandle_ = FileHandle(fs::path(layerFolder_), FileHandle::Mode::kFolder);
         }
         // A folder that can't be opened (no read permission) is still walked through.
-        if (layerFolderHandle_) return FileHandle(layerFolderHandle_, path.c_str() + cut + 1, mode);
+        if (layerFolderHandle_)
+            return FileHandle(layerFolderHandle_, path.c_str() + cut + 1, mode, reading);
     }
 #endif
     return FileHandle(file, mode);
@@ -180,7 +183,7 @@ std::vector<fs::path> DiskFileAccess::ListLayerFiles(const fs::path& dir) {
 }
 
 int DiskFileAccess::ReadLayerId(const fs::path& file) {
-    const FileHandle layer = OpenLayer(file, false);
+    const FileHandle layer = OpenLayer(file, false, true);
     if (!layer) return -1;
     unsigned char bytes[2];
     const bool read = ReadAt(layer, bytes);
@@ -189,9 +192,9 @@ int DiskFileAccess::ReadLayerId(const fs::path& file) {
 
 LayerState DiskFileAccess::ReadLayerState(const fs::path& file) {
     // Opened for update straight away, so that the check costs no second open.
-    FileHandle layer = OpenLayer(file, true);
+    FileHandle layer = OpenLayer(file, true, true);
     const bool update = static_cast<bool>(layer);
-    if (!update) layer = OpenLayer(file, false);
+    if (!update) layer = OpenLayer(file, false, true);
     if (!layer) return {};
     unsigned char bytes[2];
     const bool read = ReadAt(layer, bytes);
@@ -204,7 +207,7 @@ LayerState DiskFileAccess::ReadLayerState(const fs::path& file) {
 bool DiskFileAccess::WriteLayerId(const fs::path& file, int value) {
     if (value < 0 || value > 65535) return false;
     // Opened for update, never created or truncated ("r+b").
-    FileHandle layer = OpenLayer(file, true);
+    FileHandle layer = OpenLayer(file, true, false);
     if (!layer) return false;
     const unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xFF),
                                     static_cast<unsigned char>(value >> 8)};

@@ -33,7 +33,7 @@ public:
     bool WriteLayerId(const std::filesystem::path& file, int value) override;
 
 private:
-    FileHandle OpenLayer(const std::filesystem::path& file, bool update);
+    FileHandle OpenLayer(const std::filesystem::path& file, bool update, bool reading);
     void ForgetLayerFolder();
 
     std::string layerFolder_;  // the path of layerFolderHandle_

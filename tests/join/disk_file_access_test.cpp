@@ -2,6 +2,11 @@
 
 #include <system_error>
 
+#ifdef __linux__
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 #include "join/disk_file_access.h"
 #include "join/map_files.h"
 #include "tests/join/workspace.h"
@@ -111,6 +116,24 @@ TEST(DiskFileAccess, LayerFilesAreThoseTheirPathsNameNow) {
     std::filesystem::current_path(here);
     EXPECT_EQ(relative, 2000);
 }
+
+#ifdef __linux__
+// Reading thousands of identifiers mustn't rewrite thousands of inodes for their access time.
+TEST(DiskFileAccess, ReadingAnIdentifierKeepsTheAccessTime) {
+    Workspace ws;
+    ws.Layer("m/a.lay", 1000);
+    const std::string file = ws.Path("m/a.lay").string();
+    // An access time before the change time: a relatime file system would renew it on a read.
+    const timespec times[2] = {{1000000000, 0}, {0, UTIME_OMIT}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    DiskFileAccess disk;
+    EXPECT_EQ(disk.ReadLayerState(ws.Path("m/a.lay")).id, 1000);
+    EXPECT_EQ(disk.ReadLayerId(ws.Path("m/a.lay")), 1000);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_atim.tv_sec, 1000000000);
+}
+#endif
 
 }  // namespace
 }  // namespace quiltera
