@@ -105,7 +105,8 @@ bool HasLayerExtension(const std::basic_string<Char>& name) {
 // thousands of files, so this is the file system's own open/seek/read/write, nothing more.
 // Reading an identifier leaves the file's access time alone where it can: thousands of
 // inodes rewritten for it would cost the run more than the reads.
-FileHandle DiskFileAccess::OpenLayer(const fs::path& file, bool update, bool reading) {
+FileHandle DiskFileAccess::OpenLayer(const fs::path& file, bool update,
+                                     [[maybe_unused]] bool reading) {
     const auto mode = update ? FileHandle::Mode::kUpdate : FileHandle::Mode::kRead;
 #ifndef _WIN32
     const std::string& path = file.native();
