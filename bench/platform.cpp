@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "initext/file_handle.h"
@@ -53,14 +54,24 @@ std::uintmax_t ReadAll(const std::filesystem::path& file) {
 
 void WriteDurably(const std::filesystem::path& file, std::uintmax_t size) {
     static const std::vector<char> buffer(kBlock, 'x');
-    FileHandle handle(file, FileHandle::Mode::kCreateTruncate);
-    if (!handle) Fail("create", file);
+    std::filesystem::path fresh = file;
+    fresh += ".new";
+    FileHandle handle(fresh, FileHandle::Mode::kCreateTruncate);
+    if (!handle) Fail("create", fresh);
     while (size > 0) {
         const unsigned chunk = size < kBlock ? static_cast<unsigned>(size) : kBlock;
-        if (handle.WriteSome(buffer.data(), chunk) != static_cast<long>(chunk)) Fail("write", file);
+        if (handle.WriteSome(buffer.data(), chunk) != static_cast<long>(chunk))
+            Fail("write", fresh);
         size -= chunk;
     }
-    if (handle.Sync() != 0 || handle.Close() != 0) Fail("flush", file);
+    if (handle.Sync() != 0 || handle.Close() != 0) Fail("flush", fresh);
+    std::error_code ec;
+    std::filesystem::rename(fresh, file, ec);
+    if (ec) Fail("rename", fresh);
+#ifndef _WIN32
+    const FileHandle folder(file.parent_path(), FileHandle::Mode::kFolder);
+    if (!folder || folder.Sync() != 0) Fail("flush", file.parent_path());
+#endif
 }
 
 void ReadAndWriteLayerId(const std::filesystem::path& file) {

@@ -14,8 +14,9 @@ namespace quiltera::bench {
 // Reads the whole file in large blocks; returns the number of bytes read.
 std::uintmax_t ReadAll(const std::filesystem::path& file);
 
-// Creates `file` with `size` bytes, flushes them to disk and closes it: the least a durable
-// write of that many bytes costs.
+// Writes `size` bytes under a new name beside `file`, flushes them to disk, renames the new
+// file over `file` and flushes the folder: the least a durable replacement of a file with
+// that many bytes costs.
 void WriteDurably(const std::filesystem::path& file, std::uintmax_t size);
 
 // Opens the layer file, reads bytes 8 and 9, closes; opens it again, writes the same two bytes
