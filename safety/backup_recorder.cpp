@@ -228,6 +228,23 @@ void BackupRecorder::CountWritten(std::size_t writes) {
     if (writes == 1) ++changed_;
 }
 
+template <typename States>
+void BackupRecorder::RecordWrite(std::size_t index, bool first, PathKey identity,
+                                 BackupEntry& entry, States& written) {
+    try {
+        Journal(manifest::RecordToJson(NumberOf(index), entry).dump());
+    } catch (const Error&) {
+        written.pop_back();
+        throw;
+    }
+    // Only a record that reached the journal counts.
+    CountWritten(written.size());
+    if (first) {
+        index_.emplace(std::move(identity), index);
+        AddEntry(std::move(entry));
+    }
+}
+
 void BackupRecorder::BeforeText(const fs::path& file, std::optional<std::string_view> newBytes) {
     if (set_.folder.empty()) {
         if (IsOtherThanRegularFile(file)) return;
@@ -261,22 +278,11 @@ void BackupRecorder::BeforeText(const fs::path& file, std::optional<std::string_
             next = {true, StoreBlob(number + ".new" + std::to_string(entry.writtenTexts.size() + 1),
                                     *newBytes)};
         }
+        // The stored texts' names are on disk before the file they keep is written.
+        if (unsynced_) SyncSetFolder(set_.folder);
+        unsynced_ = false;
         entry.writtenTexts.push_back(next);
-        try {
-            // The stored texts' names are on disk before the file they keep is written.
-            if (unsynced_) SyncSetFolder(set_.folder);
-            unsynced_ = false;
-            Journal(manifest::RecordToJson(NumberOf(index), entry).dump());
-        } catch (const Error&) {
-            entry.writtenTexts.pop_back();
-            throw;
-        }
-        // Only a record that reached the journal counts.
-        CountWritten(entry.writtenTexts.size());
-        if (first) {
-            index_.emplace(std::move(identity), index);
-            AddEntry(std::move(fresh));
-        }
+        RecordWrite(index, first, std::move(identity), entry, entry.writtenTexts);
     } catch (const Error& e) {
         Fail(file, e.what());
     }
@@ -304,17 +310,7 @@ void BackupRecorder::BeforeLayerId(const fs::path& file, int oldId, int newId) {
         }
         BackupEntry& entry = first ? fresh : set_.entries[index];
         entry.writtenIds.push_back(newId);
-        try {
-            Journal(manifest::RecordToJson(NumberOf(index), entry).dump());
-        } catch (const Error&) {
-            entry.writtenIds.pop_back();
-            throw;
-        }
-        CountWritten(entry.writtenIds.size());
-        if (first) {
-            index_.emplace(std::move(identity), index);
-            AddEntry(std::move(fresh));
-        }
+        RecordWrite(index, first, std::move(identity), entry, entry.writtenIds);
     } catch (const Error& e) {
         Fail(file, e.what());
     }

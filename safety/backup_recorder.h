@@ -77,6 +77,12 @@ private:
     // The plan's layer files that were readable; with `writtenOnly`, those the run wrote.
     LayerTable PlannedTable(bool writtenOnly) const;
     void Journal(const std::string& line);
+    // Journals `entry` (number `index`) with the state just added to `written`, one of its
+    // lists of written states; when the journal can't take it, the state goes again and the
+    // error goes up. A `first` entry (not the set's yet) then joins the set under `identity`.
+    template <typename States>
+    void RecordWrite(std::size_t index, bool first, PathKey identity, BackupEntry& entry,
+                     States& written);
     void CountWritten(std::size_t writes);
     [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& reason) const;
 
