@@ -36,13 +36,7 @@ public:
 
     bool Confirm(QWidget*, const QString& text) override {
         confirmTexts.append(text);
-        if (confirmAnswers.empty()) {
-            ADD_FAILURE() << "unexpected confirmation: " << text.toStdString();
-            return false;
-        }
-        const bool answer = confirmAnswers.front();
-        confirmAnswers.pop_front();
-        return answer;
+        return NextConfirmAnswer(text);
     }
     void Message(QWidget*, const QString& text) override { messages.append(text); }
     void Failure(QWidget*, const QString& text, const QString& note) override {
@@ -52,13 +46,7 @@ public:
     bool ConfirmFiles(QWidget*, const QString& text, const QString& note,
                       const QStringList& files) override {
         fileQuestions.push_back({text, note, files});
-        if (confirmAnswers.empty()) {
-            ADD_FAILURE() << "unexpected confirmation: " << text.toStdString();
-            return false;
-        }
-        const bool answer = confirmAnswers.front();
-        confirmAnswers.pop_front();
-        return answer;
+        return NextConfirmAnswer(text);
     }
     bool ChooseDirectory(QWidget*, QString& path) override {
         chooserStarts.append(path);
@@ -73,6 +61,18 @@ public:
         return true;
     }
     void ShowError(QWidget*, const QString& message) override { errors.append(message); }
+
+private:
+    // The next of confirmAnswers for the question `text`; an unexpected question fails the test.
+    bool NextConfirmAnswer(const QString& text) {
+        if (confirmAnswers.empty()) {
+            ADD_FAILURE() << "unexpected confirmation: " << text.toStdString();
+            return false;
+        }
+        const bool answer = confirmAnswers.front();
+        confirmAnswers.pop_front();
+        return answer;
+    }
 };
 
 }  // namespace quiltera::testing
