@@ -39,11 +39,12 @@ constexpr char kFillProperty[] = "quilteraFill";
 QString Slice(const StringList& lines, std::size_t from, std::size_t to) {
     std::string text;
     std::size_t size = 0;
-    for (std::size_t i = from; i < to; ++i) size += lines.Lines()[i].size() + 1;
+    const auto line = [&lines](std::size_t i) { return lines.Get(static_cast<int>(i)); };
+    for (std::size_t i = from; i < to; ++i) size += line(i).size() + 1;
     text.reserve(size);
     for (std::size_t i = from; i < to; ++i) {
         if (i > from) text += '\n';
-        text += lines.Lines()[i];
+        text += line(i);
     }
     return FromFileText(text);
 }
@@ -67,7 +68,7 @@ void AppendSlices(QPointer<QPlainTextEdit> memo, std::shared_ptr<std::vector<QSt
 void ShowFileLines(QPlainTextEdit& memo, const StringList& lines) {
     const int fill = memo.property(kFillProperty).toInt() + 1;
     memo.setProperty(kFillProperty, fill);
-    const std::size_t count = lines.Lines().size();
+    const auto count = static_cast<std::size_t>(lines.Count());
     memo.document()->setUndoRedoEnabled(true);
     memo.setPlainText(Slice(lines, 0, std::min(count, kSliceLines)));
     if (count <= kSliceLines) return;

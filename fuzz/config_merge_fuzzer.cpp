@@ -41,7 +41,7 @@ int CheckSection(const SectionShape& shape, StringList& merged, const StringList
 void CheckColourLines(const StringList& merged, const StringList& source) {
     const int lines = std::min(source.Count(), 32);
     for (int i = 0; i < lines; ++i) {
-        const std::string& line = source.Get(i);
+        const std::string_view line = source.Get(i);
         ShiftLayColorLine(line, i);
         if (merged.Count() > 0) MergeLayColorLines(merged.Get(0), line);
     }

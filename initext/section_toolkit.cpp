@@ -108,7 +108,7 @@ bool SplitKeyValue(std::string_view line, std::string& key, std::string& value) 
 int KeyValueLinesEnd(const StringList& lines, int header) {
     int end = header + 1;
     for (; end < lines.Count(); ++end) {
-        const std::string& line = lines.Get(end);
+        const std::string_view line = lines.Get(end);
         const bool isHeader = line.size() >= 2 && line.front() == '[' && line.back() == ']';
         if (isHeader || line.find('=') == std::string::npos) break;
     }
@@ -153,7 +153,8 @@ void WriteNumberedBlock(std::string_view header, std::string_view countKey, int 
     const std::vector<int> entryLines = EntryLines(lines, *block);
     std::vector<bool> written(entryLines.size(), false);
     int placed = 0;
-    for (const auto& entry : entries.Lines()) {
+    for (int e = 0; e < entries.Count(); ++e) {
+        const std::string_view entry = entries.Get(e);
         const auto number = EntryNumber(entry);
         if (!number || *number >= static_cast<std::int64_t>(entryLines.size())) continue;
         const auto n = static_cast<std::size_t>(*number);

@@ -26,13 +26,17 @@ std::uint64_t SizeBit(std::size_t size) {
     return std::uint64_t{1} << std::min<std::size_t>(size, 63);
 }
 
+// Room for lines put or added one by one: large enough that their blocks are few, small enough
+// that a short list doesn't hold much more than it needs.
+constexpr std::size_t kBlockBytes = 64 * 1024;
+
 // Inserts before `at`, growing by half rather than doubling: a join inserts section after
 // section, and doubling would hold up to twice the line slots it needs. Still linear.
-void InsertInto(std::vector<std::string>& into, std::size_t at, std::vector<std::string>& lines) {
+template <typename Line>
+void InsertInto(std::vector<Line>& into, std::size_t at, std::vector<Line>& lines) {
     const std::size_t needed = into.size() + lines.size();
     if (needed > into.capacity()) into.reserve(std::max(needed, into.size() + into.size() / 2));
-    into.insert(into.begin() + static_cast<std::ptrdiff_t>(at),
-                std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+    into.insert(into.begin() + static_cast<std::ptrdiff_t>(at), lines.begin(), lines.end());
 }
 
 }  // namespace
@@ -47,14 +51,56 @@ bool StringList::Held::MayHold(std::string_view text) const {
     return text.empty() || firsts.test(FoldCase(static_cast<unsigned char>(text[0])));
 }
 
+StringList::StringList(const std::vector<std::string>& lines) {
+    std::size_t bytes = 0;
+    for (const auto& line : lines) bytes += line.size();
+    ReserveBytes(bytes);
+    lines_.reserve(lines.size());
+    for (const auto& line : lines) lines_.push_back(Keep(line));
+}
+
+StringList::StringList(const StringList& other) {
+    std::size_t bytes = 0;
+    other.ForEach([&bytes](Line line) { bytes += line.size(); });
+    ReserveBytes(bytes);
+    lines_.reserve(static_cast<std::size_t>(other.Count()));
+    other.ForEach([this](Line line) { lines_.push_back(Keep(line)); });
+}
+
+StringList& StringList::operator=(const StringList& other) {
+    if (this != &other) *this = StringList(other);
+    return *this;
+}
+
 StringList& StringList::operator=(StringList&& other) noexcept {
     if (this == &other) return *this;
+    bytes_ = std::move(other.bytes_);
     lines_ = std::move(other.lines_);
     blocks_ = std::move(other.blocks_);
     held_ = std::exchange(other.held_, 0);
+    other.bytes_.clear();
     other.lines_.clear();
     other.blocks_.clear();
     return *this;
+}
+
+void StringList::ReserveBytes(std::size_t bytes) {
+    if (!bytes_.empty()) {
+        const std::string& last = *bytes_.back();
+        if (last.capacity() - last.size() >= bytes) return;
+    }
+    auto block = std::make_unique<std::string>();
+    block->reserve(std::max(bytes, kBlockBytes));
+    bytes_.push_back(std::move(block));
+}
+
+StringList::Line StringList::Keep(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    ReserveBytes(bytes.size());
+    std::string& block = *bytes_.back();
+    const std::size_t at = block.size();
+    block.append(bytes);  // within its capacity: nothing moves
+    return {block.data() + at, bytes.size()};
 }
 
 StringList::Place StringList::Find(std::size_t i) const {
@@ -68,37 +114,49 @@ StringList::Place StringList::Find(std::size_t i) const {
     return {std::string::npos, i - shift};
 }
 
-const std::string& StringList::Get(int i) const {
+std::string_view StringList::Get(int i) const {
     CheckIndex(i, Count() - 1, Count());
     const Place place = Find(static_cast<std::size_t>(i));
     if (place.block == std::string::npos) return lines_[place.index];
     return blocks_[place.block].lines[place.index];
 }
 
-void StringList::Put(int i, std::string line) {
+void StringList::Put(int i, std::string_view line) {
     CheckIndex(i, Count() - 1, Count());
+    const Line kept = Keep(line);
     const Place place = Find(static_cast<std::size_t>(i));
     if (place.block == std::string::npos) {
-        lines_[place.index] = std::move(line);
+        lines_[place.index] = kept;
         return;
     }
     Held& block = blocks_[place.block];
-    block.Note(line);
-    block.lines[place.index] = std::move(line);
+    block.Note(kept);
+    block.lines[place.index] = kept;
 }
 
-void StringList::Insert(int i, std::string line) {
-    std::vector<std::string> lines;
-    lines.push_back(std::move(line));
-    InsertLines(i, std::move(lines));
-}
-
-void StringList::InsertLines(int i, std::vector<std::string> lines) {
+void StringList::Insert(int i, std::string_view line) {
     CheckIndex(i, Count(), Count());
-    if (!lines.empty()) Hold(static_cast<std::size_t>(i), std::move(lines));
+    Hold(static_cast<std::size_t>(i), {Keep(line)});
 }
 
-void StringList::Hold(std::size_t i, std::vector<std::string> lines) {
+void StringList::InsertLines(int i, StringList lines) {
+    CheckIndex(i, Count(), Count());
+    if (lines.Count() == 0) return;
+    lines.Flatten();
+    for (auto& block : lines.bytes_) bytes_.push_back(std::move(block));
+    Hold(static_cast<std::size_t>(i), std::move(lines.lines_));
+}
+
+void StringList::InsertLines(int i, const std::vector<std::string>& lines) {
+    CheckIndex(i, Count(), Count());
+    if (lines.empty()) return;
+    std::vector<Line> kept;
+    kept.reserve(lines.size());
+    for (const auto& line : lines) kept.push_back(Keep(line));
+    Hold(static_cast<std::size_t>(i), std::move(kept));
+}
+
+void StringList::Hold(std::size_t i, std::vector<Line> lines) {
     std::size_t shift = 0;
     std::size_t b = 0;
     for (; b < blocks_.size(); ++b) {
@@ -107,7 +165,7 @@ void StringList::Hold(std::size_t i, std::vector<std::string> lines) {
         if (i < start) break;
         // Where a block ends, its lines and the new ones stand side by side: it takes them.
         if (i <= start + block.lines.size()) {
-            for (const auto& line : lines) block.Note(line);
+            for (const auto line : lines) block.Note(line);
             held_ += lines.size();
             InsertInto(block.lines, i - start, lines);
             return;
@@ -120,7 +178,7 @@ void StringList::Hold(std::size_t i, std::vector<std::string> lines) {
     } else if (blocks_.size() < kMaxBlocks) {
         held_ += lines.size();
         Held block{at, std::move(lines), 0, {}};
-        for (const auto& line : block.lines) block.Note(line);
+        for (const auto line : block.lines) block.Note(line);
         blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b), std::move(block));
     } else {
         Flatten();
@@ -130,11 +188,9 @@ void StringList::Hold(std::size_t i, std::vector<std::string> lines) {
 
 void StringList::Flatten() const {
     if (blocks_.empty()) return;
-    std::vector<std::string> all;
+    std::vector<Line> all;
     all.reserve(lines_.size() + held_);
-    const auto move = [&all](auto begin, auto end) {
-        all.insert(all.end(), std::make_move_iterator(begin), std::make_move_iterator(end));
-    };
+    const auto move = [&all](auto begin, auto end) { all.insert(all.end(), begin, end); };
     std::size_t from = 0;
     for (Held& block : blocks_) {
         move(lines_.begin() + static_cast<std::ptrdiff_t>(from),
@@ -148,28 +204,27 @@ void StringList::Flatten() const {
     held_ = 0;
 }
 
-const std::vector<std::string>& StringList::Lines() const {
-    Flatten();
-    return lines_;
+std::vector<std::string> StringList::Lines() const {
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(Count()));
+    ForEach([&lines](Line line) { lines.emplace_back(line); });
+    return lines;
 }
 
-std::vector<std::string>& StringList::Lines() {
-    Flatten();
-    return lines_;
-}
-
-void StringList::Add(std::string line) {
+void StringList::Add(std::string_view line) {
+    const Line kept = Keep(line);
     if (!blocks_.empty() && blocks_.back().at == lines_.size()) {
         Held& last = blocks_.back();
-        last.Note(line);
-        last.lines.push_back(std::move(line));
+        last.Note(kept);
+        last.lines.push_back(kept);
         ++held_;
     } else {
-        lines_.push_back(std::move(line));
+        lines_.push_back(kept);
     }
 }
 
 void StringList::Clear() {
+    bytes_.clear();
     lines_.clear();
     blocks_.clear();
     held_ = 0;
@@ -193,8 +248,7 @@ void StringList::DeleteLines(int i, int count) {
 int StringList::IndexOf(std::string_view text) const {
     // The size first: a search over a merged configuration passes a hundred thousand lines,
     // and most of them stand in blocks that hold no line of that size.
-    const auto search = [text](const std::vector<std::string>& lines, std::size_t begin,
-                               std::size_t end) {
+    const auto search = [text](const std::vector<Line>& lines, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             if (lines[i].size() == text.size() && EqualsIgnoreCase(lines[i], text)) return i;
         }
@@ -216,13 +270,11 @@ int StringList::IndexOf(std::string_view text) const {
     return found == std::string::npos ? -1 : static_cast<int>(found + shift);
 }
 
-StringList StringList::FromText(std::string_view bytes) {
-    StringList list;
-    if (bytes.empty()) return list;
+void StringList::SplitInto(std::string_view bytes) {
     const char* data = bytes.data();
     const std::size_t size = bytes.size();
     // Sized once for the usual line ends; memchr finds them far faster than a byte loop.
-    list.lines_.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    lines_.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     const auto find = [data](char c, std::size_t from, std::size_t to) {
         const void* at = std::memchr(data + from, c, to - from);
         return at ? static_cast<std::size_t>(static_cast<const char*>(at) - data) : to;
@@ -231,10 +283,19 @@ StringList StringList::FromText(std::string_view bytes) {
     for (std::size_t start = 0; start < size;) {
         if (lf < start) lf = find('\n', start, size);
         const std::size_t end = find('\r', start, lf);
-        list.lines_.emplace_back(bytes.substr(start, end - start));
+        lines_.push_back(bytes.substr(start, end - start));
         if (end == size) break;
         start = end + ((data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ? 2 : 1);
     }
+}
+
+StringList StringList::FromText(std::string_view bytes) { return FromText(std::string(bytes)); }
+
+StringList StringList::FromText(std::string&& bytes) {
+    StringList list;
+    if (bytes.empty()) return list;
+    list.bytes_.push_back(std::make_unique<std::string>(std::move(bytes)));
+    list.SplitInto(*list.bytes_.back());
     return list;
 }
 
@@ -243,7 +304,7 @@ void StringList::ForEach(Visit visit) const {
     std::size_t from = 0;
     for (const Held& block : blocks_) {
         for (std::size_t i = from; i < block.at; ++i) visit(lines_[i]);
-        for (const auto& line : block.lines) visit(line);
+        for (const auto line : block.lines) visit(line);
         from = block.at;
     }
     for (std::size_t i = from; i < lines_.size(); ++i) visit(lines_[i]);
@@ -252,14 +313,21 @@ void StringList::ForEach(Visit visit) const {
 std::string StringList::ToText() const {
     // In place, without putting the blocks together: the text is the large one here.
     std::size_t size = 0;
-    ForEach([&size](const std::string& line) { size += line.size() + 2; });
+    ForEach([&size](Line line) { size += line.size() + 2; });
     std::string text;
     text.reserve(size);
-    ForEach([&text](const std::string& line) {
+    ForEach([&text](Line line) {
         text += line;
         text += "\r\n";
     });
     return text;
+}
+
+bool operator==(const StringList& a, const StringList& b) {
+    if (a.Count() != b.Count()) return false;
+    a.Flatten();
+    b.Flatten();
+    return a.lines_ == b.lines_;
 }
 
 void StringList::LoadFromFile(const std::filesystem::path& file) {

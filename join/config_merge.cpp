@@ -48,23 +48,19 @@ void FillNames(const SectionShape& shape, const StringList& target, const Block&
     names.filled = true;
 }
 
-// "<number>=<value>", the number written straight into the entry.
-std::string Entry(int number, std::string_view value) {
+// "<number>=<value>" into `entry`, the number written straight in.
+void MakeEntry(int number, std::string_view value, std::string& entry) {
     char digits[16];
     const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    const auto length = static_cast<std::size_t>(end - digits);
-    std::string entry;
-    entry.reserve(length + 1 + value.size());
-    entry.append(digits, length);
+    entry.assign(digits, static_cast<std::size_t>(end - digits));
     entry += '=';
     entry += value;
-    return entry;
 }
 
 // The source's entries numbered on from `first`, clashing names renamed against `names`
 // (noted there, and renamed ones added; EndMerge is the caller's).
-std::vector<std::string> SourceEntries(const SectionShape& shape, const StringList& source,
-                                       const Block& from, int first, NameList& names) {
+StringList SourceEntries(const SectionShape& shape, const StringList& source, const Block& from,
+                         int first, NameList& names) {
     // Views into the source, which stays as it is throughout.
     const auto count = static_cast<std::size_t>(from.count);
     std::vector<std::string_view> values(count);
@@ -83,15 +79,22 @@ std::vector<std::string> SourceEntries(const SectionShape& shape, const StringLi
     std::vector<bool> clashes(count, false);
     for (std::size_t i = 0; i < count; ++i)
         clashes[i] = !sourceNames[i].empty() && names.NoteOrClash(sourceNames[i]);
-    std::vector<std::string> entries(count);
+    // The entries' bytes in one block: the values and the numbers, renamings aside.
+    std::size_t valueBytes = 0;
+    for (const auto value : values) valueBytes += value.size() + 8;
+    StringList entries;
+    entries.ReserveBytes(valueBytes);
+    std::string entry;
     for (std::size_t i = 0; i < count; ++i) {
         const int number = first + static_cast<int>(i);
         if (!clashes[i]) {
-            entries[i] = Entry(number, values[i]);
-            continue;
+            MakeEntry(number, values[i], entry);
+        } else {
+            const std::string name = MakeUniqueName(sourceNames[i], names);
+            MakeEntry(number, ReplaceField(values[i], shape.nameField, name, shape.separator),
+                      entry);
         }
-        const std::string name = MakeUniqueName(sourceNames[i], names);
-        entries[i] = Entry(number, ReplaceField(values[i], shape.nameField, name, shape.separator));
+        entries.Add(entry);
     }
     return entries;
 }
@@ -119,7 +122,7 @@ std::optional<MergeCounts> MergeNumberedSection(const SectionShape& shape, Strin
     }
 
     if (!names.filled || names.entries != to.count) FillNames(shape, target, to, names);
-    std::vector<std::string> entries = SourceEntries(shape, source, from, to.count, names.names);
+    StringList entries = SourceEntries(shape, source, from, to.count, names.names);
     // For the next merge: exactly the names of the target's entries, as a fresh list would hold.
     names.names.EndMerge();
     names.entries = to.count + from.count;
@@ -135,8 +138,8 @@ void CarryIconFileSection(StringList& merged, const StringList& source) {
     if (merged.IndexOf(kHeader) >= 0) return;
     const int t = source.IndexOf(kHeader);
     if (t < 0) return;
-    std::vector<std::string> lines{"", source.Get(t)};
-    if (t + 1 < source.Count()) lines.push_back(source.Get(t + 1));
+    std::vector<std::string> lines{"", std::string(source.Get(t))};
+    if (t + 1 < source.Count()) lines.emplace_back(source.Get(t + 1));
     merged.InsertLines(merged.Count(), std::move(lines));
 }
 

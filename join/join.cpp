@@ -69,15 +69,16 @@ bool MergeConfigurations(const std::string& mainDir, const StringList& maps, Joi
             return Fail(host, "export.cfg doesn't exist for map " + dir);
     }
     LayerIdSet taken;
-    if (!RebaseMap(maps.Get(0), kFirstLayerId, taken, host, files)) return false;
-    const auto baseFile = MapFilePath(maps.Get(0), "export.cfg");
+    const std::string first(maps.Get(0));
+    if (!RebaseMap(first, kFirstLayerId, taken, host, files)) return false;
+    const auto baseFile = MapFilePath(first, "export.cfg");
     StringList merged = files.ReadText(baseFile);
     const CountPlaces places(baseFile, merged);
     {
         // The name tables end here, before the large text of the write is made.
         SectionNames layerNames, groupNames, poiNames;
         for (int k = 1; k < maps.Count(); ++k) {
-            const std::string& dir = maps.Get(k);
+            const std::string dir(maps.Get(k));
             const auto sourceFile = MapFilePath(dir, "export.cfg");
             const StringList source = files.ReadText(sourceFile);
             const auto layers =
@@ -107,7 +108,7 @@ bool JoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinHos
 
     std::vector<std::string> references;
     for (int i = 0; i < workingList.Count(); ++i) {
-        auto reference = MapReference(workingList.Get(i), i);
+        auto reference = MapReference(std::string(workingList.Get(i)), i);
         // One text whatever the map.
         if (!reference) return Fail(host, "error creating ini name for map 1");
         references.push_back(std::move(*reference));

@@ -20,7 +20,7 @@ std::optional<MainMapIni> StartJoinRun(std::string_view failPrefix, const std::s
     if (workingList.Count() < 2) return fail("less than 2 valid maps selected");
     if (repeated == RepeatedMaps::Refuse) {
         if (const auto repeat = FirstRepeatedMap(workingList))
-            return fail("duplicate entry for map " + workingList.Get(*repeat));
+            return fail("duplicate entry for map " + std::string(workingList.Get(*repeat)));
     }
 
     MainMapIni ini{files.ReadText(mainIni), 0};

@@ -94,7 +94,8 @@ void MergeColourSection(StringList& merged, const StringList& source, int layerO
     std::string shifted = ShiftLayColorLine(source.Get(s + 1), layerOffset);
     const int h = merged.IndexOf(kHeader);
     if (h < 0) {
-        merged.InsertLines(merged.Count(), {"", source.Get(s), std::move(shifted)});
+        merged.InsertLines(merged.Count(),
+                           std::vector<std::string>{"", std::string(source.Get(s)), shifted});
     } else if (!HasColourLine(merged, h)) {
         merged.Insert(h + 1, std::move(shifted));
     } else {

@@ -74,14 +74,12 @@ std::string CopyFailureText(const std::string& text, const CopyResult& copy) {
 }
 
 void DropMapsWithoutIni(StringList& list, FileAccess& files) {
-    auto& dirs = list.Lines();
-    dirs.erase(std::remove_if(dirs.begin(), dirs.end(),
-                              [&](const std::string& dir) {
-                                  // An empty text names no directory, not the working one.
-                                  return dir.empty() ||
-                                         !files.FileExists(MapFilePath(dir, "map.ini"));
-                              }),
-               dirs.end());
+    StringList kept;
+    for (const std::string& dir : list.Lines()) {
+        // An empty text names no directory, not the working one.
+        if (!dir.empty() && files.FileExists(MapFilePath(dir, "map.ini"))) kept.Add(dir);
+    }
+    list = std::move(kept);
 }
 
 StringList JoinWorkingList(const std::string& mainDir, const std::vector<std::string>& sources) {

@@ -23,7 +23,7 @@ bool UnjoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinH
 
     // Last map first, so that map 0's reference is the one left in the main text.
     for (int i = workingList.Count() - 1; i >= 0; --i) {
-        const std::string& dir = workingList.Get(i);
+        const std::string dir(workingList.Get(i));
         const RebaseResult rebased = RebaseLayerIds(files, MapDirPath(dir), kFirstLayerId);
         if (rebased.status != RebaseStatus::Done)
             return Fail(host, RebaseFailureText(rebased, dir));
@@ -36,7 +36,7 @@ bool UnjoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinH
     host.ShowMapIni(text);
     files.WriteText(MapFilePath(mainDir, "map.ini"), text);
 
-    const auto source = MapFilePath(workingList.Get(0), "export.cfg");
+    const auto source = MapFilePath(std::string(workingList.Get(0)), "export.cfg");
     if (!files.FileExists(source)) return Fail(host, "export.cfg doesn't exist for map 1");
     const CopyResult copy = files.CopyOver(source, MapFilePath(mainDir, "export.cfg"));
     if (!copy)

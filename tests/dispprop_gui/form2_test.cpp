@@ -58,7 +58,7 @@ protected:
         int p = 0;
         form.ShowLayer(0, p);
     }
-    std::string Line(int i) const { return form.LayerLines().Get(i); }
+    std::string Line(int i) const { return std::string(form.LayerLines().Get(i)); }
 
     void ClickLayer(int row) {
         QListWidgetItem* item = form.ListBox1->item(row);

@@ -191,8 +191,10 @@ TEST(StringList, HeldInsertionsReadAsAPlainVector) {
                                  lines.end());
                     if (lines.size() == 1 && pick(2) == 0) {
                         list.Insert(static_cast<int>(at), lines[0]);
-                    } else {
+                    } else if (pick(2) == 0) {
                         list.InsertLines(static_cast<int>(at), lines);
+                    } else {  // a list's bytes handed over, the list gone right after
+                        list.InsertLines(static_cast<int>(at), StringList(lines));
                     }
                     lastEnd = at + lines.size();
                     break;
@@ -204,10 +206,13 @@ TEST(StringList, HeldInsertionsReadAsAPlainVector) {
                     break;
                 }
                 case 4:
-                    if (count > 0) {
+                    if (count > 0) {  // a view of the line replaced keeps what it showed
                         const std::size_t at = pick(count);
+                        const std::string_view before = list.Get(static_cast<int>(at));
+                        const std::string old = plain[at];
                         plain[at] = words[pick(words.size())];
                         list.Put(static_cast<int>(at), plain[at]);
+                        EXPECT_EQ(before, old);
                     }
                     break;
                 case 5: {
@@ -249,6 +254,28 @@ TEST(StringList, HeldInsertionsReadAsAPlainVector) {
         EXPECT_EQ(moved.ToText(), StringList(plain).ToText());
         EXPECT_EQ(moved.Lines(), plain);
     }
+}
+
+// Lines put from the list's own lines, and more bytes than one block of them holds: every line
+// keeps its bytes however its neighbours were made.
+TEST(StringList, LinesKeepTheirBytesAcrossBlocks) {
+    Lines plain;
+    StringList list;
+    for (int i = 0; i < 300; ++i) {
+        plain.push_back(std::string(1000 + i, static_cast<char>('a' + i % 26)));
+        list.Add(plain.back());
+    }
+    for (int i = 0; i < 300; i += 7) {
+        const int from = (i * 31) % 300;
+        plain[static_cast<std::size_t>(i)] = plain[static_cast<std::size_t>(from)];
+        list.Put(i, list.Get(from));
+    }
+    list.InsertLines(150, StringList::FromText(std::string(70000, 'z') + "\r\nend"));
+    plain.insert(plain.begin() + 150, {std::string(70000, 'z'), "end"});
+    const StringList copy = list;
+    list = StringList({"other"});
+    EXPECT_EQ(copy.Lines(), plain);
+    EXPECT_EQ(list.Lines(), Lines{"other"});
 }
 
 }  // namespace
