@@ -10,7 +10,7 @@ namespace quiltera {
 
 void KeepLargeBlocksApart() {
 #if defined(__GLIBC__)
-    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    ::mallopt(M_MMAP_THRESHOLD, 64 * 1024);
 #endif
 }
 

@@ -5,7 +5,7 @@
 
 namespace quiltera {
 
-// From here on every block of 128 KiB or more has its own mapping, returned when it is freed.
+// From here on every block of 64 KiB or more has its own mapping, returned when it is freed.
 // Call first thing in main; nothing to do where the C library isn't glibc.
 void KeepLargeBlocksApart();
 

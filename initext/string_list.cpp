@@ -26,8 +26,9 @@ std::uint64_t SizeBit(std::size_t size) {
     return std::uint64_t{1} << std::min<std::size_t>(size, 63);
 }
 
-// Room for lines put or added one by one: large enough that their blocks are few, small enough
-// that a short list doesn't hold much more than it needs.
+// Room for lines put or added one by one: each block twice the last, up to a size that keeps
+// the blocks of a large list few, so that a short list doesn't hold much more than it needs.
+constexpr std::size_t kFirstBlockBytes = 256;
 constexpr std::size_t kBlockBytes = 64 * 1024;
 
 // Inserts before `at`, growing by half rather than doubling: a join inserts section after
@@ -89,8 +90,10 @@ void StringList::ReserveBytes(std::size_t bytes) {
         const std::string& last = *bytes_.back();
         if (last.capacity() - last.size() >= bytes) return;
     }
+    const std::size_t grown =
+        bytes_.empty() ? kFirstBlockBytes : std::min(kBlockBytes, 2 * bytes_.back()->capacity());
     auto block = std::make_unique<std::string>();
-    block->reserve(std::max(bytes, kBlockBytes));
+    block->reserve(std::max(bytes, grown));
     bytes_.push_back(std::move(block));
 }
 

@@ -86,7 +86,7 @@ std::size_t NameList::Insert(std::string_view folded, bool listed, bool& added) 
         names_.reserve(Grown(names_.capacity(), names_.size() + 1));
         text_.reserve(Grown(text_.capacity(), text_.size() + folded.size()));
         names_.push_back({static_cast<std::uint32_t>(text_.size()),
-                          static_cast<std::uint32_t>(folded.size()), listed ? 1u : 0u, 0});
+                          static_cast<std::uint32_t>(folded.size()), listed ? 1u : 0u});
         text_ += folded;
         slots_[slot] = {static_cast<std::uint32_t>(names_.size()), hash};
     }
@@ -133,7 +133,8 @@ std::string MakeUniqueName(std::string_view name, NameList& names) {
     // stopped. A name the list doesn't know keeps no such place; its search starts at 0.
     const std::size_t base = names.IndexOf(candidate);
     const bool known = base < names.names_.size();
-    std::uint32_t suffix = known ? names.names_[base].nextSuffix : 0;
+    std::uint32_t* next = known ? &names.nextSuffix_[static_cast<std::uint32_t>(base)] : nullptr;
+    std::uint32_t suffix = next ? *next : 0;
     for (bool added = false;; ++suffix) {
         candidate.resize(stem);
         candidate += '_';
@@ -142,7 +143,7 @@ std::string MakeUniqueName(std::string_view name, NameList& names) {
         candidate.append(digits, static_cast<std::size_t>(end - digits));
         names.Insert(candidate, true, added);
         if (added) {
-            if (known) names.names_[base].nextSuffix = suffix + 1;
+            if (next) *next = suffix + 1;
             return std::string(name).append(candidate, stem);
         }
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quiltera {
@@ -43,9 +44,6 @@ private:
         std::uint32_t offset;  // of the folded name in text_: a section's names take one block
         std::uint32_t length : 31;
         std::uint32_t listed : 1;  // in the list now (a noted name is not, until EndMerge)
-        // MakeUniqueName's candidates for this name below this suffix are all taken. A search
-        // stops at the first free one, so it never passes the number of names.
-        std::uint32_t nextSuffix;
     };
     std::string_view Folded(const Name& name) const {
         return {text_.data() + name.offset, name.length};
@@ -64,6 +62,10 @@ private:
     std::vector<Name> names_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> noted_;  // names noted since the last EndMerge
+    // By name index: MakeUniqueName's candidates for that name below this suffix are all taken.
+    // A search stops at the first free one, so it never passes the number of names. Only the
+    // few names that clashed have one, so it isn't kept with every name.
+    std::unordered_map<std::uint32_t, std::uint32_t> nextSuffix_;
     mutable std::string scratch_;
 };
 
