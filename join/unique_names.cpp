@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
 #include "initext/text_case.h"
 
@@ -21,14 +22,29 @@ void Fold(std::string_view text, std::string& folded) {
         folded[i] = kFolded[static_cast<unsigned char>(text[i])];
 }
 
-// FNV-1a with a final mix: the slot is taken from the high bits.
+// Eight bytes a step, multiplied and folded in, with a final mix: names are hashed for every
+// entry of a join, and a byte a step was a good part of its time. The slot is taken from the
+// high bits.
 std::uint32_t Hash(std::string_view folded) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : folded) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    hash ^= hash >> 16;
-    hash *= 0x85EBCA6Bu;
-    hash ^= hash >> 13;
-    return hash;
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+    std::uint64_t hash = folded.size() * kMultiplier;
+    const auto mixIn = [&hash](std::uint64_t word) {
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 29;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= folded.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, folded.data() + i, 8);
+        mixIn(word);
+    }
+    if (i < folded.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, folded.data() + i, folded.size() - i);
+        mixIn(word);
+    }
+    hash *= 0xBF58476D1CE4E5B9u;
+    return static_cast<std::uint32_t>(hash >> 32);
 }
 
 // At least `needed`, growing by a quarter: a join's tables grow merge by merge, and doubling
