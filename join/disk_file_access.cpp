@@ -206,13 +206,23 @@ LayerState DiskFileAccess::ReadLayerState(const fs::path& file) {
 }
 
 bool DiskFileAccess::WriteLayerId(const fs::path& file, int value) {
+    return StoreLayerId(file, value, true);
+}
+
+bool DiskFileAccess::WriteUpdatableLayerId(const fs::path& file, int value) {
+    return StoreLayerId(file, value, false);
+}
+
+// With `checked`, a read-only or short file is refused even where the open for update passes
+// (root); without, the run's own state read has refused those.
+bool DiskFileAccess::StoreLayerId(const fs::path& file, int value, bool checked) {
     if (value < 0 || value > 65535) return false;
     // Opened for update, never created or truncated ("r+b").
     FileHandle layer = OpenLayer(file, true, false);
     if (!layer) return false;
     const unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xFF),
                                     static_cast<unsigned char>(value >> 8)};
-    const bool written = !Unwritable(layer.fd()) && WriteAt(layer, bytes);
+    const bool written = !(checked && Unwritable(layer.fd())) && WriteAt(layer, bytes);
     return layer.Close() == 0 && written;
 }
 

@@ -1,5 +1,6 @@
 #include "safety/backup_file_access.h"
 
+#include <optional>
 #include <string>
 
 #include "initext/atomic_file.h"
@@ -57,11 +58,14 @@ int BackupFileAccess::ReadLayerId(const fs::path& file) {
 }
 
 bool BackupFileAccess::WriteLayerId(const fs::path& file, int value) {
-    const int oldId = ReadLayerId(file);
+    const std::optional<LayerState> known = Planned().State(file);
+    const int oldId = known ? known->id : Inner().ReadLayerId(file);
     // A file that can't be read or is too short can't be opened for update either.
     if (oldId < 0) return false;
     if (oldId != value) recorder_.BeforeLayerId(file, oldId, value);
-    const bool written = Inner().WriteLayerId(file, value);
+    // The run's own reading, under its locks, has checked a planned file already.
+    const bool written = known && known->updatable ? Inner().WriteUpdatableLayerId(file, value)
+                                                   : Inner().WriteLayerId(file, value);
     // A failed write may have left either identifier: the file is asked again next time.
     planned_.Written(file, value, written);
     return written;
