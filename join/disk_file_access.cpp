@@ -79,8 +79,9 @@ std::vector<std::string> ListFiles(const fs::path& dir, Keep keep) {
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
         if (!keep(name)) continue;
-        std::string file = prefix;
-        file += name;
+        std::string file;
+        file.reserve(prefix.size() + name.size());
+        file.append(prefix).append(name);
         struct stat st;
         const bool regular =
             entry->d_type == DT_REG || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&

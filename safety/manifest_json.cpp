@@ -76,7 +76,11 @@ void AppendPath(const fs::path::string_type& native, std::string& out) {
     }
     out += '"';
     // Printable ASCII is the same bytes in UTF-8 on every platform.
-    for (const auto c : native) out += static_cast<char>(c);
+#ifdef _WIN32
+    for (const wchar_t c : native) out += static_cast<char>(c);
+#else
+    out += native;
+#endif
     out += '"';
 }
 
