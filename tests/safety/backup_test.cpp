@@ -332,7 +332,8 @@ private:
 
 // The backup knows the identifiers of the plan's layer files through the run, so that they're
 // read once: what it answers must be what the files hold, also right after the first write
-// of the run and after a write that failed.
+// of the run and after a write that failed. The set keeps each file's writes in their order,
+// however the writes of the files interleave.
 TEST(Backup, LayerIdsReadThroughTheRunAreWhatTheFilesHold) {
     TempDir root, dir;
     const fs::path first = dir / "a.lay", failing = dir / "b.lay";
@@ -347,9 +348,17 @@ TEST(Backup, LayerIdsReadThroughTheRunAreWhatTheFilesHold) {
     EXPECT_EQ(files.ReadLayerId(first), 2000);
     EXPECT_FALSE(files.WriteLayerId(failing, 3000));
     EXPECT_EQ(files.ReadLayerId(failing), 3000);
+    ASSERT_TRUE(files.WriteLayerId(first, 2001));
     EXPECT_FALSE(files.WriteLayerId(failing, 1000));
     EXPECT_EQ(files.ReadLayerId(failing), 1000);
     run.Finish(RunOutcome::Kind::Failure);
+
+    std::map<std::string, std::pair<int, std::vector<int>>> ids;
+    for (const BackupEntry& entry : NewestSet(root.path()).entries)
+        ids[entry.file.filename().string()] = {entry.oldId, entry.writtenIds};
+    const std::map<std::string, std::pair<int, std::vector<int>>> expected = {
+        {"a.lay", {1000, {2000, 2001}}}, {"b.lay", {1000, {3000, 1000}}}};
+    EXPECT_EQ(ids, expected);
 }
 
 // The disk, noting for each layer write whether it was asked to check the file itself.
