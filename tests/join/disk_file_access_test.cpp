@@ -6,10 +6,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #endif
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
+#include "initext/file_handle.h"
 #include "join/disk_file_access.h"
 #include "join/map_files.h"
 #include "tests/join/workspace.h"
@@ -121,14 +119,9 @@ TEST(DiskFileAccess, LayerFilesAreThoseTheirPathsNameNow) {
 }
 
 // Both layer writes store two bytes in place and refuse a value out of range or a file they
-// can't open for update; only the checked one refuses a read-only file where the open passes
-// (root), as the other is for files the run has found updatable itself.
+// can't open for update; only the checked one refuses a read-only file that the platform opens
+// for update all the same (as root), as the other is for files the run has found updatable.
 TEST(DiskFileAccess, LayerWritesChangeOnlyTheIdentifier) {
-#ifdef _WIN32
-    const bool root = false;
-#else
-    const bool root = ::geteuid() == 0;
-#endif
     struct Case {
         const char* what;
         std::string file;
@@ -138,7 +131,7 @@ TEST(DiskFileAccess, LayerWritesChangeOnlyTheIdentifier) {
     const Case cases[] = {
         {"plain", "a.lay", 0x1234, true, true},       {"largest", "a.lay", 65535, true, true},
         {"too large", "a.lay", 65536, false, false},  {"negative", "a.lay", -1, false, false},
-        {"read-only", "ro.lay", 0x1234, false, root}, {"missing", "none.lay", 0x1234, false, false},
+        {"read-only", "ro.lay", 0x1234, false, true}, {"missing", "none.lay", 0x1234, false, false},
     };
     for (const auto& c : cases) {
         for (const bool spare : {false, true}) {
@@ -148,11 +141,12 @@ TEST(DiskFileAccess, LayerWritesChangeOnlyTheIdentifier) {
             ws.Layer("m/ro.lay", 1000, 20);
             ws.MakeReadOnly("m/ro.lay");
             const auto before = ws.Files();
-            DiskFileAccess disk;
             const auto path = ws.Path("m/" + c.file);
+            const bool opens = static_cast<bool>(FileHandle(path, FileHandle::Mode::kUpdate));
+            DiskFileAccess disk;
             const bool written = spare ? disk.WriteUpdatableLayerId(path, c.value)
                                        : disk.WriteLayerId(path, c.value);
-            EXPECT_EQ(written, spare ? c.spared : c.checked);
+            EXPECT_EQ(written, spare ? c.spared && opens : c.checked);
             auto expected = before;
             if (written)
                 expected["m/" + c.file].replace(
