@@ -1,6 +1,7 @@
 #include "join/disk_file_access.h"
 
 #include <algorithm>
+#include <string_view>
 #include <system_error>
 
 #include "initext/atomic_file.h"
@@ -37,16 +38,16 @@ bool Unwritable(int fd) {
 }
 bool UnwritableAfterRead(int fd) { return Unwritable(fd); }
 
-// The regular files (links followed) of a directory whose names pass `keep`.
+// The paths of the regular files (links followed) of a directory whose names pass `keep`.
 template <typename Keep>
-std::vector<fs::path> ListFiles(const fs::path& dir, Keep keep) {
-    std::vector<fs::path> found;
+std::vector<fs::path::string_type> ListFiles(const fs::path& dir, Keep keep) {
+    std::vector<fs::path::string_type> found;
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::error_code typeError;
         if (keep(it->path().filename().native()) && it->is_regular_file(typeError))
-            found.push_back(it->path());
+            found.push_back(it->path().native());
     }
     return found;
 }
@@ -65,24 +66,27 @@ bool UnwritableAfterRead(int fd) {
     return root && Unwritable(fd);
 }
 
-// The regular files (links followed) of a directory whose names pass `keep`. readdir's own
-// file types spare a stat for all but links, where directory_iterator costs a join noticeably.
+// The paths of the regular files (links followed) of a directory whose names pass `keep`.
+// readdir's own file types spare a stat for all but links, where directory_iterator costs a
+// join noticeably.
 template <typename Keep>
-std::vector<fs::path> ListFiles(const fs::path& dir, Keep keep) {
-    std::vector<fs::path> found;
+std::vector<std::string> ListFiles(const fs::path& dir, Keep keep) {
+    std::vector<std::string> found;
     DIR* listing = ::opendir(dir.c_str());
     if (!listing) return found;
     std::string prefix = dir.native();
     if (!prefix.empty() && prefix.back() != '/') prefix += '/';
     while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
+        const std::string_view name = entry->d_name;
         if (!keep(name)) continue;
-        std::string file = prefix + name;
+        std::string file;
+        file.reserve(prefix.size() + name.size());
+        file.append(prefix).append(name);
         struct stat st;
         const bool regular =
             entry->d_type == DT_REG || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
                                         ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode));
-        if (regular) found.emplace_back(std::move(file));
+        if (regular) found.push_back(std::move(file));
     }
     ::closedir(listing);
     return found;
@@ -91,7 +95,7 @@ std::vector<fs::path> ListFiles(const fs::path& dir, Keep keep) {
 
 // True for a name ending in ".lay", any letter case.
 template <typename Char>
-bool HasLayerExtension(const std::basic_string<Char>& name) {
+bool HasLayerExtension(std::basic_string_view<Char> name) {
     static constexpr char kExtension[] = ".lay";
     if (name.size() < 4) return false;
     return std::equal(name.end() - 4, name.end(), kExtension, [](Char c, char e) {
@@ -176,11 +180,16 @@ CopyResult DiskFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
 
 std::vector<fs::path> DiskFileAccess::ListLayerFiles(const fs::path& dir) {
     ForgetLayerFolder();
-    auto found = ListFiles(dir, [](const auto& name) { return HasLayerExtension(name); });
-    // A stable order, whatever the platform's listing order.
-    std::sort(found.begin(), found.end(),
-              [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
-    return found;
+    auto found = ListFiles(dir, [](const auto& name) {
+        return HasLayerExtension(std::basic_string_view<fs::path::value_type>(name));
+    });
+    // A stable order, whatever the platform's listing order; sorted as texts, which move
+    // cheaper than paths.
+    std::sort(found.begin(), found.end());
+    std::vector<fs::path> files;
+    files.reserve(found.size());
+    for (auto& file : found) files.emplace_back(std::move(file));
+    return files;
 }
 
 int DiskFileAccess::ReadLayerId(const fs::path& file) {
@@ -206,13 +215,23 @@ LayerState DiskFileAccess::ReadLayerState(const fs::path& file) {
 }
 
 bool DiskFileAccess::WriteLayerId(const fs::path& file, int value) {
+    return StoreLayerId(file, value, true);
+}
+
+bool DiskFileAccess::WriteUpdatableLayerId(const fs::path& file, int value) {
+    return StoreLayerId(file, value, false);
+}
+
+// With `checked`, a read-only or short file is refused even where the open for update passes
+// (root); without, the run's own state read has refused those.
+bool DiskFileAccess::StoreLayerId(const fs::path& file, int value, bool checked) {
     if (value < 0 || value > 65535) return false;
     // Opened for update, never created or truncated ("r+b").
     FileHandle layer = OpenLayer(file, true, false);
     if (!layer) return false;
     const unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xFF),
                                     static_cast<unsigned char>(value >> 8)};
-    const bool written = !Unwritable(layer.fd()) && WriteAt(layer, bytes);
+    const bool written = !(checked && Unwritable(layer.fd())) && WriteAt(layer, bytes);
     return layer.Close() == 0 && written;
 }
 

@@ -31,10 +31,12 @@ public:
     int ReadLayerId(const std::filesystem::path& file) override;
     LayerState ReadLayerState(const std::filesystem::path& file) override;
     bool WriteLayerId(const std::filesystem::path& file, int value) override;
+    bool WriteUpdatableLayerId(const std::filesystem::path& file, int value) override;
 
 private:
     FileHandle OpenLayer(const std::filesystem::path& file, bool update, bool reading);
     void ForgetLayerFolder();
+    bool StoreLayerId(const std::filesystem::path& file, int value, bool checked);
 
     std::string layerFolder_;  // the path of layerFolderHandle_
     FileHandle layerFolderHandle_;

@@ -72,6 +72,12 @@ public:
     // Stores `value` (0..65535) in bytes 8 and 9 without touching any other byte or the length;
     // false when the file can't be opened for update (read-only) or is shorter than 10 bytes.
     virtual bool WriteLayerId(const std::filesystem::path& file, int value) = 0;
+    // WriteLayerId for a file whose state this run has read (ReadLayerState) and found
+    // updatable, under its directory locks: the disk may spare the checks that read made. The
+    // value's range is still checked, and a failed open or write still gives false.
+    virtual bool WriteUpdatableLayerId(const std::filesystem::path& file, int value) {
+        return WriteLayerId(file, value);
+    }
 };
 
 }  // namespace quiltera

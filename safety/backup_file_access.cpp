@@ -1,5 +1,6 @@
 #include "safety/backup_file_access.h"
 
+#include <optional>
 #include <string>
 
 #include "initext/atomic_file.h"
@@ -57,13 +58,18 @@ int BackupFileAccess::ReadLayerId(const fs::path& file) {
 }
 
 bool BackupFileAccess::WriteLayerId(const fs::path& file, int value) {
-    const int oldId = ReadLayerId(file);
+    // Looked up once for the state, the set and the outcome.
+    const std::optional<PlannedLayers::Place> at = Planned().Locate(file);
+    const std::optional<LayerState> known = at ? planned_.State(*at) : std::nullopt;
+    const int oldId = known ? known->id : Inner().ReadLayerId(file);
     // A file that can't be read or is too short can't be opened for update either.
     if (oldId < 0) return false;
-    if (oldId != value) recorder_.BeforeLayerId(file, oldId, value);
-    const bool written = Inner().WriteLayerId(file, value);
+    if (oldId != value) recorder_.BeforeLayerId(file, at, oldId, value);
+    // The run's own reading, under its locks, has checked a planned file already.
+    const bool written = known && known->updatable ? Inner().WriteUpdatableLayerId(file, value)
+                                                   : Inner().WriteLayerId(file, value);
     // A failed write may have left either identifier: the file is asked again next time.
-    planned_.Written(file, value, written);
+    if (at) planned_.Written(*at, value, written);
     return written;
 }
 

@@ -2,8 +2,9 @@
 // run's backup set (BackupRecorder), then to the FileAccess beneath. A write whose backup fails
 // doesn't happen (the recorder's error goes up instead). Reads pass straight through, but for
 // the listings and states of the plan's layer files, which are read once (PlannedLayers), by
-// the set's first write or the run's first look at them. Writes that change nothing (the same
-// identifier again) aren't recorded.
+// the set's first write or the run's first look at them; a planned file that reading found
+// updatable is written without the disk checking it again. Writes that change nothing (the
+// same identifier again) aren't recorded.
 #pragma once
 
 #include <filesystem>

@@ -126,7 +126,8 @@ void BackupRecorder::Start(const fs::path& firstFile) {
         planned_ = nullptr;
         layersFrom_ = plannedRows_ = 0;
         dirFirst_.clear();
-        plannedWritten_.clear();
+        plannedWrites_.clear();
+        plannedWriteCounts_.clear();
         Fail(firstFile, e.what());
     }
 }
@@ -158,7 +159,8 @@ void BackupRecorder::AddLayers(const PlannedLayers& planned) {
         dirFirst_.push_back(files);
         files += dir.names.size();
     }
-    plannedWritten_.assign(files, {});
+    plannedWriteCounts_.assign(files, 0);
+    plannedWrites_.reserve(files);
     const LayerTable table = PlannedTable(false);
     plannedRows_ = table.rows.size();
     if (plannedRows_ > 0) Journal(manifest::LayerTableRecord(table));
@@ -167,25 +169,40 @@ void BackupRecorder::AddLayers(const PlannedLayers& planned) {
 LayerTable BackupRecorder::PlannedTable(bool writtenOnly) const {
     LayerTable table;
     if (!planned_) return table;
+    // Where each planned file's identifiers go in the table's one list of them.
+    std::vector<std::uint32_t> firstWritten;
+    if (writtenOnly) {
+        firstWritten.reserve(plannedWriteCounts_.size());
+        std::uint32_t next = 0;
+        for (const std::uint32_t count : plannedWriteCounts_) {
+            firstWritten.push_back(next);
+            next += count;
+        }
+        table.writtenIds.resize(next);
+        std::vector<std::uint32_t> filled = firstWritten;
+        for (const auto& [file, id] : plannedWrites_) table.writtenIds[filled[file]++] = id;
+    }
     const auto& dirs = planned_->Dirs();
     for (std::size_t d = 0; d < dirs.size(); ++d) {
         bool dirAdded = false;
         for (std::size_t i = 0; i < dirs[d].names.size(); ++i) {
             // Unreadable or too short: the run can't write it either.
             if (dirs[d].read[i].id < 0) continue;
-            const std::vector<int>& written = plannedWritten_[dirFirst_[d] + i];
-            if (writtenOnly && written.empty()) continue;
+            const std::size_t file = dirFirst_[d] + i;
+            if (writtenOnly && plannedWriteCounts_[file] == 0) continue;
             if (!dirAdded) {
                 const fs::path dir = planned_->PathOf({d, i}).parent_path();
                 table.dirs.push_back(Absolute(dir.empty() ? fs::path(".") : dir));
                 dirAdded = true;
             }
-            LayerTable::Row row;
+            LayerTable::Row& row = table.rows.emplace_back();
             row.dir = static_cast<std::uint32_t>(table.dirs.size() - 1);
-            row.name = fs::path(dirs[d].names[i]);
+            row.name = dirs[d].names[i];
             row.oldId = dirs[d].read[i].id;
-            if (writtenOnly) row.writtenIds = written;
-            table.rows.push_back(std::move(row));
+            if (writtenOnly) {
+                row.firstWritten = firstWritten[file];
+                row.written = plannedWriteCounts_[file];
+            }
         }
     }
     return table;
@@ -290,12 +307,17 @@ void BackupRecorder::BeforeText(const fs::path& file, std::optional<std::string_
 
 void BackupRecorder::BeforeLayerId(const fs::path& file, int oldId, int newId) {
     if (set_.folder.empty()) Start(file);
-    if (const auto at = planned_ ? planned_->Locate(file) : std::nullopt;
-        at && planned_->Dirs()[at->dir].read[at->index].id >= 0) {
+    BeforeLayerId(file, planned_ ? planned_->Locate(file) : std::nullopt, oldId, newId);
+}
+
+void BackupRecorder::BeforeLayerId(const fs::path& file, std::optional<PlannedLayers::Place> at,
+                                   int oldId, int newId) {
+    if (set_.folder.empty()) Start(file);
+    if (planned_ && at && planned_->Dirs()[at->dir].read[at->index].id >= 0) {
         // Its old identifier is in the journal already, which is all a restore needs.
-        std::vector<int>& written = plannedWritten_[dirFirst_[at->dir] + at->index];
-        written.push_back(newId);
-        CountWritten(written.size());
+        const std::size_t file = dirFirst_[at->dir] + at->index;
+        plannedWrites_.emplace_back(static_cast<std::uint32_t>(file), newId);
+        CountWritten(++plannedWriteCounts_[file]);
         return;
     }
     try {

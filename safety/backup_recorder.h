@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -50,6 +51,10 @@ public:
     void BeforeText(const std::filesystem::path& file, std::optional<std::string_view> newBytes);
     // The same for a layer file whose identifier `oldId` is about to become `newId`.
     void BeforeLayerId(const std::filesystem::path& file, int oldId, int newId);
+    // The same for a file the caller has looked up in the plan's layer files (the reading
+    // `layerIds` gives) already: `at` is where Locate found it, nullopt when it isn't one.
+    void BeforeLayerId(const std::filesystem::path& file, std::optional<PlannedLayers::Place> at,
+                       int oldId, int newId);
 
     // Ends the set: the manifest gets every file written and the summary the outcome, the
     // journal goes, and only the newest kKeptBackupSets sets stay (PruneBackupSets). Best
@@ -95,8 +100,11 @@ private:
     const PlannedLayers* planned_ = nullptr;
     std::size_t layersFrom_ = 0;
     std::size_t plannedRows_ = 0;
-    std::vector<std::size_t> dirFirst_;             // the first file of each planned directory
-    std::vector<std::vector<int>> plannedWritten_;  // by planned file: the identifiers written
+    std::vector<std::size_t> dirFirst_;  // the first file of each planned directory
+    // The identifiers written to planned files, in order, and by planned file how many: one
+    // block for the run, not one per file.
+    std::vector<std::pair<std::uint32_t, int>> plannedWrites_;
+    std::vector<std::uint32_t> plannedWriteCounts_;
     std::vector<std::filesystem::path> plannedTexts_;
     LayerIdsReader plannedLayers_;
     std::size_t changed_ = 0;                                   // files the run has begun to write

@@ -1,8 +1,10 @@
 #include "safety/manifest_json.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "initext/path_utf8.h"
@@ -62,19 +64,23 @@ BackupEntry EntryFromJson(const json& item) {
     return entry;
 }
 
-// `file` as a JSON value onto `out`: a name of printable ASCII as it is (most are), any other
-// as PathToJson gives it.
-void AppendPath(const fs::path& file, std::string& out) {
-    const std::string bytes = PathUtf8(file);
-    const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char c) {
+// A path in the platform's form as a JSON value onto `out`: a name of printable ASCII as it is
+// (most are), any other as PathToJson gives it.
+void AppendPath(const fs::path::string_type& native, std::string& out) {
+    const bool plain = std::all_of(native.begin(), native.end(), [](auto c) {
         return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
     });
     if (!plain) {
-        out += PathToJson(file).dump();
+        out += PathToJson(fs::path(native)).dump();
         return;
     }
     out += '"';
-    out += bytes;
+    // Printable ASCII is the same bytes in UTF-8 on every platform.
+#ifdef _WIN32
+    for (const wchar_t c : native) out += static_cast<char>(c);
+#else
+    out += native;
+#endif
     out += '"';
 }
 
@@ -83,11 +89,11 @@ void AppendPath(const fs::path& file, std::string& out) {
 // a join has thousands of rows.
 class LayerGroups {
 public:
-    void Add(const fs::path& dir, const fs::path& name, int oldId,
-             const std::vector<int>& written) {
+    void Add(const fs::path& dir, const fs::path::string_type& name, int oldId,
+             std::span<const int> written) {
         if (!lastDir_ || dir.native() != *lastDir_) {
             text_ += lastDir_ ? "]],[" : "[[";
-            AppendPath(dir, text_);
+            AppendPath(dir.native(), text_);
             text_ += ",[";
             lastDir_ = dir.native();
         } else {
@@ -96,22 +102,27 @@ public:
         text_ += '[';
         AppendPath(name, text_);
         text_ += ',';
-        text_ += std::to_string(oldId);
+        AppendNumber(oldId);
         for (int id : written) {
             text_ += ',';
-            text_ += std::to_string(id);
+            AppendNumber(id);
         }
         text_ += ']';
     }
     void Add(const LayerTable& table, bool withWritten) {
-        static const std::vector<int> kNone;
         for (const LayerTable::Row& row : table.rows) {
-            Add(table.dirs[row.dir], row.name, row.oldId, withWritten ? row.writtenIds : kNone);
+            Add(table.dirs[row.dir], row.name, row.oldId,
+                withWritten ? table.WrittenIds(row) : std::span<const int>());
         }
     }
     std::string Text() const { return text_ + (lastDir_ ? "]]]" : "[]"); }
 
 private:
+    void AppendNumber(int number) {
+        char digits[16];
+        text_.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+    }
+
     std::string text_;
     std::optional<fs::path::string_type> lastDir_;
 };
@@ -214,7 +225,7 @@ std::string ManifestText(const std::vector<BackupEntry>& entries, const LayerTab
     groups.Add(layers, /*withWritten=*/true);
     for (const BackupEntry& entry : entries) {
         if (entry.layer) {
-            groups.Add(entry.file.parent_path(), entry.file.filename(), entry.oldId,
+            groups.Add(entry.file.parent_path(), entry.file.filename().native(), entry.oldId,
                        entry.writtenIds);
             continue;
         }

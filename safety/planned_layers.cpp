@@ -132,14 +132,17 @@ std::optional<PlannedLayers::Place> PlannedLayers::Locate(const fs::path& file) 
 
 std::optional<LayerState> PlannedLayers::State(const fs::path& file) const {
     const auto at = Locate(file);
-    if (!at) return std::nullopt;
-    const Dir& dir = dirs_[at->dir];
-    if (dir.now[at->index] == kUnknown) return std::nullopt;
-    return LayerState{dir.now[at->index], dir.read[at->index].updatable};
+    return at ? State(*at) : std::nullopt;
 }
 
-void PlannedLayers::Written(const fs::path& file, int id, bool done) {
-    if (const auto at = Locate(file)) dirs_[at->dir].now[at->index] = done ? id : kUnknown;
+std::optional<LayerState> PlannedLayers::State(const Place& at) const {
+    const Dir& dir = dirs_[at.dir];
+    if (dir.now[at.index] == kUnknown) return std::nullopt;
+    return LayerState{dir.now[at.index], dir.read[at.index].updatable};
+}
+
+void PlannedLayers::Written(const Place& at, int id, bool done) {
+    dirs_[at.dir].now[at.index] = done ? id : kUnknown;
 }
 
 fs::path PlannedLayers::PathOf(const Place& place) const {

@@ -49,8 +49,10 @@ public:
     // The state a planned file holds as far as this run knows, nullopt for other files and for
     // one whose last write failed (it may hold either identifier).
     std::optional<LayerState> State(const std::filesystem::path& file) const;
-    // After a write of `id` to a planned file, done or not.
-    void Written(const std::filesystem::path& file, int id, bool done);
+    // The same for the planned file at `at` (Locate's).
+    std::optional<LayerState> State(const Place& at) const;
+    // After a write of `id` to the planned file at `at`, done or not.
+    void Written(const Place& at, int id, bool done);
 
     const std::vector<Dir>& Dirs() const { return dirs_; }
     std::filesystem::path PathOf(const Place& place) const;

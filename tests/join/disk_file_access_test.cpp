@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "initext/file_handle.h"
 #include "join/disk_file_access.h"
 #include "join/map_files.h"
 #include "tests/join/workspace.h"
@@ -115,6 +116,44 @@ TEST(DiskFileAccess, LayerFilesAreThoseTheirPathsNameNow) {
     const int relative = disk.ReadLayerId("a.lay");
     std::filesystem::current_path(here);
     EXPECT_EQ(relative, 2000);
+}
+
+// Both layer writes store two bytes in place and refuse a value out of range or a file they
+// can't open for update; only the checked one refuses a read-only file that the platform opens
+// for update all the same (as root), as the other is for files the run has found updatable.
+TEST(DiskFileAccess, LayerWritesChangeOnlyTheIdentifier) {
+    struct Case {
+        const char* what;
+        std::string file;
+        int value;
+        bool checked, spared;  // written by WriteLayerId, by WriteUpdatableLayerId
+    };
+    const Case cases[] = {
+        {"plain", "a.lay", 0x1234, true, true},       {"largest", "a.lay", 65535, true, true},
+        {"too large", "a.lay", 65536, false, false},  {"negative", "a.lay", -1, false, false},
+        {"read-only", "ro.lay", 0x1234, false, true}, {"missing", "none.lay", 0x1234, false, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool spare : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (spare ? ", spared" : ", checked"));
+            Workspace ws;
+            ws.Layer("m/a.lay", 1000, 20);
+            ws.Layer("m/ro.lay", 1000, 20);
+            ws.MakeReadOnly("m/ro.lay");
+            const auto before = ws.Files();
+            const auto path = ws.Path("m/" + c.file);
+            const bool opens = static_cast<bool>(FileHandle(path, FileHandle::Mode::kUpdate));
+            DiskFileAccess disk;
+            const bool written = spare ? disk.WriteUpdatableLayerId(path, c.value)
+                                       : disk.WriteLayerId(path, c.value);
+            EXPECT_EQ(written, spare ? c.spared && opens : c.checked);
+            auto expected = before;
+            if (written)
+                expected["m/" + c.file].replace(
+                    8, 2, {static_cast<char>(c.value & 0xFF), static_cast<char>(c.value >> 8)});
+            EXPECT_EQ(ws.Files(), expected);
+        }
+    }
 }
 
 #ifdef __linux__

@@ -321,6 +321,10 @@ public:
         const bool written = DiskFileAccess::WriteLayerId(file, value);
         return written && file != failing_;
     }
+    bool WriteUpdatableLayerId(const fs::path& file, int value) override {
+        const bool written = DiskFileAccess::WriteUpdatableLayerId(file, value);
+        return written && file != failing_;
+    }
 
 private:
     fs::path failing_;
@@ -328,7 +332,8 @@ private:
 
 // The backup knows the identifiers of the plan's layer files through the run, so that they're
 // read once: what it answers must be what the files hold, also right after the first write
-// of the run and after a write that failed.
+// of the run and after a write that failed. The set keeps each file's writes in their order,
+// however the writes of the files interleave.
 TEST(Backup, LayerIdsReadThroughTheRunAreWhatTheFilesHold) {
     TempDir root, dir;
     const fs::path first = dir / "a.lay", failing = dir / "b.lay";
@@ -343,9 +348,63 @@ TEST(Backup, LayerIdsReadThroughTheRunAreWhatTheFilesHold) {
     EXPECT_EQ(files.ReadLayerId(first), 2000);
     EXPECT_FALSE(files.WriteLayerId(failing, 3000));
     EXPECT_EQ(files.ReadLayerId(failing), 3000);
+    ASSERT_TRUE(files.WriteLayerId(first, 2001));
     EXPECT_FALSE(files.WriteLayerId(failing, 1000));
     EXPECT_EQ(files.ReadLayerId(failing), 1000);
     run.Finish(RunOutcome::Kind::Failure);
+
+    std::map<std::string, std::pair<int, std::vector<int>>> ids;
+    for (const BackupEntry& entry : NewestSet(root.path()).entries)
+        ids[entry.file.filename().string()] = {entry.oldId, entry.writtenIds};
+    const std::map<std::string, std::pair<int, std::vector<int>>> expected = {
+        {"a.lay", {1000, {2000, 2001}}}, {"b.lay", {1000, {3000, 1000}}}};
+    EXPECT_EQ(ids, expected);
+}
+
+// The disk, noting for each layer write whether it was asked to check the file itself.
+class CheckNotingDisk : public ForwardingFileAccess {
+public:
+    CheckNotingDisk() : ForwardingFileAccess(disk_) {}
+    bool WriteLayerId(const fs::path& file, int value) override {
+        checked.push_back(file.filename().string());
+        return disk_.WriteLayerId(file, value);
+    }
+    bool WriteUpdatableLayerId(const fs::path& file, int value) override {
+        spared.push_back(file.filename().string());
+        return disk_.WriteUpdatableLayerId(file, value);
+    }
+    std::vector<std::string> checked, spared;
+
+private:
+    DiskFileAccess disk_;
+};
+
+// Only a file the run has read and found updatable is written without the disk's own check:
+// a read-only planned file and a file outside the plan get it, root or not.
+TEST(Backup, LayerWritesSkipTheCheckOnlyForPlannedFilesFoundUpdatable) {
+    TempDir root, dir, other;
+    testing::WriteBytes(dir / "a.lay", testing::LayerBytes(1000));
+    testing::WriteBytes(dir / "ro.lay", testing::LayerBytes(1001));
+    testing::MakeReadOnly(dir / "ro.lay");
+    testing::WriteBytes(other / "o.lay", testing::LayerBytes(1002));
+    const std::string readOnlyBytes = testing::ReadBytes(dir / "ro.lay");
+    CheckNotingDisk disk;
+    BackupRun run(disk, "rebase", dir.path().string(), root.path());
+    run.SetPlan(PlanRebase(dir.path().string()));
+    FileAccess& files = run.Files();
+    const struct {
+        fs::path file;
+        bool written;
+    } writes[] = {{dir / "a.lay", true}, {dir / "ro.lay", false}, {other / "o.lay", true}};
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.file.string());
+        EXPECT_EQ(files.WriteLayerId(w.file, 2000), w.written);
+        EXPECT_EQ(testing::LayerIdOf(testing::ReadBytes(w.file)), w.written ? 2000 : 1001);
+    }
+    EXPECT_EQ(testing::ReadBytes(dir / "ro.lay"), readOnlyBytes);
+    EXPECT_EQ(disk.spared, std::vector<std::string>({"a.lay"}));
+    EXPECT_EQ(disk.checked, std::vector<std::string>({"ro.lay", "o.lay"}));
+    run.Finish(RunOutcome::Kind::Success);
 }
 
 // A join copies the new map.ini over every source's basemap.ini: the set keeps that text once.

@@ -63,6 +63,11 @@ public:
         Count();
         return done;
     }
+    bool WriteUpdatableLayerId(const fs::path& file, int value) override {
+        const bool done = DiskFileAccess::WriteUpdatableLayerId(file, value);
+        Count();
+        return done;
+    }
 
     int writes = 0;
 
