@@ -29,7 +29,7 @@ std::uint64_t SizeBit(std::size_t size) {
 // Room for lines put or added one by one: each block twice the last, up to a size that keeps
 // the blocks of a large list few, so that a short list doesn't hold much more than it needs.
 constexpr std::size_t kFirstBlockBytes = 256;
-constexpr std::size_t kBlockBytes = 64 * 1024;
+constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
 
 // Inserts before `at`, growing by half rather than doubling: a join inserts section after
 // section, and doubling would hold up to twice the line slots it needs. Still linear.

@@ -140,7 +140,7 @@ void CarryIconFileSection(StringList& merged, const StringList& source) {
     if (t < 0) return;
     std::vector<std::string> lines{"", std::string(source.Get(t))};
     if (t + 1 < source.Count()) lines.emplace_back(source.Get(t + 1));
-    merged.InsertLines(merged.Count(), std::move(lines));
+    merged.InsertLines(merged.Count(), lines);
 }
 
 }  // namespace quiltera

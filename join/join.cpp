@@ -113,7 +113,7 @@ bool JoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinHos
         if (!reference) return Fail(host, "error creating ini name for map 1");
         references.push_back(std::move(*reference));
     }
-    ini->lines.InsertLines(ini->referencesAt, std::move(references));
+    ini->lines.InsertLines(ini->referencesAt, references);
     host.ShowMapIni(ini->lines);
     const auto mainIni = MapFilePath(mainDir, "map.ini");
     files.WriteText(mainIni, ini->lines);

@@ -55,7 +55,8 @@ std::vector<DiffLine> DiffLines(std::string_view oldText, std::string_view newTe
     const StringList a = StringList::FromText(oldText);
     const StringList b = StringList::FromText(newText);
     dtl::Diff<std::string> diff(a.Lines(), b.Lines());
-    if (static_cast<std::size_t>(a.Count() + b.Count()) > kHugeLines) diff.onHuge();
+    if (static_cast<std::size_t>(a.Count()) + static_cast<std::size_t>(b.Count()) > kHugeLines)
+        diff.onHuge();
     diff.compose();
 
     std::vector<DiffLine> lines;
