@@ -5,7 +5,8 @@
 // The bytes of the lines live in a few large blocks owned by the list, not in one string per
 // line: a join's merged configuration holds a hundred thousand lines, and a heap block for
 // each would cost it more memory than its text and much of its time. A view that Get returns
-// stays valid, with the bytes it showed, until the list is cleared, assigned to or destroyed.
+// stays valid, with the bytes it showed, until the list is cleared, assigned to or destroyed;
+// so do the bytes of lines replaced or deleted (a copy holds only its own lines).
 //
 // Lines inserted in the middle are held aside in a few blocks until something needs the lines
 // in one sequence (a deletion, comparison): a join inserts the entries of three sections into
