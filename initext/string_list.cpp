@@ -86,6 +86,7 @@ StringList& StringList::operator=(StringList&& other) noexcept {
 }
 
 void StringList::ReserveBytes(std::size_t bytes) {
+    if (bytes == 0) return;
     if (!bytes_.empty()) {
         const std::string& last = *bytes_.back();
         if (last.capacity() - last.size() >= bytes) return;
