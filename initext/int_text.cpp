@@ -1,5 +1,6 @@
 #include "initext/int_text.h"
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -32,6 +33,11 @@ int StrToInt(std::string_view text) {
         if (magnitude > limit) return fail();
     }
     return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+void AppendDecimal(std::string& text, std::int64_t value) {
+    char digits[24];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 }  // namespace quiltera

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <utility>
 
 #include "initext/atomic_file.h"
@@ -52,13 +51,7 @@ bool StringList::Held::MayHold(std::string_view text) const {
     return text.empty() || firsts.test(FoldCase(static_cast<unsigned char>(text[0])));
 }
 
-StringList::StringList(const std::vector<std::string>& lines) {
-    std::size_t bytes = 0;
-    for (const auto& line : lines) bytes += line.size();
-    ReserveBytes(bytes);
-    lines_.reserve(lines.size());
-    for (const auto& line : lines) lines_.push_back(Keep(line));
-}
+StringList::StringList(const std::vector<std::string>& lines) { InsertLines(0, lines); }
 
 StringList::StringList(const StringList& other) {
     std::size_t bytes = 0;
@@ -154,6 +147,9 @@ void StringList::InsertLines(int i, StringList lines) {
 void StringList::InsertLines(int i, const std::vector<std::string>& lines) {
     CheckIndex(i, Count(), Count());
     if (lines.empty()) return;
+    std::size_t bytes = 0;
+    for (const auto& line : lines) bytes += line.size();
+    ReserveBytes(bytes);
     std::vector<Line> kept;
     kept.reserve(lines.size());
     for (const auto& line : lines) kept.push_back(Keep(line));

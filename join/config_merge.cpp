@@ -1,10 +1,10 @@
 #include "join/config_merge.h"
 
-#include <charconv>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "initext/int_text.h"
 #include "initext/section_toolkit.h"
 #include "join/fields.h"
 #include "join/unique_names.h"
@@ -50,9 +50,8 @@ void FillNames(const SectionShape& shape, const StringList& target, const Block&
 
 // "<number>=<value>" into `entry`, the number written straight in.
 void MakeEntry(int number, std::string_view value, std::string& entry) {
-    char digits[16];
-    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    entry.assign(digits, static_cast<std::size_t>(end - digits));
+    entry.clear();
+    AppendDecimal(entry, number);
     entry += '=';
     entry += value;
 }
@@ -66,11 +65,14 @@ StringList SourceEntries(const SectionShape& shape, const StringList& source, co
     std::vector<std::string_view> values(count);
     std::vector<std::string_view> sourceNames(count);
     std::size_t nameBytes = 0;
+    // The entries' bytes: the values and the numbers, renamings aside.
+    std::size_t entryBytes = 0;
     std::string_view key;
     for (std::size_t i = 0; i < count; ++i) {
         SplitKeyValue(source.Get(from.countLine + 1 + static_cast<int>(i)), key, values[i]);
         sourceNames[i] = FieldView(values[i], shape.nameField, shape.separator);
         nameBytes += sourceNames[i].size();
+        entryBytes += values[i].size() + 8;
     }
     names.Reserve(count, nameBytes);
     // Every source name is known before the first renaming, so that none makes a name that a
@@ -79,11 +81,8 @@ StringList SourceEntries(const SectionShape& shape, const StringList& source, co
     std::vector<bool> clashes(count, false);
     for (std::size_t i = 0; i < count; ++i)
         clashes[i] = !sourceNames[i].empty() && names.NoteOrClash(sourceNames[i]);
-    // The entries' bytes in one block: the values and the numbers, renamings aside.
-    std::size_t valueBytes = 0;
-    for (const auto value : values) valueBytes += value.size() + 8;
     StringList entries;
-    entries.ReserveBytes(valueBytes);
+    entries.ReserveBytes(entryBytes);
     std::string entry;
     for (std::size_t i = 0; i < count; ++i) {
         const int number = first + static_cast<int>(i);

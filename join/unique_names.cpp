@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 
+#include "initext/int_text.h"
 #include "initext/text_case.h"
 
 namespace quiltera {
@@ -154,9 +154,7 @@ std::string MakeUniqueName(std::string_view name, NameList& names) {
     for (bool added = false;; ++suffix) {
         candidate.resize(stem);
         candidate += '_';
-        char digits[16];
-        const char* end = std::to_chars(digits, digits + sizeof digits, suffix).ptr;
-        candidate.append(digits, static_cast<std::size_t>(end - digits));
+        AppendDecimal(candidate, suffix);
         names.Insert(candidate, true, added);
         if (added) {
             if (next) *next = suffix + 1;

@@ -226,7 +226,7 @@ std::string BackupRecorder::StoreBlob(const std::string& name, std::string_view 
     // A join copies one map.ini over every source's basemap.ini: equal small texts are kept once.
     constexpr std::size_t kShared = std::size_t{64} * 1024;
     if (bytes.size() <= kShared) {
-        if (auto stored = storedTexts_.find(std::string(bytes)); stored != storedTexts_.end())
+        if (auto stored = storedTexts_.find(bytes); stored != storedTexts_.end())
             return stored->second;
     }
     WriteNewSetFile(set_.folder / name, bytes);

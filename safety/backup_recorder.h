@@ -107,8 +107,15 @@ private:
     std::vector<std::uint32_t> plannedWriteCounts_;
     std::vector<std::filesystem::path> plannedTexts_;
     LayerIdsReader plannedLayers_;
-    std::size_t changed_ = 0;                                   // files the run has begun to write
-    std::unordered_map<std::string, std::string> storedTexts_;  // small texts -> their blob
+    std::size_t changed_ = 0;  // files the run has begun to write
+    // Small texts -> their blob, looked up by a view of the text without a copy of it.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> storedTexts_;
     bool unsynced_ = false;  // a stored text's name may not be on disk yet
 };
 

@@ -1,12 +1,12 @@
 #include "safety/manifest_json.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
 
+#include "initext/int_text.h"
 #include "initext/path_utf8.h"
 
 namespace quiltera::manifest {
@@ -102,10 +102,10 @@ public:
         text_ += '[';
         AppendPath(name, text_);
         text_ += ',';
-        AppendNumber(oldId);
+        AppendDecimal(text_, oldId);
         for (int id : written) {
             text_ += ',';
-            AppendNumber(id);
+            AppendDecimal(text_, id);
         }
         text_ += ']';
     }
@@ -118,11 +118,6 @@ public:
     std::string Text() const { return text_ + (lastDir_ ? "]]]" : "[]"); }
 
 private:
-    void AppendNumber(int number) {
-        char digits[16];
-        text_.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
-    }
-
     std::string text_;
     std::optional<fs::path::string_type> lastDir_;
 };

@@ -57,9 +57,7 @@ void PlannedLayers::Read(const std::vector<fs::path>& dirs, const std::vector<fs
         for (const fs::path& file : listed.paths) {
             const std::size_t start = NameStart(file.native());
             if (listed.names.empty()) listed.prefix = file.native().substr(0, start);
-            listed.names.push_back(file.native().substr(start));
-            listed.read.push_back(disk.ReadLayerState(file));
-            listed.now.push_back(listed.read.back().id);
+            listed.Add(file.native().substr(start), disk.ReadLayerState(file));
         }
         dirs_.push_back(std::move(listed));
     }
@@ -82,9 +80,7 @@ PlannedLayers::Dir& PlannedLayers::AddUnsorted(const fs::path& file, LayerState 
     const Text& path = file.native();
     const std::size_t start = NameStart(path);
     Dir& dir = DirFor(TextView(path).substr(0, start));
-    dir.names.push_back(path.substr(start));
-    dir.read.push_back(state);
-    dir.now.push_back(state.id);
+    dir.Add(path.substr(start), state);
     return dir;
 }
 

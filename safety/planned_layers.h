@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "join/file_access.h"
@@ -29,6 +30,13 @@ public:
         // The listing as the disk gave it, until the run asks for it: a path costs more to
         // make than to keep for a while.
         std::vector<std::filesystem::path> paths;
+
+        // A file of the directory as read, the run not having written it yet.
+        void Add(PathText name, LayerState state) {
+            names.push_back(std::move(name));
+            read.push_back(state);
+            now.push_back(state.id);
+        }
     };
     struct Place {
         std::size_t dir = 0, index = 0;
