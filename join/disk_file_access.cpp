@@ -1,12 +1,14 @@
 #include "join/disk_file_access.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string_view>
 #include <system_error>
 
 #include "initext/atomic_file.h"
 #include "initext/error.h"
 #include "initext/file_handle.h"
+#include "join/parallel_parts.h"
 
 #ifdef _WIN32
 #include <sys/stat.h>
@@ -22,6 +24,9 @@ namespace {
 
 // The identifier's place in a layer file.
 constexpr long kIdOffset = 8;
+
+// Fewer files than this to a thread would cost more to hand out than they save.
+constexpr std::size_t kFilesPerThread = 128;
 
 bool ReadAt(const FileHandle& layer, unsigned char* bytes) {
     return layer.ReadAt(kIdOffset, bytes, 2);
@@ -109,29 +114,27 @@ bool HasLayerExtension(std::basic_string_view<Char> name) {
 // thousands of files, so this is the file system's own open/seek/read/write, nothing more.
 // Reading an identifier leaves the file's access time alone where it can: thousands of
 // inodes rewritten for it would cost the run more than the reads.
-FileHandle DiskFileAccess::OpenLayer(const fs::path& file, bool update,
-                                     [[maybe_unused]] bool reading) {
+FileHandle DiskFileAccess::LayerFolder::Open(const fs::path& file, bool update,
+                                             [[maybe_unused]] bool reading) {
     const auto mode = update ? FileHandle::Mode::kUpdate : FileHandle::Mode::kRead;
 #ifndef _WIN32
     const std::string& path = file.native();
     const auto cut = path.rfind('/');
     if (cut != std::string::npos && cut > 0) {
-        if (!layerFolderHandle_ || path.compare(0, cut, layerFolder_) != 0 ||
-            layerFolder_.size() != cut) {
-            layerFolder_ = path.substr(0, cut);
-            layerFolderHandle_ = FileHandle(fs::path(layerFolder_), FileHandle::Mode::kFolder);
+        if (!handle_ || path.compare(0, cut, path_) != 0 || path_.size() != cut) {
+            path_ = path.substr(0, cut);
+            handle_ = FileHandle(fs::path(path_), FileHandle::Mode::kFolder);
         }
         // A folder that can't be opened (no read permission) is still walked through.
-        if (layerFolderHandle_)
-            return FileHandle(layerFolderHandle_, path.c_str() + cut + 1, mode, reading);
+        if (handle_) return FileHandle(handle_, path.c_str() + cut + 1, mode, reading);
     }
 #endif
     return FileHandle(file, mode);
 }
 
-void DiskFileAccess::ForgetLayerFolder() {
-    layerFolderHandle_.Close();
-    layerFolder_.clear();
+void DiskFileAccess::LayerFolder::Forget() {
+    handle_.Close();
+    path_.clear();
 }
 
 bool DiskFileAccess::FileExists(const fs::path& file) {
@@ -193,7 +196,7 @@ std::vector<fs::path> DiskFileAccess::ListLayerFiles(const fs::path& dir) {
 }
 
 int DiskFileAccess::ReadLayerId(const fs::path& file) {
-    const FileHandle layer = OpenLayer(file, false, true);
+    const FileHandle layer = layerFolder_.Open(file, false, true);
     if (!layer) return -1;
     unsigned char bytes[2];
     const bool read = ReadAt(layer, bytes);
@@ -201,10 +204,14 @@ int DiskFileAccess::ReadLayerId(const fs::path& file) {
 }
 
 LayerState DiskFileAccess::ReadLayerState(const fs::path& file) {
+    return ReadState(layerFolder_, file);
+}
+
+LayerState DiskFileAccess::ReadState(LayerFolder& folder, const fs::path& file) {
     // Opened for update straight away, so that the check costs no second open.
-    FileHandle layer = OpenLayer(file, true, true);
+    FileHandle layer = folder.Open(file, true, true);
     const bool update = static_cast<bool>(layer);
-    if (!update) layer = OpenLayer(file, false, true);
+    if (!update) layer = folder.Open(file, false, true);
     if (!layer) return {};
     unsigned char bytes[2];
     const bool read = ReadAt(layer, bytes);
@@ -214,20 +221,62 @@ LayerState DiskFileAccess::ReadLayerState(const fs::path& file) {
     return {bytes[0] + 256 * bytes[1], updatable};
 }
 
+std::vector<LayerState> DiskFileAccess::ReadLayerStates(std::span<const fs::path> files) {
+    std::vector<LayerState> states(files.size());
+    ForEachPart(files.size(), kFilesPerThread, LayerFileThreads(),
+                [&](std::size_t begin, std::size_t end) {
+                    LayerFolder folder;
+                    for (std::size_t i = begin; i < end; ++i)
+                        states[i] = ReadState(folder, files[i]);
+                });
+    return states;
+}
+
 bool DiskFileAccess::WriteLayerId(const fs::path& file, int value) {
-    return StoreLayerId(file, value, true);
+    return StoreLayerId(layerFolder_, file, value, true);
 }
 
 bool DiskFileAccess::WriteUpdatableLayerId(const fs::path& file, int value) {
-    return StoreLayerId(file, value, false);
+    return StoreLayerId(layerFolder_, file, value, false);
+}
+
+std::size_t DiskFileAccess::WriteLayerIds(std::span<LayerIdWrite> writes) {
+    return StoreLayerIds(writes, true);
+}
+
+std::size_t DiskFileAccess::WriteUpdatableLayerIds(std::span<LayerIdWrite> writes) {
+    return StoreLayerIds(writes, false);
+}
+
+// Each part stops at its first failure, and at another part's, so that the run changes as
+// few files as it can after one failed.
+std::size_t DiskFileAccess::StoreLayerIds(std::span<LayerIdWrite> writes, bool checked) {
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> firstFailed{writes.size()};
+    ForEachPart(writes.size(), kFilesPerThread, LayerFileThreads(),
+                [&](std::size_t begin, std::size_t end) {
+                    LayerFolder folder;
+                    for (std::size_t i = begin; i < end && !stop.load(); ++i) {
+                        LayerIdWrite& write = writes[i];
+                        write.written = StoreLayerId(folder, write.file, write.value, checked);
+                        if (write.written) continue;
+                        stop = true;
+                        std::size_t seen = firstFailed.load();
+                        while (i < seen && !firstFailed.compare_exchange_weak(seen, i)) {
+                        }
+                        return;
+                    }
+                });
+    return firstFailed.load();
 }
 
 // With `checked`, a read-only or short file is refused even where the open for update passes
 // (root); without, the run's own state read has refused those.
-bool DiskFileAccess::StoreLayerId(const fs::path& file, int value, bool checked) {
+bool DiskFileAccess::StoreLayerId(LayerFolder& folder, const fs::path& file, int value,
+                                  bool checked) {
     if (value < 0 || value > 65535) return false;
     // Opened for update, never created or truncated ("r+b").
-    FileHandle layer = OpenLayer(file, true, false);
+    FileHandle layer = folder.Open(file, true, false);
     if (!layer) return false;
     const unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xFF),
                                     static_cast<unsigned char>(value >> 8)};

@@ -5,9 +5,12 @@
 // On POSIX the folder of the layer files met last stays open while only layer files are asked
 // for (a renumbering's thousands), and each is opened by its name in it; any other call, and
 // each listing, lets it go, so that a later run never meets a folder that has been replaced.
+// The batches of layer files run on a few threads, each with a folder of its own.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,14 +35,29 @@ public:
     LayerState ReadLayerState(const std::filesystem::path& file) override;
     bool WriteLayerId(const std::filesystem::path& file, int value) override;
     bool WriteUpdatableLayerId(const std::filesystem::path& file, int value) override;
+    std::vector<LayerState> ReadLayerStates(std::span<const std::filesystem::path> files) override;
+    std::size_t WriteLayerIds(std::span<LayerIdWrite> writes) override;
+    std::size_t WriteUpdatableLayerIds(std::span<LayerIdWrite> writes) override;
 
 private:
-    FileHandle OpenLayer(const std::filesystem::path& file, bool update, bool reading);
-    void ForgetLayerFolder();
-    bool StoreLayerId(const std::filesystem::path& file, int value, bool checked);
+    // The folder of the layer files met last, kept open while layer files are asked for.
+    class LayerFolder {
+    public:
+        FileHandle Open(const std::filesystem::path& file, bool update, bool reading);
+        void Forget();
 
-    std::string layerFolder_;  // the path of layerFolderHandle_
-    FileHandle layerFolderHandle_;
+    private:
+        std::string path_;  // of handle_
+        FileHandle handle_;
+    };
+
+    static LayerState ReadState(LayerFolder& folder, const std::filesystem::path& file);
+    static bool StoreLayerId(LayerFolder& folder, const std::filesystem::path& file, int value,
+                             bool checked);
+    static std::size_t StoreLayerIds(std::span<LayerIdWrite> writes, bool checked);
+    void ForgetLayerFolder() { layerFolder_.Forget(); }
+
+    LayerFolder layerFolder_;
 };
 
 }  // namespace quiltera

@@ -6,7 +6,9 @@
 // paths with MapFilePath (map_files.h).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +33,13 @@ inline CopyResult CopyFailed(std::string reason) { return {false, std::move(reas
 struct LayerState {
     int id = -1;             // as ReadLayerId gives it
     bool updatable = false;  // WriteLayerId could store another identifier now
+};
+
+// One identifier to store in a layer file, in a batch of them (WriteLayerIds).
+struct LayerIdWrite {
+    std::filesystem::path file;
+    int value = 0;
+    bool written = false;  // set by the batch: stored
 };
 
 // Any write (WriteText, WriteBytes, RemoveFile, CopyOver, WriteLayerId) may also throw
@@ -77,6 +86,37 @@ public:
     // value's range is still checked, and a failed open or write still gives false.
     virtual bool WriteUpdatableLayerId(const std::filesystem::path& file, int value) {
         return WriteLayerId(file, value);
+    }
+
+    // The batches of a renumbering: the disk serves their files side by side, the others call
+    // the single call for each file in turn. ReadLayerStates gives ReadLayerState's state of
+    // each file, in the order given.
+    virtual std::vector<LayerState> ReadLayerStates(std::span<const std::filesystem::path> files) {
+        std::vector<LayerState> states;
+        states.reserve(files.size());
+        for (const auto& file : files) states.push_back(ReadLayerState(file));
+        return states;
+    }
+    // WriteLayerId for each write, marking those stored `written`, until one fails; returns
+    // its index, or the size when none failed. Writes after a failed one may have been tried
+    // at the same time, and `written` says which of them were stored. An exception of a
+    // write goes up with `written` as far as the writes came.
+    virtual std::size_t WriteLayerIds(std::span<LayerIdWrite> writes) {
+        return WriteInTurn(writes, &FileAccess::WriteLayerId);
+    }
+    // The same with WriteUpdatableLayerId, for files this run has found updatable.
+    virtual std::size_t WriteUpdatableLayerIds(std::span<LayerIdWrite> writes) {
+        return WriteInTurn(writes, &FileAccess::WriteUpdatableLayerId);
+    }
+
+protected:
+    std::size_t WriteInTurn(std::span<LayerIdWrite> writes,
+                            bool (FileAccess::*write)(const std::filesystem::path&, int)) {
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            writes[i].written = (this->*write)(writes[i].file, writes[i].value);
+            if (!writes[i].written) return i;
+        }
+        return writes.size();
     }
 };
 

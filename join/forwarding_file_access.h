@@ -1,6 +1,9 @@
 // A FileAccess that hands every call to another one: the base of the layers that sit over the
 // disk (a backup, a dry run, a test's fault injection), so that each overrides only the calls
 // it changes. The contracts are FileAccess's (file_access.h).
+//
+// The batches of layer files aren't handed on: FileAccess's own make them of the single calls
+// of this object, so that a layer which overrides a single call sees every file of a batch.
 #pragma once
 
 #include <filesystem>

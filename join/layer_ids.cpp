@@ -43,10 +43,12 @@ std::optional<fs::path> FirstUnwritable(const std::vector<Layer>& layers) {
 
 RebaseResult RebaseLayerIds(FileAccess& files, const fs::path& dir, int base, LayerIdSet* taken) {
     // One read per file: the ids of the first pass are the ones the second pass moves.
+    std::vector<fs::path> listed = files.ListLayerFiles(dir);
+    const std::vector<LayerState> states = files.ReadLayerStates(listed);
     std::vector<Layer> layers;
-    for (auto& file : files.ListLayerFiles(dir)) {
-        const LayerState state = files.ReadLayerState(file);
-        if (state.id >= 0) layers.push_back({std::move(file), state});
+    layers.reserve(listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (states[i].id >= 0) layers.push_back({std::move(listed[i]), states[i]});
     }
     if (layers.empty()) return {};
 
@@ -65,9 +67,15 @@ RebaseResult RebaseLayerIds(FileAccess& files, const fs::path& dir, int base, La
     // Half a directory renumbered can't be told from a whole one: all files or none.
     if (auto file = FirstUnwritable(layers)) return {RebaseStatus::CantWrite, std::move(*file)};
 
-    for (const auto& layer : layers) {
-        if (layer.newId != layer.state.id && !files.WriteLayerId(layer.file, layer.newId))
-            throw Error("Cannot write the layer identifier of \"" + PathUtf8(layer.file) + "\"");
+    std::vector<LayerIdWrite> writes;
+    writes.reserve(layers.size());
+    for (auto& layer : layers) {
+        if (layer.newId != layer.state.id) writes.push_back({std::move(layer.file), layer.newId});
+    }
+    const std::size_t failed = files.WriteLayerIds(writes);
+    if (failed < writes.size()) {
+        throw Error("Cannot write the layer identifier of \"" + PathUtf8(writes[failed].file) +
+                    "\"");
     }
     if (taken) {
         for (const auto& layer : layers) taken->Add(layer.newId);

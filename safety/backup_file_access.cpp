@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "initext/atomic_file.h"
 
@@ -71,6 +72,30 @@ bool BackupFileAccess::WriteLayerId(const fs::path& file, int value) {
     // A failed write may have left either identifier: the file is asked again next time.
     if (at) planned_.Written(*at, value, written);
     return written;
+}
+
+std::size_t BackupFileAccess::WriteLayerIds(std::span<LayerIdWrite> writes) {
+    PlannedLayers& planned = Planned();
+    std::vector<std::pair<PlannedLayers::Place, int>> known;  // where each is, its id now
+    known.reserve(writes.size());
+    for (const LayerIdWrite& write : writes) {
+        const std::optional<PlannedLayers::Place> at = planned.Locate(write.file);
+        const std::optional<LayerState> state = at ? planned.State(*at) : std::nullopt;
+        // Any other file takes the checks of a single write, and the batch goes one by one.
+        if (!state || !state->updatable) return WriteInTurn(writes, &FileAccess::WriteLayerId);
+        known.emplace_back(*at, state->id);
+    }
+    // All recorded first: a planned file's old identifier is in the set already, so a file
+    // recorded but not reached is found as it was.
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (known[i].second != writes[i].value)
+            recorder_.BeforeLayerId(writes[i].file, known[i].first, known[i].second,
+                                    writes[i].value);
+    }
+    const std::size_t failed = Inner().WriteUpdatableLayerIds(writes);
+    for (std::size_t i = 0; i < writes.size(); ++i)
+        planned.Written(known[i].first, writes[i].value, writes[i].written);
+    return failed;
 }
 
 void BackupFileAccess::WriteBytes(const fs::path& file, std::string_view bytes) {

@@ -4,10 +4,13 @@
 // the listings and states of the plan's layer files, which are read once (PlannedLayers), by
 // the set's first write or the run's first look at them; a planned file that reading found
 // updatable is written without the disk checking it again. Writes that change nothing (the
-// same identifier again) aren't recorded.
+// same identifier again) aren't recorded. A batch of such planned files goes to the disk as
+// one batch.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +40,7 @@ public:
     int ReadLayerId(const std::filesystem::path& file) override;
     LayerState ReadLayerState(const std::filesystem::path& file) override;
     bool WriteLayerId(const std::filesystem::path& file, int value) override;
+    std::size_t WriteLayerIds(std::span<LayerIdWrite> writes) override;
 
 private:
     // The plan's layer directories read, the first time only.

@@ -54,14 +54,17 @@ void PlannedLayers::Read(const std::vector<fs::path>& dirs, const std::vector<fs
         listed.given = dir.native();
         listed.listed = true;
         listed.paths = disk.ListLayerFiles(dir);
-        for (const fs::path& file : listed.paths) {
-            const std::size_t start = NameStart(file.native());
-            if (listed.names.empty()) listed.prefix = file.native().substr(0, start);
-            listed.Add(file.native().substr(start), disk.ReadLayerState(file));
+        const std::vector<LayerState> states = disk.ReadLayerStates(listed.paths);
+        for (std::size_t i = 0; i < listed.paths.size(); ++i) {
+            const Text& file = listed.paths[i].native();
+            const std::size_t start = NameStart(file);
+            if (listed.names.empty()) listed.prefix = file.substr(0, start);
+            listed.Add(file.substr(start), states[i]);
         }
         dirs_.push_back(std::move(listed));
     }
-    for (const fs::path& file : files) AddUnsorted(file, disk.ReadLayerState(file));
+    const std::vector<LayerState> states = disk.ReadLayerStates(files);
+    for (std::size_t i = 0; i < files.size(); ++i) AddUnsorted(files[i], states[i]);
     for (Dir& dir : dirs_) {
         if (!dir.listed) SortByName(dir);
     }

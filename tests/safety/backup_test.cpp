@@ -20,6 +20,7 @@
 #include "safety/backup_set.h"
 #include "safety/restore.h"
 #include "safety/run_plan.h"
+#include "tests/join/single_call_disk.h"
 #include "tests/join/test_doubles.h"
 #include "tests/safety/map_fixture.h"
 
@@ -314,15 +315,15 @@ TEST(Backup, JournalCutShortByAStopKeepsTheRecordsBeforeIt) {
 }
 
 // The disk, where every write of one file's identifier fails after it has changed the file.
-class FailingIdDisk : public DiskFileAccess {
+class FailingIdDisk : public testing::SingleCallDisk {
 public:
     explicit FailingIdDisk(fs::path failing) : failing_(std::move(failing)) {}
     bool WriteLayerId(const fs::path& file, int value) override {
-        const bool written = DiskFileAccess::WriteLayerId(file, value);
+        const bool written = SingleCallDisk::WriteLayerId(file, value);
         return written && file != failing_;
     }
     bool WriteUpdatableLayerId(const fs::path& file, int value) override {
-        const bool written = DiskFileAccess::WriteUpdatableLayerId(file, value);
+        const bool written = SingleCallDisk::WriteUpdatableLayerId(file, value);
         return written && file != failing_;
     }
 

@@ -19,6 +19,7 @@
 #include "safety/restore.h"
 #include "safety/run_guard.h"
 #include "safety/run_plan.h"
+#include "tests/join/single_call_disk.h"
 #include "tests/safety/map_fixture.h"
 
 #ifndef _WIN32
@@ -37,7 +38,7 @@ using testing::Tree;
 struct Stopped {};
 
 // The disk, with the run killed right after its write number `stopAt` (from 1); 0 counts.
-class KillingDisk : public DiskFileAccess {
+class KillingDisk : public testing::SingleCallDisk {
 public:
     explicit KillingDisk(int stopAt) : stopAt_(stopAt) {}
 
@@ -59,12 +60,12 @@ public:
         return done;
     }
     bool WriteLayerId(const fs::path& file, int value) override {
-        const bool done = DiskFileAccess::WriteLayerId(file, value);
+        const bool done = SingleCallDisk::WriteLayerId(file, value);
         Count();
         return done;
     }
     bool WriteUpdatableLayerId(const fs::path& file, int value) override {
-        const bool done = DiskFileAccess::WriteUpdatableLayerId(file, value);
+        const bool done = SingleCallDisk::WriteUpdatableLayerId(file, value);
         Count();
         return done;
     }
