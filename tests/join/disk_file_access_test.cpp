@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <system_error>
+#include <vector>
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -153,6 +155,73 @@ TEST(DiskFileAccess, LayerWritesChangeOnlyTheIdentifier) {
                     8, 2, {static_cast<char>(c.value & 0xFF), static_cast<char>(c.value >> 8)});
             EXPECT_EQ(ws.Files(), expected);
         }
+    }
+}
+
+// Enough files for several threads, in two folders, a few odd ones among them: the batch
+// gives each file's state as the single call does.
+TEST(DiskFileAccess, ABatchOfStatesIsEachFilesOwn) {
+    Workspace ws;
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < 1200; ++i) {
+        const std::string name = std::string(i % 2 ? "m/" : "n/") + std::to_string(i) + ".lay";
+        ws.Layer(name, 1000 + i);
+        files.push_back(ws.Path(name));
+    }
+    ws.MakeReadOnly("n/600.lay");
+    ws.WriteBytes("m/short.lay", "LAYER");
+    files[700] = ws.Path("m/short.lay");
+    files[900] = ws.Path("m/none.lay");
+    DiskFileAccess disk;
+    const std::vector<LayerState> states = disk.ReadLayerStates(files);
+    ASSERT_EQ(states.size(), files.size());
+    EXPECT_EQ(states[0].id, 1000);
+    EXPECT_EQ(states[1199].id, 2199);
+    EXPECT_EQ(states[600].id, 1600);
+    EXPECT_FALSE(states[600].updatable);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const LayerState one = DiskFileAccess().ReadLayerState(files[i]);
+        EXPECT_EQ(states[i].id, one.id) << i;
+        EXPECT_EQ(states[i].updatable, one.updatable) << i;
+    }
+}
+
+// A batch of writes stores every value; one that fails stops it and is named, and `written`
+// says which of the others were stored: the rest keep every byte.
+TEST(DiskFileAccess, ABatchOfWritesSaysWhichWereStored) {
+    for (const bool spare : {false, true}) {
+        SCOPED_TRACE(spare ? "spared" : "checked");
+        Workspace ws;
+        std::vector<std::string> names;
+        std::vector<LayerIdWrite> writes;
+        for (int i = 0; i < 1200; ++i) {
+            names.push_back(std::string(i % 2 ? "m/" : "n/") + std::to_string(i) + ".lay");
+            ws.Layer(names.back(), 1000 + i, 20);
+            writes.push_back({ws.Path(names.back()), 5000 + i});
+        }
+        DiskFileAccess disk;
+        const auto write = [&] {
+            return spare ? disk.WriteUpdatableLayerIds(writes) : disk.WriteLayerIds(writes);
+        };
+        ASSERT_EQ(write(), writes.size());
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            EXPECT_TRUE(writes[i].written) << i;
+            EXPECT_EQ(ws.LayerId(names[i]), 5000 + static_cast<int>(i)) << i;
+        }
+
+        for (std::size_t i = 0; i < writes.size(); ++i)
+            writes[i] = {writes[i].file, 7000 + static_cast<int>(i)};
+        std::filesystem::remove(writes[700].file);
+        auto expected = ws.Files();
+        EXPECT_EQ(write(), 700u);
+        EXPECT_FALSE(writes[700].written);
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            if (!writes[i].written) continue;
+            const int value = writes[i].value;
+            expected[names[i]].replace(
+                8, 2, {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)});
+        }
+        EXPECT_EQ(ws.Files(), expected);
     }
 }
 

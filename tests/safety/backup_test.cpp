@@ -408,6 +408,64 @@ TEST(Backup, LayerWritesSkipTheCheckOnlyForPlannedFilesFoundUpdatable) {
     run.Finish(RunOutcome::Kind::Success);
 }
 
+// A batch spares the disk's check only for planned files found updatable, as single writes do,
+// whichever files it mixes.
+TEST(Backup, ABatchOfLayerWritesSkipsTheCheckOnlyForPlannedFilesFoundUpdatable) {
+    struct Case {
+        std::vector<std::string> files;  // "o.lay" lies outside the plan
+        std::vector<std::string> spared, checked;
+    };
+    const Case cases[] = {
+        {{"a.lay", "b.lay"}, {"a.lay", "b.lay"}, {}},
+        {{"a.lay", "ro.lay", "b.lay"}, {"a.lay"}, {"ro.lay"}},
+        {{"a.lay", "o.lay"}, {"a.lay"}, {"o.lay"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.files[1]);
+        TempDir root, dir, other;
+        for (const char* name : {"a.lay", "b.lay", "ro.lay"})
+            testing::WriteBytes(dir / name, testing::LayerBytes(1000));
+        testing::MakeReadOnly(dir / "ro.lay");
+        testing::WriteBytes(other / "o.lay", testing::LayerBytes(1000));
+        CheckNotingDisk disk;
+        BackupRun run(disk, "rebase", dir.path().string(), root.path());
+        run.SetPlan(PlanRebase(dir.path().string()));
+        std::vector<LayerIdWrite> writes;
+        for (const std::string& name : c.files)
+            writes.push_back({(name == "o.lay" ? other : dir) / name, 2000});
+        const bool readOnly = c.files[1] == "ro.lay";
+        EXPECT_EQ(run.Files().WriteLayerIds(writes), readOnly ? 1u : writes.size());
+        EXPECT_EQ(disk.spared, c.spared);
+        EXPECT_EQ(disk.checked, c.checked);
+        run.Finish(RunOutcome::Kind::Success);
+    }
+}
+
+// A batch stopped by a failed write leaves files recorded but not reached: the run reads them
+// as they are, and the set puts back every file it wrote, the failed one too.
+TEST(Backup, ABatchStoppedByAFailedWriteIsPutBackWhole) {
+    TempDir root, dir;
+    const fs::path a = dir / "a.lay", failing = dir / "b.lay", c = dir / "c.lay";
+    for (const fs::path& file : {a, failing, c})
+        testing::WriteBytes(file, testing::LayerBytes(1000));
+    FailingIdDisk disk(failing);
+    BackupRun run(disk, "rebase", dir.path().string(), root.path());
+    run.SetPlan(PlanRebase(dir.path().string()));
+    FileAccess& files = run.Files();
+    std::vector<LayerIdWrite> writes = {{a, 2000}, {failing, 2001}, {c, 2002}};
+    EXPECT_EQ(files.WriteLayerIds(writes), 1u);
+    EXPECT_TRUE(writes[0].written);
+    EXPECT_FALSE(writes[2].written);
+    EXPECT_EQ(files.ReadLayerId(a), 2000);
+    EXPECT_EQ(files.ReadLayerId(failing), 2001);
+    EXPECT_EQ(files.ReadLayerId(c), 1000);
+    run.Finish(RunOutcome::Kind::Failure);
+
+    DiskFileAccess plain;
+    EXPECT_TRUE(RestoreBackupSet(NewestSet(root.path()), false, plain, root.path()).restored);
+    for (const fs::path& file : {a, failing, c}) EXPECT_EQ(plain.ReadLayerId(file), 1000) << file;
+}
+
 // A join copies the new map.ini over every source's basemap.ini: the set keeps that text once.
 TEST(Backup, EqualTextsOfOneRunAreStoredOnce) {
     MapFixture maps;
