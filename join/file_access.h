@@ -88,9 +88,9 @@ public:
         return WriteLayerId(file, value);
     }
 
-    // The batches of a renumbering: the disk serves their files side by side, the others call
-    // the single call for each file in turn. ReadLayerStates gives ReadLayerState's state of
-    // each file, in the order given.
+    // The batches of a renumbering, each naming a file once: the disk serves their files side
+    // by side, the others call the single call for each file in turn. ReadLayerStates gives
+    // ReadLayerState's state of each file, in the order given.
     virtual std::vector<LayerState> ReadLayerStates(std::span<const std::filesystem::path> files) {
         std::vector<LayerState> states;
         states.reserve(files.size());
