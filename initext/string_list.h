@@ -103,7 +103,6 @@ private:
         std::size_t index;
     };
     Place Find(std::size_t i) const;
-    Line& At(std::size_t i);
     // Calls visit(line) for every line in order.
     template <typename Visit>
     void ForEach(Visit visit) const;

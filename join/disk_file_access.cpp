@@ -251,16 +251,15 @@ std::size_t DiskFileAccess::WriteUpdatableLayerIds(std::span<LayerIdWrite> write
 // Each part stops at its first failure, and at another part's, so that the run changes as
 // few files as it can after one failed.
 std::size_t DiskFileAccess::StoreLayerIds(std::span<LayerIdWrite> writes, bool checked) {
-    std::atomic<bool> stop{false};
     std::atomic<std::size_t> firstFailed{writes.size()};
     ForEachPart(writes.size(), kFilesPerThread, LayerFileThreads(),
                 [&](std::size_t begin, std::size_t end) {
                     LayerFolder folder;
-                    for (std::size_t i = begin; i < end && !stop.load(); ++i) {
+                    for (std::size_t i = begin; i < end && firstFailed.load() == writes.size();
+                         ++i) {
                         LayerIdWrite& write = writes[i];
                         write.written = StoreLayerId(folder, write.file, write.value, checked);
                         if (write.written) continue;
-                        stop = true;
                         std::size_t seen = firstFailed.load();
                         while (i < seen && !firstFailed.compare_exchange_weak(seen, i)) {
                         }

@@ -60,8 +60,9 @@ int BackupFileAccess::ReadLayerId(const fs::path& file) {
 
 bool BackupFileAccess::WriteLayerId(const fs::path& file, int value) {
     // Looked up once for the state, the set and the outcome.
-    const std::optional<PlannedLayers::Place> at = Planned().Locate(file);
-    const std::optional<LayerState> known = at ? planned_.State(*at) : std::nullopt;
+    PlannedLayers& planned = Planned();
+    const std::optional<PlannedLayers::Place> at = planned.Locate(file);
+    const std::optional<LayerState> known = at ? planned.State(*at) : std::nullopt;
     const int oldId = known ? known->id : Inner().ReadLayerId(file);
     // A file that can't be read or is too short can't be opened for update either.
     if (oldId < 0) return false;
@@ -70,7 +71,7 @@ bool BackupFileAccess::WriteLayerId(const fs::path& file, int value) {
     const bool written = known && known->updatable ? Inner().WriteUpdatableLayerId(file, value)
                                                    : Inner().WriteLayerId(file, value);
     // A failed write may have left either identifier: the file is asked again next time.
-    if (at) planned_.Written(*at, value, written);
+    if (at) planned.Written(*at, value, written);
     return written;
 }
 
