@@ -66,9 +66,13 @@ std::string DescribeRefusal(const RunRefusal& refusal) {
                "which files its run had changed, and this run may write some of them. Nothing " +
                "was changed.";
     }
-    return "An earlier " + set.operation + " on " + set.mainDir + " (" + set.time +
-           ", backup set " + set.name + ") " +
-           (set.status == "error" ? "ended in an error" : "was stopped") +
+    const std::string earlier = "An earlier " + set.operation + " on " + set.mainDir + " (" +
+                                set.time + ", backup set " + set.name + ") ";
+    if (!set.ended.empty()) {
+        return earlier + "ended but couldn't close its backup set, and this run would write " +
+               "over some of its files. Nothing was changed.";
+    }
+    return earlier + (set.status == "error" ? "ended in an error" : "was stopped") +
            " before it had written all its files, and this run would write over some of them. " +
            "Nothing was changed.";
 }
