@@ -22,6 +22,7 @@ rm -f "$deb"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source tests/x_display.sh  # until_ok, start_display
 fail() { echo "package: $*" >&2; exit 1; }
 
 echo "-- lintian"
@@ -93,20 +94,14 @@ echo "-- the plugins the installed window loads"
 # The window on an X display, as a desktop starts it: every Qt plugin it has loaded once its
 # window shows must come from a package the .deb depends on, since dpkg-shlibdeps sees none of
 # them. Its settings go to the scratch folder.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-window=
+window='' xvfb=''
 trap 'kill $window $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 60); do [ -s "$work/display" ] && break; sleep 0.5; done
-[ -s "$work/display" ] || fail "Xvfb didn't start"
-display=:$(cat "$work/display")
-env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY="$display" QT_QPA_PLATFORM=xcb \
+start_display "$work" 1024x768x24
+env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
   "$root/usr/bin/quiltera" >"$work/window.log" 2>&1 &
 window=$!
-DISPLAY=$display timeout 60 xdotool search --sync --onlyvisible --name '^Quiltera utilities' \
-  >/dev/null || fail "the installed window didn't show: $(cat "$work/window.log")"
+until_ok 60 xdotool search --onlyvisible --name '^Quiltera utilities' ||
+  fail "the installed window didn't show: $(cat "$work/window.log")"
 sleep 1  # its icon and first paint
 grep -o '/usr/lib/[^ ]*/qt6/plugins/[^ ]*\.so$' "/proc/$window/maps" | sort -u >"$work/plugins"
 kill "$window"

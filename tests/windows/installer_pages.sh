@@ -10,41 +10,20 @@ setup=$1 wine=$2 work=$3
 : "${WINEPREFIX:?must name the Wine prefix of the test run}"
 installed=$WINEPREFIX/drive_c/Program\ Files/Quiltera
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -z "${DISPLAY:-}" ] || import -window root "$work/failure.png" 2>/dev/null || true
-  exit 1
-}
-until_ok() {
-  local end=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.3
-  done
-}
+source "$(dirname "$0")/../x_display.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
+xvfb=
 trap 'kill $xvfb 2>/dev/null || true' EXIT
-until_ok 30 test -s "$work/display" || fail "Xvfb didn't start"
-export DISPLAY=:$(cat "$work/display")
+start_display "$work" 800x600x24
 
-# window TITLE: the id of the shown X window titled TITLE.
-window() {
-  until_ok 60 xdotool search --onlyvisible --name "^$1\$" || fail "no window \"$1\""
-  xdotool search --onlyvisible --name "^$1\$" | head -n 1
-}
 looks() { import -window "$page_window" rgb:- 2>/dev/null | md5sum; }
 # page NAME: waits until the window shows a new page and holds still, then keeps it as
 # NAME.png.
 shown=
 page() {
-  local last= now end=$((SECONDS + 60))
+  local last='' now end=$((SECONDS + 60))
   while :; do
     now=$(looks)
     [ "$now" = "$shown" ] || [ "$now" != "$last" ] || break

@@ -16,16 +16,7 @@ setup=$build/quiltera-$version-win64-setup.exe
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# until_ok SECONDS COMMAND...: retries the command until it succeeds or the seconds are over.
-until_ok() {
-  local end=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.5
-  done
-}
+source "$(dirname "$0")/../x_display.sh"  # fail, until_ok
 # reg_value KEY NAME: "TYPE VALUE" of a registry value, nothing when it is missing.
 reg_value() {
   "$wine" reg query "$1" /v "$2" 2>/dev/null </dev/null | tr -d '\r' |
