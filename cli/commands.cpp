@@ -20,6 +20,8 @@ const Command kCommands[] = {
      "                     the layer's place among the entry lines, from 0)"},
     {"backups", RunBackups, "backups [--remove [--force] | --finish] [SET]"},
     {"restore", RunRestore, "restore SET [--force]"},
+    {"check", RunCheck, "check [--json] MAIN [SOURCE...]"},
+    {"info", RunInfo, "info [--json] MAP..."},
 };
 
 }  // namespace

@@ -52,5 +52,7 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args,
 int RunJoin(const std::vector<std::string>& args);
 int RunUnjoin(const std::vector<std::string>& args);
 int RunRebase(const std::vector<std::string>& args);
+int RunCheck(const std::vector<std::string>& args);
+int RunInfo(const std::vector<std::string>& args);
 
 }  // namespace quiltera::cli

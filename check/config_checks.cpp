@@ -1,0 +1,227 @@
+// The merged export.cfg of a joined workspace.
+#include <charconv>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check/workspace_view.h"
+#include "dispprop/layer_line.h"
+#include "initext/error.h"
+#include "initext/message_text.h"
+#include "initext/section_toolkit.h"
+#include "join/config_merge.h"
+#include "join/fields.h"
+#include "join/map_files.h"
+#include "join/unique_names.h"
+
+namespace quiltera::check {
+namespace {
+
+// Where a numbered section's entries stand in one text.
+struct Section {
+    int countLine = -1;  // -1: no count line
+    int count = -1;
+    int entriesPresent = 0;  // entry lines directly below the count line
+};
+
+std::optional<int> EntryNumber(std::string_view line) {
+    std::string_view key, value;
+    if (!IsNumberedEntry(line) || !SplitKeyValue(line, key, value)) return std::nullopt;
+    int number = -1;
+    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), number);
+    if (error != std::errc() || end != key.data() + key.size()) return std::nullopt;
+    return number;
+}
+
+// The section's place, or nullopt when its header or count line is missing (a finding, when
+// `file` is given) or the count isn't a number (thrown as ConversionError).
+std::optional<Section> FindSection(const SectionShape& shape, const StringList& lines) {
+    const int header = lines.IndexOf(shape.header);
+    Section section;
+    section.countLine = header + shape.countOffset;
+    if (header < 0 || section.countLine >= lines.Count()) return std::nullopt;
+    section.count = ReadCountValue(shape.countKey, lines.Get(section.countLine));
+    if (section.count < 0) return std::nullopt;
+    for (int i = section.countLine + 1; i < lines.Count() && IsNumberedEntry(lines.Get(i)); ++i)
+        ++section.entriesPresent;
+    return section;
+}
+
+class MergedConfig {
+public:
+    MergedConfig(const WorkspaceView& view, StringList lines)
+        : view_(view), lines_(std::move(lines)),
+          file_(MapFilePath(view.report.mainDir, "export.cfg")) {}
+
+    void Check() {
+        for (const SectionShape* shape : {&kLayersSection, &kGroupsSection, &kPoiSection}) {
+            const auto section = Find(*shape);
+            if (!section) continue;
+            CheckNumbering(*shape, *section);
+            if (shape == &kLayersSection) {
+                layers_ = section->count;
+                CheckLayerLines(*section);
+            }
+            CheckNames(*shape, *section);
+        }
+        CheckColourLine();
+    }
+
+private:
+    void Add(int line, std::string message, std::string remedy) const {
+        view_.Add("config", "error", view_.report.mainDir, file_, line, std::move(message),
+                  std::move(remedy));
+    }
+
+    std::optional<Section> Find(const SectionShape& shape) const {
+        try {
+            const auto section = FindSection(shape, lines_);
+            if (!section)
+                Add(-1, std::string(shape.header) + " or its count line is missing", "join again");
+            return section;
+        } catch (const ConversionError& error) {
+            Add(lines_.IndexOf(shape.header) + shape.countOffset, error.Reason(), "join again");
+            return std::nullopt;
+        }
+    }
+
+    void CheckNumbering(const SectionShape& shape, const Section& section) const {
+        const std::string header(shape.header);
+        if (section.count != section.entriesPresent)
+            Add(section.countLine,
+                header + " counts " + std::to_string(section.count) + " entries but holds " +
+                    std::to_string(section.entriesPresent),
+                "join again");
+        const int shown = std::min(section.count, section.entriesPresent);
+        for (int i = 0; i < shown; ++i) {
+            const int line = section.countLine + 1 + i;
+            if (EntryNumber(lines_.Get(line)) == i) continue;
+            Add(line, header + " entry " + std::to_string(i) + " isn't numbered " +
+                          std::to_string(i),
+                "join again");
+            return;  // the rest of the section is numbered after it
+        }
+    }
+
+    void CheckLayerLines(const Section& section) const {
+        const int shown = std::min(section.count, section.entriesPresent);
+        for (int i = 0; i < shown; ++i) {
+            const int line = section.countLine + 1 + i;
+            const auto record = LayerLine::Read(lines_.Get(line));
+            if (!record) {
+                Add(line, "the layer line has fewer than 10 fields", "correct the layer line");
+                continue;
+            }
+            try {
+                record->CheckLevels(i);
+            } catch (const ConversionError& error) {
+                Add(line, error.what(), "correct the layer line");
+            }
+        }
+    }
+
+    void CheckNames(const SectionShape& shape, const Section& section) const;
+    void CheckColourLine() const;
+
+    const WorkspaceView& view_;
+    StringList lines_;
+    std::filesystem::path file_;
+    int layers_ = -1;
+};
+
+// Each map's count of the section in its own export.cfg, in join order; nullopt when one is
+// unknown.
+std::optional<std::vector<int>> MapCounts(const WorkspaceView& view, const SectionShape& shape) {
+    std::vector<int> counts;
+    for (const auto& map : view.maps) {
+        if (!map.exportCfg) return std::nullopt;
+        try {
+            const auto section = FindSection(shape, *map.exportCfg);
+            if (!section) return std::nullopt;
+            counts.push_back(section->count);
+        } catch (const ConversionError&) {
+            return std::nullopt;
+        }
+    }
+    return counts;
+}
+
+// No name of a later map repeats one of an earlier map's (the join would have renamed it);
+// equal names within one map are kept by the join.
+void MergedConfig::CheckNames(const SectionShape& shape, const Section& section) const {
+    const auto counts = MapCounts(view_, shape);
+    if (!counts || section.count != section.entriesPresent) return;
+    int total = 0;
+    for (int count : *counts) total += count;
+    if (total != section.count) {
+        Add(section.countLine,
+            std::string(shape.header) + " holds " + std::to_string(section.count) +
+                " entries, the maps' own sections " + std::to_string(total),
+            "join again");
+        return;
+    }
+    NameList names;
+    int line = section.countLine + 1;
+    for (std::size_t k = 0; k < counts->size(); ++k) {
+        for (int e = 0; e < (*counts)[k]; ++e, ++line) {
+            std::string_view key, value;
+            SplitKeyValue(lines_.Get(line), key, value);
+            const std::string_view name = FieldView(value, shape.nameField, shape.separator);
+            if (name.empty() || !names.NoteOrClash(name) || k == 0) continue;
+            Add(line,
+                std::string(shape.header) + " name \"" + MessageBytes(name) + "\" of " +
+                    view_.maps[k].dir + " is an earlier map's too",
+                "join again: the join gives it a name of its own");
+        }
+        names.EndMerge();
+    }
+}
+
+// The LAY_COLOR line: its count the entries it holds, each layer number a layer's.
+void MergedConfig::CheckColourLine() const {
+    const int header = lines_.IndexOf("[COLORS4BITS]");
+    if (header < 0 || header + 1 >= lines_.Count()) return;
+    const int line = header + 1;
+    std::string_view key, value;
+    SplitKeyValue(lines_.Get(line), key, value);
+    std::vector<std::string_view> tokens;
+    for (std::size_t i = 0; i < value.size();) {
+        while (i < value.size() && IsBlank(static_cast<unsigned char>(value[i]))) ++i;
+        const std::size_t start = i;
+        while (i < value.size() && !IsBlank(static_cast<unsigned char>(value[i]))) ++i;
+        if (i > start) tokens.push_back(value.substr(start, i - start));
+    }
+    const auto number = [](std::string_view token) -> std::optional<int> {
+        int n = 0;
+        const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), n);
+        if (error != std::errc() || end != token.data() + token.size() || token.size() > 3)
+            return std::nullopt;
+        return n;
+    };
+    const auto count = tokens.empty() ? std::nullopt : number(tokens[0]);
+    if (!count || tokens.size() != 1 + 3 * static_cast<std::size_t>(*count)) {
+        Add(line, "the LAY_COLOR count doesn't match its entries", "join again");
+        return;
+    }
+    for (std::size_t i = 1; i < tokens.size(); i += 3) {
+        const auto layer = number(tokens[i]);
+        if (layer && *layer < layers_) continue;
+        Add(line,
+            "the LAY_COLOR layer number \"" + MessageBytes(tokens[i]) + "\" names no layer",
+            "join again");
+    }
+}
+
+}  // namespace
+
+void CheckMergedConfig(const WorkspaceView& view) {
+    const auto file = MapFilePath(view.report.mainDir, "export.cfg");
+    if (!view.files.FileExists(file)) {
+        view.Add("config", "error", view.report.mainDir, file, -1,
+                 "the main map has no export.cfg", "join again");
+        return;
+    }
+    MergedConfig(view, view.files.ReadText(file)).Check();
+}
+
+}  // namespace quiltera::check

@@ -1,0 +1,54 @@
+// What the parts of a check share: the workspace's maps with the texts each part reads, read
+// once, and the findings so far. Internal to check/.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/finding.h"
+#include "initext/string_list.h"
+#include "join/file_access.h"
+
+namespace quiltera::check {
+
+// One map reference of the main map.ini.
+struct Reference {
+    int line = 0;          // index in the main map.ini
+    std::string name;      // the folder's last name, Windows-1252
+    std::string dir;       // where it was found (directory text); empty when it wasn't
+};
+
+struct MapView {
+    std::string dir;                        // directory text
+    std::optional<StringList> exportCfg;    // nullopt when the map has none
+    int layerCount = -1;                    // its own "[LAYERS]" count; -1 when unknown
+    std::vector<std::filesystem::path> layerFiles;
+    std::vector<LayerState> layerStates;    // of layerFiles, in that order
+};
+
+struct WorkspaceView {
+    FileAccess& files;
+    CheckReport& report;
+    std::filesystem::path backupRoot;
+    std::string mainMapIniBytes;
+    std::vector<Reference> references;
+    std::vector<MapView> maps;
+
+    // Adds a finding; `file` is a path shown as PathUtf8 gives it, `line` an index from 0 or -1.
+    void Add(std::string_view kind, std::string_view severity, const std::string& map,
+             const std::filesystem::path& file, int line, std::string message,
+             std::string remedy) const;
+};
+
+// The parts of a check, in the order CheckWorkspace runs them.
+void CheckReferences(WorkspaceView& view, bool sourcesGiven);
+void CheckCopies(const WorkspaceView& view);
+void ReadMapFiles(WorkspaceView& view);
+void CheckIdentifiers(const WorkspaceView& view);
+void CheckMergedConfig(const WorkspaceView& view);
+void CheckSafety(const WorkspaceView& view);
+
+}  // namespace quiltera::check
