@@ -68,8 +68,9 @@ public:
     }
 
 private:
-    void Add(int line, std::string message, std::string remedy) const {
-        view_.Add("config", "error", view_.report.mainDir, file_, line, std::move(message),
+    void Add(int line, std::string message, std::string remedy,
+             std::string_view kind = "config") const {
+        view_.Add(kind, "error", view_.report.mainDir, file_, line, std::move(message),
                   std::move(remedy));
     }
 
@@ -150,7 +151,7 @@ std::optional<std::vector<int>> MapCounts(const WorkspaceView& view, const Secti
 // equal names within one map are kept by the join.
 void MergedConfig::CheckNames(const SectionShape& shape, const Section& section) const {
     const auto counts = MapCounts(view_, shape);
-    if (!counts || section.count != section.entriesPresent) return;
+    if (!view_.complete || !counts || section.count != section.entriesPresent) return;
     int total = 0;
     for (int count : *counts) total += count;
     if (total != section.count) {
@@ -171,7 +172,7 @@ void MergedConfig::CheckNames(const SectionShape& shape, const Section& section)
             Add(line,
                 std::string(shape.header) + " name \"" + MessageBytes(name) + "\" of " +
                     view_.maps[k].dir + " is an earlier map's too",
-                "join again: the join gives it a name of its own");
+                "join again: the join gives it a name of its own", "name");
         }
         names.EndMerge();
     }

@@ -147,7 +147,7 @@ void CheckIdentifiers(const WorkspaceView& view) {
     view.report.identifiersUsed = highest + 1;
     if (view.report.joined) {
         CheckUnique(view);
-        CheckJoinRanges(view);
+        if (view.complete) CheckJoinRanges(view);
     } else {
         CheckUnjoinedStarts(view);
     }

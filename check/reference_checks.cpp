@@ -83,7 +83,8 @@ bool RepeatsEarlier(const WorkspaceView& view, std::size_t index) {
 }
 
 // A reference that names none of the given sources.
-void CheckStrayReference(const WorkspaceView& view, const Reference& ref, bool sourcesGiven) {
+void CheckStrayReference(WorkspaceView& view, const Reference& ref, bool sourcesGiven) {
+    view.complete = false;
     const std::string beside = BesideMain(view.report.mainDir, ref.name);
     if (view.files.FileExists(MapFilePath(beside, "map.ini"))) {
         view.Add("reference", "error", beside, MainIni(view), ref.line,

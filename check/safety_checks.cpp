@@ -27,7 +27,8 @@ void CheckSafety(const WorkspaceView& view) {
         view.Add("safety", "warning", {}, set->folder, -1,
                  "the backup set " + set->name +
                      " is unfinished, so the next run on these maps would refuse",
-                 "quiltera-cli restore " + set->name);
+                 set->Damaged() ? "quiltera-cli backups --remove " + set->name + " --force"
+                                : "quiltera-cli restore " + set->name);
 }
 
 }  // namespace quiltera::check

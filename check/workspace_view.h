@@ -36,6 +36,9 @@ struct WorkspaceView {
     std::string mainMapIniBytes;
     std::vector<Reference> references;
     std::vector<MapView> maps;
+    // Every reference named one of `maps`: only then do the join's ranges and the merged
+    // sections' split by map follow from the maps' own files.
+    bool complete = true;
 
     // Adds a finding; `file` is a path shown as PathUtf8 gives it, `line` an index from 0 or -1.
     void Add(std::string_view kind, std::string_view severity, const std::string& map,
