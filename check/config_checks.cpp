@@ -108,11 +108,14 @@ private:
         const int shown = std::min(section.count, section.entriesPresent);
         for (int i = 0; i < shown; ++i) {
             const int line = section.countLine + 1 + i;
-            const auto record = LayerLine::Read(lines_.Get(line));
-            if (!record) {
-                Add(line, "the layer line has fewer than 10 fields", "correct the layer line");
+            const std::string_view text = lines_.Get(line);
+            // Name 2 is what the join keeps unique; the display properties are optional.
+            if (CountFields(text, '=') < 2) {
+                Add(line, "the layer line has no Name 2", "correct the layer line");
                 continue;
             }
+            const auto record = LayerLine::Read(text);
+            if (!record) continue;
             try {
                 record->CheckLevels(i);
             } catch (const ConversionError& error) {

@@ -2,6 +2,8 @@
 #include <charconv>
 #include <iostream>
 
+#include "check/check.h"
+#include "check/check_report.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/safety_commands.h"
@@ -9,6 +11,7 @@
 #include "join/join.h"
 #include "join/layer_ids.h"
 #include "join/map_files.h"
+#include "safety/backup_location.h"
 
 namespace quiltera::cli {
 namespace {
@@ -40,6 +43,18 @@ RunFlags Flags(const ParsedArgs& parsed) {
 
 using Operation = bool (*)(const std::string&, StringList&, JoinHost&, FileAccess&);
 
+// A join or unjoin that succeeded has its result checked: what the check finds goes to stderr,
+// the exit status stays the run's.
+void CheckResult(const std::string& mainDir, const StringList& working, FileAccess& files) {
+    const CheckReport report =
+        CheckWorkspace({mainDir, JoinWorkingList(mainDir, working.Lines()).Lines(), BackupRoot()},
+                       files);
+    if (report.Sound()) return;
+    for (const auto& finding : report.findings)
+        if (finding.severity != "note") std::cerr << MessageText(FindingLine(finding)) << '\n';
+    std::cerr << MessageText(SummaryLine(report)) << '\n';
+}
+
 // `join` leaves out the sources equal to MAIN, as the window's Join button does; `unjoin`
 // takes every source.
 int RunJoinOrUnjoin(const std::vector<std::string>& args, Operation operation, bool leaveOutMain) {
@@ -52,9 +67,10 @@ int RunJoinOrUnjoin(const std::vector<std::string>& args, Operation operation, b
     StringList working = leaveOutMain ? JoinWorkingList(mainDir, sources) : StringList(sources);
     ConsoleHost host(parsed.options.count("--show") != 0);
     DiskFileAccess disk;
-    return RunSafely(leaveOutMain ? "join" : "unjoin", mainDir,
-                     PlanSourceMapsRun(mainDir, working, disk), Flags(parsed),
-                     [&](FileAccess& files) { return operation(mainDir, working, host, files); });
+    return RunSafely(
+        leaveOutMain ? "join" : "unjoin", mainDir, PlanSourceMapsRun(mainDir, working, disk),
+        Flags(parsed), [&](FileAccess& files) { return operation(mainDir, working, host, files); },
+        [&](FileAccess& files) { CheckResult(mainDir, working, files); });
 }
 
 }  // namespace

@@ -89,13 +89,15 @@ bool TakeFlag(std::vector<std::string>& args, std::string_view flag) {
 }
 
 int RunSafely(const std::string& operation, const std::string& mainDir, const RunPlan& plan,
-              RunFlags flags, const std::function<bool(FileAccess&)>& run) {
+              RunFlags flags, const std::function<bool(FileAccess&)>& run,
+              const std::function<void(FileAccess&)>& afterwards) {
     DiskFileAccess disk;
     const std::filesystem::path root = BackupRoot();
     if (!flags.dryRun) {
         const GuardedRun result =
             GuardAndBackUp(disk, operation, mainDir, plan, flags.force, run, root);
         if (result.refusal) TellRefusal(*result.refusal);
+        if (result.ok && afterwards) afterwards(disk);
         return result.ok ? kExitSuccess : kExitFailure;
     }
     // The preview refuses as the run would, so that it ends the same way.
@@ -114,6 +116,7 @@ int RunSafely(const std::string& operation, const std::string& mainDir, const Ru
         throw;
     }
     print();
+    if (ok && afterwards) afterwards(recording);
     return ok ? kExitSuccess : kExitFailure;
 }
 

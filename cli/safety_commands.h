@@ -33,9 +33,12 @@ struct RunFlags {
 // against a recording layer: nothing is written, and stdout gets a unified diff of every text
 // file and one line per changed layer identifier (FormatPreview), also when the run stops with
 // a failure or an error. Otherwise with a backup set. Returns the exit status the run ended
-// with; lets an error out, as commands do.
+// with; lets an error out, as commands do. When the run succeeded, `afterwards` (when given)
+// gets the files as the run left them: the disk once the set is closed, or with `dryRun` the
+// recording layer, so that a preview tells what the real run would.
 int RunSafely(const std::string& operation, const std::string& mainDir, const RunPlan& plan,
-              RunFlags flags, const std::function<bool(FileAccess&)>& run);
+              RunFlags flags, const std::function<bool(FileAccess&)>& run,
+              const std::function<void(FileAccess&)>& afterwards = {});
 
 // Removes every `flag` from `args`; true when there was one.
 bool TakeFlag(std::vector<std::string>& args, std::string_view flag);

@@ -109,8 +109,14 @@ inline std::vector<CheckFault> CheckFaults() {
         {"EntryNumberRepeated", [](W w) { w.Replace("maps/main/export.cfg", "2=Gc", "1=Gc"); },
          "config", "error", "[GROUPS] entry 2 isn't numbered 2"},
         {"LayerLineCut",
-         [](W w) { w.Replace("maps/main/export.cfg", "0=Ra Roads 0 1 2 3 4 5 RED X", "0=Ra Roads"); },
-         "config", "error", "fewer than 10 fields"},
+         [](W w) { w.Replace("maps/main/export.cfg", "0=Ra Roads 0 1 2 3 4 5 RED X", "0=Ra"); },
+         "config", "error", "has no Name 2"},
+        {"LevelNotANumber",
+         [](W w) {
+             w.Replace("maps/main/export.cfg", "1=Wa Wa 0 1 2 3 4 5 BLUE Y",
+                       "1=Wa Wa 0 1 2 x 4 5 BLUE Y");
+         },
+         "config", "error", "\"x\" is not a valid integer value"},
         {"ColourLineNamesNoLayer",
          [](W w) {
              w.Replace("maps/main/export.cfg", "LAY_COLOR=3 1 12 3 3 12 3 5 12 3",
