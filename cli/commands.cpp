@@ -18,7 +18,7 @@ const Command kCommands[] = {
      "                     [--level SETTING FIELD LEVEL]... [--dry-run] [--force]\n"
      "                     (INDEX: the number before \"=\" that `layers` prints,\n"
      "                     the layer's place among the entry lines, from 0)"},
-    {"backups", RunBackups, "backups [--remove [--force] | --finish] [SET]"},
+    {"backups", RunBackups, "backups [--remove [--force] | --finish | --verify] [SET]"},
     {"restore", RunRestore, "restore SET [--force]"},
     {"check", RunCheck, "check [--json] MAIN [SOURCE...]"},
     {"info", RunInfo, "info [--json] MAP..."},

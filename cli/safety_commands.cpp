@@ -15,6 +15,7 @@
 #include "safety/preview_report.h"
 #include "safety/recording_file_access.h"
 #include "safety/restore.h"
+#include "safety/set_verify.h"
 #include "safety/run_guard.h"
 
 namespace quiltera::cli {
@@ -201,18 +202,52 @@ int FinishSet(const std::string& name) {
 
 }  // namespace
 
+// Each file the set's run wrote, "as left" or "changed", then a summary; exit status 1 when one
+// has changed.
+int VerifySet(const std::string& name) {
+    std::optional<BackupSet> set = ListedSet(name);
+    if (!set) return kExitFailure;
+    if (set->Damaged()) {
+        std::cerr << MessageText("BACKUPS FAIL: backup set " + name + " is damaged (" +
+                                 set->damage + ")")
+                  << '\n';
+        return kExitFailure;
+    }
+    set = LoadBackupSet(set->folder);
+    DiskFileAccess disk;
+    const auto files = VerifyBackupSet(*set, disk);
+    std::size_t changed = 0;
+    for (const auto& file : files) {
+        changed += file.asLeft ? 0 : 1;
+        std::cout << (file.asLeft ? "as left\t" : "changed\t") << MessageText(PathUtf8(file.file))
+                  << '\n';
+    }
+    if (changed == 0) {
+        std::cout << "All " << files.size() << " files are as the run of " << name
+                  << " left them.\n";
+        return kExitSuccess;
+    }
+    std::cout << changed << " of " << files.size() << " files have changed since the run of "
+              << name << ".\n";
+    return kExitFailure;
+}
+
 int RunBackups(const std::vector<std::string>& args) {
     std::vector<std::string> rest = args;
     const bool force = TakeFlag(rest, kForce);
-    const auto parsed = ParseArgs(rest, {"--remove", "--finish"});
+    const auto parsed = ParseArgs(rest, {"--remove", "--finish", "--verify"});
     const bool remove = parsed.options.count("--remove") != 0;
     const bool finish = parsed.options.count("--finish") != 0;
+    const bool verify = parsed.options.count("--verify") != 0;
     if (parsed.positional.size() > 1) throw UsageError("at most one SET");
-    if ((remove || finish) && parsed.positional.size() != 1) throw UsageError("SET is needed");
-    if (remove && finish) throw UsageError("--remove or --finish, not both");
+    if ((remove || finish || verify) && parsed.positional.size() != 1)
+        throw UsageError("SET is needed");
+    if (int(remove) + int(finish) + int(verify) > 1)
+        throw UsageError("one of --remove, --finish and --verify");
     if (force && !remove) throw UsageError("--force goes with --remove");
     if (remove) return RemoveSet(parsed.positional[0], force);
     if (finish) return FinishSet(parsed.positional[0]);
+    if (verify) return VerifySet(parsed.positional[0]);
     if (parsed.positional.size() == 1) {
         std::optional<BackupSet> set = ListedSet(parsed.positional[0]);
         if (!set) return kExitFailure;

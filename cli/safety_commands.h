@@ -1,6 +1,7 @@
 // The command line's safety net: every writing command runs through RunSafely, which either
 // previews it (--dry-run) or runs it with a backup set; and the two commands on the sets:
 //   backups [SET]          lists the backup sets, newest first, or the files of one set
+//   backups --verify SET   tells, file by file, whether the maps are as the set's run left them
 //   restore SET [--force]  puts the files of a set back; without --force, files changed since
 //                          the run are refused (exit status 1) and listed
 // Every writing command first locks the map directories it writes and refuses (exit status 1)

@@ -50,7 +50,9 @@ CopyResult BackupFileAccess::CopyOver(const fs::path& from, const fs::path& to) 
         return CopyFailed(error.reason());
     }
     recorder_.BeforeText(to, bytes);
-    return Inner().CopyOver(from, to);
+    CopyResult copy = Inner().CopyOver(from, to);
+    if (!copy) recorder_.NotWritten(to);
+    return copy;
 }
 
 int BackupFileAccess::ReadLayerId(const fs::path& file) {
@@ -72,6 +74,7 @@ bool BackupFileAccess::WriteLayerId(const fs::path& file, int value) {
                                                    : Inner().WriteLayerId(file, value);
     // A failed write may have left either identifier: the file is asked again next time.
     if (at) planned.Written(*at, value, written);
+    if (!written && oldId != value) recorder_.NotWritten(file);
     return written;
 }
 
@@ -93,8 +96,10 @@ std::size_t BackupFileAccess::WriteLayerIds(std::span<LayerIdWrite> writes) {
     // it was.
     recorder_.BeforeLayerIds(writes, at, oldIds);
     const std::size_t failed = Inner().WriteUpdatableLayerIds(writes);
-    for (std::size_t i = 0; i < writes.size(); ++i)
+    for (std::size_t i = 0; i < writes.size(); ++i) {
         planned.Written(at[i], writes[i].value, writes[i].written);
+        if (!writes[i].written) recorder_.NotWritten(writes[i].file);
+    }
     return failed;
 }
 

@@ -12,9 +12,11 @@
 
 #include "initext/atomic_file.h"
 #include "initext/error.h"
+#include "initext/path_utf8.h"
 #include "safety/file_identity.h"
 #include "safety/manifest_json.h"
 #include "safety/set_file.h"
+#include "safety/sha256.h"
 
 namespace quiltera {
 
@@ -315,6 +317,7 @@ void BackupRecorder::BeforeText(const fs::path& file, std::optional<std::string_
         Start(file);
     }
     PathKey identity = FileIdentity(file).native();
+    notWritten_.erase(identity);
     const std::size_t index = IndexOf(identity);
     const bool first = index == set_.entries.size();
     if (first && IsOtherThanRegularFile(file)) return;
@@ -337,6 +340,8 @@ void BackupRecorder::BeforeText(const fs::path& file, std::optional<std::string_
         }
         // A known entry is updated in place; a failure below leaves it as the journal has it.
         BackupEntry& entry = first ? fresh : set_.entries[index];
+        // What the read-back at the end compares the file with, and the manifest records.
+        entry.sha256 = newBytes ? Sha256Hex(*newBytes) : std::string();
         TextState next;
         if (newBytes) {
             next = {true, StoreBlob(number + ".new" + std::to_string(entry.writtenTexts.size() + 1),
@@ -357,6 +362,7 @@ void BackupRecorder::BeforeLayerId(const fs::path& file, int oldId, int newId) {
 void BackupRecorder::BeforeLayerId(const fs::path& file, std::optional<PlannedLayers::Place> at,
                                    int oldId, int newId) {
     if (set_.folder.empty()) Start(file);
+    if (!notWritten_.empty()) notWritten_.erase(FileIdentity(file).native());
     if (planned_ && at && planned_->Dirs()[at->dir].read[at->index].id >= 0) {
         const std::size_t planned = dirFirst_[at->dir] + at->index;
         // Its old identifier is durable already, which is all a restore needs: the record of
@@ -400,6 +406,7 @@ void BackupRecorder::BeforeLayerIds(std::span<const LayerIdWrite> writes,
     std::vector<std::pair<std::size_t, int>> ids;
     ids.reserve(writes.size());
     for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (!notWritten_.empty()) notWritten_.erase(FileIdentity(writes[i].file).native());
         if (oldIds[i] == writes[i].value) continue;
         const std::size_t planned = dirFirst_[at[i].dir] + at[i].index;
         ids.emplace_back(layersFrom_ + static_cast<std::size_t>(rowOf_[planned]), writes[i].value);
@@ -411,6 +418,7 @@ void BackupRecorder::BeforeLayerIds(std::span<const LayerIdWrite> writes,
         Fail(writes.front().file, e.what());
     }
     for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (!notWritten_.empty()) notWritten_.erase(FileIdentity(writes[i].file).native());
         if (oldIds[i] == writes[i].value) continue;
         const std::size_t planned = dirFirst_[at[i].dir] + at[i].index;
         plannedWrites_.emplace_back(static_cast<std::uint32_t>(planned), writes[i].value);
@@ -435,6 +443,9 @@ void BackupRecorder::FailToClose(bool endNoted, const std::string& reason) const
 }
 
 void BackupRecorder::Close(RunOutcome::Kind outcome) {
+    // A run that an error ended is put back by a restore; one that ended must have written
+    // what it meant to.
+    if (outcome != RunOutcome::Kind::Error) ReadBack();
     set_.status = StatusOf(outcome);
     // The files planned but never reached stay as they were: nothing to put back.
     std::vector<BackupEntry> written;
@@ -468,6 +479,66 @@ void BackupRecorder::Close(RunOutcome::Kind outcome) {
         disk_.RemoveAll(set_.folder / kJournal);
     } catch (const Error&) {
         // A finished set is read from its manifest; the journal beside it is only stale.
+    }
+}
+
+namespace {
+
+[[noreturn]] void ReadBackFailed(const fs::path& file, const std::string& what,
+                                 const std::string& setName) {
+    throw Error("Reading back what the run wrote, " + PathUtf8(file) + " " + what +
+                ". The backup set " + setName +
+                " stays unfinished: restore it to put the maps back (quiltera-cli restore " +
+                setName + ", or Tools, Backups...).");
+}
+
+}  // namespace
+
+void BackupRecorder::NotWritten(const fs::path& file) {
+    notWritten_.insert(FileIdentity(file).native());
+}
+
+bool BackupRecorder::Unwritten(const fs::path& file) const {
+    return !notWritten_.empty() && notWritten_.count(FileIdentity(file).native()) != 0;
+}
+
+void BackupRecorder::ReadBack() {
+    for (const BackupEntry& entry : set_.entries) {
+        if (Unwritten(entry.file)) continue;
+        if (entry.layer) {
+            if (!entry.writtenIds.empty() && disk_.ReadLayerId(entry.file) != entry.writtenIds.back())
+                ReadBackFailed(entry.file, "doesn't hold the layer identifier the run wrote",
+                               set_.name);
+            continue;
+        }
+        if (entry.writtenTexts.empty()) continue;
+        if (!entry.writtenTexts.back().exists) {
+            if (disk_.FileExists(entry.file))
+                ReadBackFailed(entry.file, "is there, though the run deleted it", set_.name);
+            continue;
+        }
+        std::string bytes;
+        try {
+            bytes = disk_.ReadBytes(entry.file);
+        } catch (const Error& e) {
+            ReadBackFailed(entry.file, std::string("can't be read: ") + e.what(), set_.name);
+        }
+        if (Sha256Hex(bytes) != entry.sha256)
+            ReadBackFailed(entry.file, "doesn't hold the text the run wrote", set_.name);
+    }
+    ReadBackPlannedLayers();
+}
+
+void BackupRecorder::ReadBackPlannedLayers() {
+    const LayerTable layers = PlannedTable(true);
+    std::vector<fs::path> files;
+    files.reserve(layers.rows.size());
+    for (const auto& row : layers.rows) files.push_back(layers.dirs[row.dir] / row.name);
+    const std::vector<LayerState> states = disk_.ReadLayerStates(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (states[i].id != layers.WrittenIds(layers.rows[i]).back() && !Unwritten(files[i]))
+            ReadBackFailed(files[i], "doesn't hold the layer identifier the run wrote",
+                           set_.name);
     }
 }
 

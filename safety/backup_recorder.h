@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -71,7 +72,14 @@ public:
     void BeforeLayerIds(std::span<const LayerIdWrite> writes,
                         std::span<const PlannedLayers::Place> at, std::span<const int> oldIds);
 
-    // Ends the set: every map file the run wrote is made durable, the journal notes that the
+    // Says that the write of `file` just announced (BeforeText, BeforeLayerId(s)) didn't
+    // happen: the read-back at the end leaves the file out, until the run announces another
+    // write of it.
+    void NotWritten(const std::filesystem::path& file);
+
+    // Ends the set: unless an error ended the run, every map file the run wrote is read back
+    // and compared with what it meant to write (a difference throws quiltera::Error naming the
+    // file and leaves the set unfinished); every map file the run wrote is made durable, the journal notes that the
     // run ended, the manifest gets every file written and the summary the outcome, the journal
     // goes, and only the newest kKeptBackupSets sets stay (PruneBackupSets; never this set nor
     // the one it restores). A set whose run wrote nothing goes. Throws quiltera::Error when the
@@ -97,6 +105,14 @@ private:
     void MakeDurable();
     // Finish's steps once the set is known to hold writes.
     void Close(RunOutcome::Kind outcome);
+    // Reads back every file the run wrote through `disk_` and compares it with what the run
+    // meant to write (a text by its SHA-256, a layer file by its identifier). Throws
+    // quiltera::Error naming the first file that differs, before anything of the set's end is
+    // written: the set stays unfinished, for a restore. (The read sees the system's cache: it
+    // catches our own faults and a file changed during the run, not a disk that lies.)
+    void ReadBack();
+    void ReadBackPlannedLayers();
+    bool Unwritten(const std::filesystem::path& file) const;
     [[noreturn]] void FailToClose(bool endNoted, const std::string& reason) const;
     void Forget();
     std::size_t IndexOf(const PathKey& identity) const;
@@ -124,6 +140,7 @@ private:
     bool folderUnsynced_ = false;  // a name made in the set folder may not be durable yet
     bool newSet_ = false;          // the set folder's own name may not be durable yet
     std::unordered_map<PathKey, std::size_t> index_;  // FileIdentity -> index into set_.entries
+    std::unordered_set<PathKey> notWritten_;           // FileIdentity: the last write failed
     // The plan's readable layer files, numbered as entries from layersFrom_ on: set_.entries
     // holds the other files, those from index layersFrom_ on numbered after the layer files.
     const PlannedLayers* planned_ = nullptr;

@@ -41,6 +41,9 @@ struct BackupEntry {
     // A text file: its state before the run and each state the run wrote, in order.
     TextState oldText;
     std::vector<TextState> writtenTexts;
+    // The SHA-256 (hex) of the last text written, as an ended set's manifest records it; empty
+    // when the run deleted the file, in a stopped run's set and in sets made before it was kept.
+    std::string sha256;
     // A layer file: its identifier before the run and each identifier the run wrote. A set
     // whose run was stopped knows the old identifiers only (writtenIds stays empty).
     int oldId = -1;

@@ -226,7 +226,9 @@ std::string ManifestText(const std::vector<BackupEntry>& entries, const LayerTab
         }
         json written = json::array();
         for (const TextState& state : entry.writtenTexts) written.push_back(StateToJson(state));
-        texts.push_back({PathToJson(entry.file), StateToJson(entry.oldText), written});
+        json row = {PathToJson(entry.file), StateToJson(entry.oldText), written};
+        if (!entry.sha256.empty()) row.push_back(entry.sha256);
+        texts.push_back(std::move(row));
     }
     // The members in the order a JSON object of the library would have them.
     return "{\"layers\":" + groups.Text() + ",\"quiltera_backup\":" + std::to_string(kFormat) +
@@ -243,6 +245,8 @@ std::vector<BackupEntry> EntriesFromJson(const json& manifest) {
         entry.file = PathFromJson(row.at(0));
         entry.oldText = StateFromJson(row.at(1));
         for (const json& state : row.at(2)) entry.writtenTexts.push_back(StateFromJson(state));
+        // Manifests made before the digest was kept have three fields.
+        if (row.size() > 3) entry.sha256 = row.at(3).get<std::string>();
         entries.push_back(std::move(entry));
     }
     ApplyLayerTable(manifest.at("layers"), entries);

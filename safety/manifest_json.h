@@ -35,8 +35,8 @@ BackupSet SummaryFromJson(const nlohmann::json& summary);
 BackupSet FirstFormatManifestFromJson(const nlohmann::json& manifest);
 
 // The manifest of an ended set, as compact JSON text: its entries and then the files of
-// `layers`, the text files as rows [file, old, [written]], the layer files as one table per
-// directory. The reader throws as SummaryFromJson.
+// `layers`, the text files as rows [file, old, [written], the SHA-256 of the last written
+// (when known)], the layer files as one table per directory. The reader throws as SummaryFromJson.
 std::string ManifestText(const std::vector<BackupEntry>& entries, const LayerTable& layers);
 std::vector<BackupEntry> EntriesFromJson(const nlohmann::json& manifest);
 

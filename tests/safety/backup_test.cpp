@@ -270,6 +270,7 @@ TEST(Backup, EndedRunsKeepTheTwentyNewestSets) {
     auto run = [&](RunOutcome::Kind outcome) {
         BackupRecorder recorder(testing::TheDisk(), root.path(), "rebase", "dir");
         recorder.BeforeText(file, std::string("new"));
+        testing::WriteBytes(file, "new");  // as the run would, for its read-back
         recorder.Finish(outcome);
         return recorder.Folder();
     };
@@ -508,8 +509,8 @@ private:
     DiskFileAccess disk_;
 };
 
-// A run looks at each planned layer file once, for its backup and its renumbering alike, and
-// still renumbers and backs up every one.
+// A run looks at each planned layer file once, for its backup and its renumbering alike (and
+// once more to read back what it wrote), and still renumbers and backs up every one.
 TEST_P(BackupTest, EachPlannedLayerDirectoryIsListedAndEachFileReadOnce) {
     if (!join()) RunBackedUp(true, maps, backups.path(), disk);
     const Tree before = testing::TreeOf(maps.Root());
@@ -525,7 +526,13 @@ TEST_P(BackupTest, EachPlannedLayerDirectoryIsListedAndEachFileReadOnce) {
     ASSERT_FALSE(counting.listings.empty());
     for (const auto& [dir, count] : counting.listings) EXPECT_EQ(count, 1) << dir;
     ASSERT_FALSE(counting.reads.empty());
-    for (const auto& [file, count] : counting.reads) EXPECT_EQ(count, 1) << file;
+    // Once for the run, and once more for its read-back when it wrote the file.
+    std::set<fs::path> written;
+    for (const BackupEntry& entry : NewestSet(backups.path()).entries)
+        if (entry.layer && !entry.writtenIds.empty()) written.insert(entry.file);
+    ASSERT_FALSE(written.empty());
+    for (const auto& [file, count] : counting.reads)
+        EXPECT_EQ(count, 1 + static_cast<int>(written.count(file))) << file;
     EXPECT_NE(testing::TreeOf(maps.Root()), before);
     EXPECT_TRUE(RestoreBackupSet(NewestSet(backups.path()), false, disk, backups.path()).restored);
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
@@ -565,7 +572,15 @@ TEST(Backup, LayerTableKeepsEveryName) {
             for (const auto& [file, id] : layers) recorder.BeforeLayerId(file, id, id + 1);
             recorder.BeforeLayerId(unplannedLayer, 7, 8);
             recorder.BeforeText(unplanned, std::nullopt);
-            if (finished) recorder.Finish(RunOutcome::Kind::Success);
+            if (finished) {
+                // The run wrote what it announced, as its read-back checks.
+                testing::WriteBytes(text, "new\r\n");
+                for (const auto& [file, id] : layers)
+                    testing::WriteBytes(file, testing::LayerBytes(id + 1));
+                testing::WriteBytes(unplannedLayer, testing::LayerBytes(8));
+                fs::remove(unplanned);
+                recorder.Finish(RunOutcome::Kind::Success);
+            }
             folder = recorder.Folder();
         }
         const BackupSet set = LoadBackupSet(folder);
@@ -605,9 +620,9 @@ TEST(Backup, KeepsFileNamesThatArentUtf8) {
         BackupRecorder recorder(testing::TheDisk(), root.path(), "layer",
                                 file.parent_path().string());
         recorder.BeforeText(file, std::string("new\r\n"));
+        testing::WriteBytes(file, "new\r\n");
         recorder.Finish(RunOutcome::Kind::Success);
     }
-    testing::WriteBytes(file, "new\r\n");
     BackupSet set = NewestSet(root.path());
     ASSERT_EQ(set.entries.size(), 1u);
     EXPECT_EQ(set.entries[0].file, file);

@@ -324,6 +324,7 @@ TEST(BackupFormats, PruningKeepsDamagedAndUnfinishedSets) {
     for (int i = 0; i < 21; ++i) {
         BackupRecorder recorder(testing::TheDisk(), root.path(), "rebase", "dir");
         recorder.BeforeText(files / "note.txt", std::string("new"));
+        testing::WriteBytes(files / "note.txt", "new");  // as the run would, for its read-back
         recorder.Finish(RunOutcome::Kind::Failure);
     }
     const std::vector<BackupSet> sets = ListBackupSets(root.path());

@@ -210,6 +210,7 @@ TEST(SetFaults, RestoringTheOldestOfAFullFolderKeepsItsSet) {
     for (std::size_t i = 1; i < kKeptBackupSets; ++i) {
         BackupRecorder recorder(ws.disk, ws.backups.path(), "rebase", "dir");
         recorder.BeforeText(notes / "note.txt", std::string("new"));
+        testing::WriteBytes(notes / "note.txt", "new");  // as the run would, for its read-back
         recorder.Finish(RunOutcome::Kind::Success);
     }
     ASSERT_EQ(ListBackupSets(ws.backups.path()).size(), kKeptBackupSets);
