@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/CheckDialog.h"
 #include "app/ToolsMenu.h"
 #include "app/memo_lines.h"
 #include "initext/error.h"
@@ -389,7 +390,7 @@ void TForm1::Button4Click(QObject*) {
 }
 
 void TForm1::JoinSourceMaps(const std::string& mainDir, StringList& workingList) {
-    RunFromWindow(
+    const bool done = RunFromWindow(
         this, AppDialogs(), Files(), "join", mainDir,
         PlanSourceMapsRun(mainDir, workingList, Files()),
         [&](BackupRun& run) {
@@ -397,10 +398,11 @@ void TForm1::JoinSourceMaps(const std::string& mainDir, StringList& workingList)
             return quiltera::JoinSourceMaps(mainDir, workingList, host, run.Files());
         },
         BackupRoot());
+    if (done) TellResultFindings(this, AppDialogs(), Files(), mainDir, workingList);
 }
 
 void TForm1::UnjoinSourceMaps(const std::string& mainDir, StringList& workingList) {
-    RunFromWindow(
+    const bool done = RunFromWindow(
         this, AppDialogs(), Files(), "unjoin", mainDir,
         PlanSourceMapsRun(mainDir, workingList, Files()),
         [&](BackupRun& run) {
@@ -408,6 +410,7 @@ void TForm1::UnjoinSourceMaps(const std::string& mainDir, StringList& workingLis
             return quiltera::UnjoinSourceMaps(mainDir, workingList, host, run.Files());
         },
         BackupRoot());
+    if (done) TellResultFindings(this, AppDialogs(), Files(), mainDir, workingList);
 }
 
 void TForm1::Button1Click(QObject*) {

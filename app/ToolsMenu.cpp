@@ -7,10 +7,13 @@
 #include <QPushButton>
 
 #include "app/BackupsDialog.h"
+#include "app/CheckDialog.h"
 #include "app/Join.h"
 #include "app/PreviewDialog.h"
 #include "app/working_list.h"
+#include "check/check.h"
 #include "join/disk_file_access.h"
+#include "platform/busy_cursor.h"
 #include "platform/error_display.h"
 #include "safety/backup_location.h"
 #include "safety/run_guard.h"
@@ -58,6 +61,7 @@ void AddToolsMenu(TForm1& form) {
         {"PreviewJoin1", "Preview &Join...", PreviewJoinClick},
         {"PreviewUnjoin1", "Preview &Unjoin...", PreviewUnjoinClick},
         {"Backups1", "&Backups...", BackupsClick},
+        {"CheckMaps1", "&Check maps...", CheckMapsClick},
     };
     for (auto [name, text, handler] : items) {
         QAction* action = tools->addAction(QString::fromLatin1(text));
@@ -79,6 +83,24 @@ void PreviewUnjoinClick(TForm1& form) {
 
 void BackupsClick(TForm1& form) {
     BackupsDialog dialog(&form, BackupRoot());
+    dialog.exec();
+}
+
+void CheckMapsClick(TForm1& form) {
+    QStringList items;
+    for (int i = 0; i < form.ListBox1->count(); ++i) items.append(form.ListBox1->item(i)->text());
+    const std::string mainDir = form.Edit1->text().toStdString();
+    CheckReport report;
+    {
+        BusyCursor busy(&form);
+        DiskFileAccess disk;
+        report = CheckWorkspace(
+            {mainDir,
+             BuildWorkingList(form.Edit1->text(), items, WorkingListRule::LeaveOutMainDir).Lines(),
+             BackupRoot()},
+            disk);
+    }
+    CheckDialog dialog(&form, std::move(report));
     dialog.exec();
 }
 

@@ -1,5 +1,5 @@
-// The main window's menu bar: "Tools" with "Preview Join...", "Preview Unjoin..." and
-// "Backups...". Each runs guarded, as the buttons do.
+// The main window's menu bar: "Tools" with "Preview Join...", "Preview Unjoin...", "Backups..."
+// and "Check maps...". Each runs guarded, as the buttons do.
 #pragma once
 
 namespace quiltera {
@@ -16,5 +16,8 @@ void PreviewJoinClick(TForm1& form);
 void PreviewUnjoinClick(TForm1& form);
 // "Backups...": the BackupsDialog on BackupRoot().
 void BackupsClick(TForm1& form);
+// "Check maps...": the check of Edit1 and the maps of ListBox1 the join would take, in a
+// CheckDialog.
+void CheckMapsClick(TForm1& form);
 
 }  // namespace quiltera

@@ -31,8 +31,8 @@ CheckReport CheckWorkspace(const CheckRequest& request, FileAccess& files) {
     check::WorkspaceView view{files, report, request.backupRoot, {}, {}, {}, true};
     const auto mainIni = MapFilePath(request.mainDir, "map.ini");
     if (!files.FileExists(mainIni)) {
-        view.Add("reference", "error", request.mainDir, mainIni, -1,
-                 "the main map has no map.ini", "choose the main map's folder");
+        view.Add("reference", "error", request.mainDir, mainIni, -1, "the main map has no map.ini",
+                 "choose the main map's folder");
         return report;
     }
     view.mainMapIniBytes = files.ReadBytes(mainIni);

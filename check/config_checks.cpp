@@ -50,7 +50,8 @@ std::optional<Section> FindSection(const SectionShape& shape, const StringList& 
 class MergedConfig {
 public:
     MergedConfig(const WorkspaceView& view, StringList lines)
-        : view_(view), lines_(std::move(lines)),
+        : view_(view),
+          lines_(std::move(lines)),
           file_(MapFilePath(view.report.mainDir, "export.cfg")) {}
 
     void Check() {
@@ -97,8 +98,8 @@ private:
         for (int i = 0; i < shown; ++i) {
             const int line = section.countLine + 1 + i;
             if (EntryNumber(lines_.Get(line)) == i) continue;
-            Add(line, header + " entry " + std::to_string(i) + " isn't numbered " +
-                          std::to_string(i),
+            Add(line,
+                header + " entry " + std::to_string(i) + " isn't numbered " + std::to_string(i),
                 "join again");
             return;  // the rest of the section is numbered after it
         }
@@ -210,8 +211,7 @@ void MergedConfig::CheckColourLine() const {
     for (std::size_t i = 1; i < tokens.size(); i += 3) {
         const auto layer = number(tokens[i]);
         if (layer && *layer < layers_) continue;
-        Add(line,
-            "the LAY_COLOR layer number \"" + MessageBytes(tokens[i]) + "\" names no layer",
+        Add(line, "the LAY_COLOR layer number \"" + MessageBytes(tokens[i]) + "\" names no layer",
             "join again");
     }
 }
@@ -221,8 +221,8 @@ void MergedConfig::CheckColourLine() const {
 void CheckMergedConfig(const WorkspaceView& view) {
     const auto file = MapFilePath(view.report.mainDir, "export.cfg");
     if (!view.files.FileExists(file)) {
-        view.Add("config", "error", view.report.mainDir, file, -1,
-                 "the main map has no export.cfg", "join again");
+        view.Add("config", "error", view.report.mainDir, file, -1, "the main map has no export.cfg",
+                 "join again");
         return;
     }
     MergedConfig(view, view.files.ReadText(file)).Check();

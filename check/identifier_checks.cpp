@@ -95,9 +95,9 @@ void CheckJoinRanges(const WorkspaceView& view) {
         // Map 0 keeps the identifiers it had: only its end matters.
         const bool startRight = k == 0 ? lowest >= 0 : lowest == range.first;
         if (startRight && (range.end == 0 || highest < range.end)) continue;
-        const std::string want = range.end == 0 ? "from " + std::to_string(range.first)
-                                                : std::to_string(range.first) + ".." +
-                                                      std::to_string(range.end - 1);
+        const std::string want =
+            range.end == 0 ? "from " + std::to_string(range.first)
+                           : std::to_string(range.first) + ".." + std::to_string(range.end - 1);
         view.Add("identifier", "error", view.maps[k].dir, {}, -1,
                  "the identifiers " + std::to_string(lowest) + ".." + std::to_string(highest) +
                      " don't lie in the range " + want + " that the join gives this map",

@@ -20,8 +20,7 @@ constexpr std::string_view kMapIniTail = "\\map.ini";
 // The folder named by a reference value "\<name>\map.ini", Windows-1252; empty otherwise.
 std::string ReferencedName(std::string_view value) {
     if (value.size() <= kMapIniTail.size() + 1 || value.front() != '\\') return {};
-    if (!EqualsIgnoreCase(value.substr(value.size() - kMapIniTail.size()), kMapIniTail))
-        return {};
+    if (!EqualsIgnoreCase(value.substr(value.size() - kMapIniTail.size()), kMapIniTail)) return {};
     return std::string(value.substr(1, value.size() - kMapIniTail.size() - 1));
 }
 
@@ -82,10 +81,8 @@ void ReadLayers(MapInfo& info, FileAccess& files) {
     info.layerFiles = static_cast<int>(layerFiles.size());
     std::set<int> ids;
     for (const auto& state : files.ReadLayerStates(layerFiles)) {
-        if (state.id < 0)
-            ++info.unreadableLayerFiles;
-        else
-            ids.insert(state.id);
+        if (state.id < 0) ++info.unreadableLayerFiles;
+        else ids.insert(state.id);
     }
     if (ids.empty()) return;
     info.lowestId = *ids.begin();
@@ -153,9 +150,10 @@ std::string MapInfoText(const std::vector<MapInfo>& infos) {
                 " groups, " + Known(info.poiCategories) + " POI categories\n";
         text += IdLine(info);
         text += "  colour line: " + Known(info.colourEntries) + " entries\n";
-        text += "  joined into: " +
-                (info.joinedInto.empty() ? std::string("none of the maps given") : info.joinedInto) +
-                "\n";
+        text +=
+            "  joined into: " +
+            (info.joinedInto.empty() ? std::string("none of the maps given") : info.joinedInto) +
+            "\n";
     }
     return text;
 }
@@ -166,19 +164,19 @@ std::string MapInfoJson(const std::vector<MapInfo>& infos) {
         const MapInfo& m = infos[i];
         std::vector<std::string> refs;
         for (const auto& r : m.references) refs.push_back(JsonString(r));
-        json += std::string(i ? ",\n " : "\n ") + "{\"dir\": " + JsonString(m.dir) +
-                ", \"mapIni\": " + (m.hasMapIni ? "true" : "false") +
-                ", \"mainMap\": " + (m.mainMap ? "true" : "false") + ", \"references\": [" +
-                Joined(refs, ", ") + "], \"layers\": " + JsonInt(m.layers) +
-                ", \"groups\": " + JsonInt(m.groups) +
-                ", \"poiCategories\": " + JsonInt(m.poiCategories) +
-                ", \"layerFiles\": " + std::to_string(m.layerFiles) +
-                ", \"unreadableLayerFiles\": " + std::to_string(m.unreadableLayerFiles) +
-                ", \"lowestId\": " + JsonInt(m.lowestId) +
-                ", \"highestId\": " + JsonInt(m.highestId) +
-                ", \"idGaps\": " + std::to_string(m.idGaps) +
-                ", \"colourEntries\": " + JsonInt(m.colourEntries) + ", \"joinedInto\": " +
-                (m.joinedInto.empty() ? "null" : JsonString(m.joinedInto)) + "}";
+        json +=
+            std::string(i ? ",\n " : "\n ") + "{\"dir\": " + JsonString(m.dir) +
+            ", \"mapIni\": " + (m.hasMapIni ? "true" : "false") +
+            ", \"mainMap\": " + (m.mainMap ? "true" : "false") + ", \"references\": [" +
+            Joined(refs, ", ") + "], \"layers\": " + JsonInt(m.layers) +
+            ", \"groups\": " + JsonInt(m.groups) +
+            ", \"poiCategories\": " + JsonInt(m.poiCategories) +
+            ", \"layerFiles\": " + std::to_string(m.layerFiles) +
+            ", \"unreadableLayerFiles\": " + std::to_string(m.unreadableLayerFiles) +
+            ", \"lowestId\": " + JsonInt(m.lowestId) + ", \"highestId\": " + JsonInt(m.highestId) +
+            ", \"idGaps\": " + std::to_string(m.idGaps) +
+            ", \"colourEntries\": " + JsonInt(m.colourEntries) +
+            ", \"joinedInto\": " + (m.joinedInto.empty() ? "null" : JsonString(m.joinedInto)) + "}";
     }
     return json + (infos.empty() ? "]\n" : "\n]\n");
 }

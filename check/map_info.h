@@ -11,7 +11,7 @@
 namespace quiltera {
 
 struct MapInfo {
-    std::string dir;                      // directory text, as given
+    std::string dir;  // directory text, as given
     bool hasMapIni = false;
     // A main map: its map.ini references a folder other than its own.
     bool mainMap = false;
@@ -21,10 +21,10 @@ struct MapInfo {
     int layers = -1, groups = -1, poiCategories = -1;
     int layerFiles = 0;
     int unreadableLayerFiles = 0;
-    int lowestId = -1, highestId = -1;    // -1: no readable layer file
-    int idGaps = 0;                       // identifiers between lowest and highest held by none
-    int colourEntries = -1;               // the LAY_COLOR count; -1: no colour line
-    std::string joinedInto;               // the main map among the others that references it
+    int lowestId = -1, highestId = -1;  // -1: no readable layer file
+    int idGaps = 0;                     // identifiers between lowest and highest held by none
+    int colourEntries = -1;             // the LAY_COLOR count; -1: no colour line
+    std::string joinedInto;             // the main map among the others that references it
 };
 
 // The facts of each of `dirs`, in that order. Throws quiltera::Error when a file that exists

@@ -64,8 +64,8 @@ void ReadReferences(WorkspaceView& view) {
 void DropUnusableSources(WorkspaceView& view) {
     std::erase_if(view.maps, [&](const MapView& map) {
         if (SameDirectory(map.dir, view.report.mainDir)) {
-            view.Add("reference", "error", map.dir, {}, -1,
-                     "the main map is among its own sources", "remove it from the sources");
+            view.Add("reference", "error", map.dir, {}, -1, "the main map is among its own sources",
+                     "remove it from the sources");
             return true;
         }
         if (view.files.FileExists(MapFilePath(map.dir, "map.ini"))) return false;
@@ -87,15 +87,15 @@ void CheckStrayReference(WorkspaceView& view, const Reference& ref, bool sources
     view.complete = false;
     const std::string beside = BesideMain(view.report.mainDir, ref.name);
     if (view.files.FileExists(MapFilePath(beside, "map.ini"))) {
-        view.Add("reference", "error", beside, MainIni(view), ref.line,
-                 "the main map.ini references " + Quoted(ref.name) +
-                     ", which isn't among the sources",
-                 "join again with it among the sources, or without it");
+        view.Add(
+            "reference", "error", beside, MainIni(view), ref.line,
+            "the main map.ini references " + Quoted(ref.name) + ", which isn't among the sources",
+            "join again with it among the sources, or without it");
     } else if (view.files.FileExists(MapFilePath(beside, "export.cfg"))) {
-        view.Add("reference", "error", beside, MainIni(view), ref.line,
-                 "the main map.ini references " + Quoted(ref.name) +
-                     ", whose folder holds no map.ini",
-                 "put its map.ini back, or join again without it");
+        view.Add(
+            "reference", "error", beside, MainIni(view), ref.line,
+            "the main map.ini references " + Quoted(ref.name) + ", whose folder holds no map.ini",
+            "put its map.ini back, or join again without it");
     } else if (sourcesGiven) {
         view.Add("reference", "error", {}, MainIni(view), ref.line,
                  "the main map.ini references " + Quoted(ref.name) + ", which isn't there",
@@ -117,8 +117,8 @@ void MatchSources(WorkspaceView& view, std::size_t r) {
         ref.dir = view.maps[i].dir;
         if (i != r)
             view.Add("reference", "error", ref.dir, MainIni(view), ref.line,
-                     "the reference " + std::to_string(r) + " names map " +
-                         std::to_string(i) + " of the sources",
+                     "the reference " + std::to_string(r) + " names map " + std::to_string(i) +
+                         " of the sources",
                      "join again");
         return;
     }
@@ -144,8 +144,10 @@ void CheckReferenceList(WorkspaceView& view, bool sourcesGiven) {
             view.Add("reference", "error", {}, MainIni(view), ref.line,
                      "the main map.ini references " + Quoted(ref.name) + " a second time",
                      "join again");
-        } else if (SameDirectory(BesideMain(view.report.mainDir, ref.name),
-                                 view.report.mainDir)) {
+        } else if (SameDirectory(BesideMain(view.report.mainDir, ref.name), view.report.mainDir)) {
+            // A map on its own references itself (so does a main map that an unjoin made the
+            // first map); joined, the main map isn't among the maps.
+            if (!view.report.joined) continue;
             view.Add("reference", "error", view.report.mainDir, MainIni(view), ref.line,
                      "the main map.ini references the main map itself",
                      "join again without the main map among the sources");
@@ -178,8 +180,7 @@ void CheckCopies(const WorkspaceView& view) {
     for (const auto& map : view.maps) {
         const auto basemap = MapFilePath(map.dir, "basemap.ini");
         if (!view.files.FileExists(basemap)) {
-            view.Add("copy", "error", map.dir, basemap, -1, "basemap.ini is missing",
-                     "join again");
+            view.Add("copy", "error", map.dir, basemap, -1, "basemap.ini is missing", "join again");
         } else if (view.files.ReadBytes(basemap) != view.mainMapIniBytes) {
             view.Add("copy", "error", map.dir, basemap, -1,
                      "basemap.ini isn't a copy of the main map.ini", "join again");

@@ -16,17 +16,17 @@ namespace quiltera::check {
 
 // One map reference of the main map.ini.
 struct Reference {
-    int line = 0;          // index in the main map.ini
-    std::string name;      // the folder's last name, Windows-1252
-    std::string dir;       // where it was found (directory text); empty when it wasn't
+    int line = 0;      // index in the main map.ini
+    std::string name;  // the folder's last name, Windows-1252
+    std::string dir;   // where it was found (directory text); empty when it wasn't
 };
 
 struct MapView {
-    std::string dir;                        // directory text
-    std::optional<StringList> exportCfg;    // nullopt when the map has none
-    int layerCount = -1;                    // its own "[LAYERS]" count; -1 when unknown
+    std::string dir;                      // directory text
+    std::optional<StringList> exportCfg;  // nullopt when the map has none
+    int layerCount = -1;                  // its own "[LAYERS]" count; -1 when unknown
     std::vector<std::filesystem::path> layerFiles;
-    std::vector<LayerState> layerStates;    // of layerFiles, in that order
+    std::vector<LayerState> layerStates;  // of layerFiles, in that order
 };
 
 struct WorkspaceView {

@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +22,7 @@
 #include <QTreeWidget>
 
 #include "app/BackupsDialog.h"
+#include "app/CheckDialog.h"
 #include "app/PreviewDialog.h"
 #include "dispprop/window/Dispprop.h"
 #include "dispprop/window/EditLayerProperties.h"
@@ -48,12 +51,14 @@ using testing::MapFixture;
 using testing::TempDir;
 using testing::Tree;
 
-// Does `act` on the dialog of type D once it runs modally, then makes sure it is closed.
+// Does `act` on the dialog of type D once it runs modally, then makes sure it is closed. A
+// busy cursor lets the timer run before the dialog opens: it is looked for again, a few times.
 template <typename D>
-void WhenOpen(std::function<void(D&)> act, int* runs) {
-    QTimer::singleShot(0, [act, runs] {
+void WhenOpen(std::function<void(D&)> act, int* runs, int tries = 20) {
+    QTimer::singleShot(tries == 20 ? 0 : 10, [act, runs, tries] {
         auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
         if (!dialog) {
+            if (tries > 0) return WhenOpen<D>(act, runs, tries - 1);
             ADD_FAILURE() << "the dialog isn't open";
             return;
         }
@@ -123,7 +128,8 @@ TEST_F(SafetyWindowTest, ToolsMenuHoldsThePreviewsAndTheBackups) {
     EXPECT_EQ(bar->actions().front()->text(), "&Tools");
     QStringList texts;
     for (QAction* action : tools->actions()) texts.append(action->text());
-    EXPECT_EQ(texts, QStringList({"Preview &Join...", "Preview &Unjoin...", "&Backups..."}));
+    EXPECT_EQ(texts, QStringList({"Preview &Join...", "Preview &Unjoin...", "&Backups...",
+                                  "&Check maps..."}));
 }
 
 TEST_F(SafetyWindowTest, PreviewJoinShowsTheChangesAndTouchesNothing) {
@@ -213,6 +219,11 @@ TEST_F(SafetyWindowTest, BackupsRestoreOnlyAfterAskingAndSayWhatTheyDid) {
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
     const Tree joined = testing::TreeOf(maps.Root());
     ASSERT_NE(joined, before);
+    // The fixture's identifiers leave gaps, so the maps' ranges overlap: the join says so.
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith("The check of the result found:\n"));
+    EXPECT_TRUE(dialogs.messages[0].contains("that the join gives this map"));
+    dialogs.messages.clear();
     // The window after a join: both inner tabs filled.
     form->show();
     for (QWidget* page : {form->TabSheet3, form->TabSheet6}) {
@@ -483,6 +494,60 @@ TEST_F(SafetyWindowTest, BackupsFinishASetLeftOpenAndRemoveOnlyAfterAsking) {
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(testing::TreeOf(maps.Root()), joined) << "closing or removing a set changed the maps";
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+}
+
+// Tools, "Check maps...": the findings of the Join tab's maps in a sortable list with what to do,
+// copied as the command line prints them; after an unjoin (which takes the main map first here,
+// so it references itself, as a map on its own does), "No problems found".
+TEST_F(SafetyWindowTest, CheckMapsListsTheFindingsAndSaysWhenThereAreNone) {
+    int runs = 0;
+    WhenOpen<CheckDialog>(
+        [&](CheckDialog& d) {
+            EXPECT_EQ(d.windowTitle(), "Check maps");
+            EXPECT_TRUE(d.CloseButton->isDefault());
+            EXPECT_EQ(WithoutMnemonic(d.CopyButton->text()), "Copy");
+            // The fixture's main map references a folder that isn't there, and its maps are
+            // unjoined with identifiers that start at 40, 140, 240.
+            ASSERT_EQ(d.FindingList->topLevelItemCount(), 4)
+                << Column(*d.FindingList, kProblemColumn).join("\n").toStdString();
+            EXPECT_EQ(Column(*d.FindingList, kMapColumn),
+                      QStringList({"", QString::fromStdString(maps.Dir("a")),
+                                   QString::fromStdString(maps.Dir("b")),
+                                   QString::fromStdString(maps.Dir("c"))}));
+            EXPECT_EQ(d.FindingList->topLevelItem(0)->text(kKindColumn), "reference");
+            EXPECT_EQ(d.FindingList->topLevelItem(0)->text(kLineColumn), "5");
+            EXPECT_EQ(d.FindingList->topLevelItem(2)->text(kProblemColumn),
+                      "the identifiers start at 140, not 1000");
+            EXPECT_EQ(d.FindingList->topLevelItem(2)->text(kRemedyColumn), "unjoin again");
+            d.FindingList->header()->setSortIndicator(kMapColumn, Qt::DescendingOrder);
+            EXPECT_EQ(d.FindingList->topLevelItem(0)->text(kMapColumn),
+                      QString::fromStdString(maps.Dir("c")));
+            EXPECT_TRUE(d.SummaryLabel->text().startsWith("4 problems found in 3 maps"));
+            QTest::mouseClick(d.CopyButton, Qt::LeftButton);
+            const QString copied = QApplication::clipboard()->text();
+            EXPECT_TRUE(copied.startsWith("error: reference: " + Name(maps, "main/map.ini") +
+                                          ":5: the main map.ini references \"old\""))
+                << copied.toStdString();
+            EXPECT_EQ(copied.count('\n'), 5);
+            d.FindingList->setFocus();
+            QTest::keyClick(d.FindingList, Qt::Key_Return);
+            EXPECT_FALSE(d.isVisible()) << "Enter closes it";
+        },
+        &runs);
+    Trigger("CheckMaps1");
+
+    dialogs.confirmAnswers = {true};
+    form->Button4->click();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("\n").toStdString();
+    WhenOpen<CheckDialog>(
+        [&](CheckDialog& d) {
+            EXPECT_EQ(d.SummaryLabel->text(), "No problems found");
+            EXPECT_EQ(d.FindingList->topLevelItemCount(), 0);
+        },
+        &runs);
+    Trigger("CheckMaps1");
+    EXPECT_EQ(runs, 2);
 }
 
 }  // namespace

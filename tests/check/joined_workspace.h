@@ -25,12 +25,13 @@ public:
         for (const char* name : {"a", "b", "c"}) {
             const std::string m = std::string("maps/") + name;
             ws.Write(m + "/map.ini", {"[VERSION]", std::string("V=") + name});
-            ws.Write(m + "/export.cfg",
-                     {"[LAYERS]", "NUMBER=2", "0=R" + std::string(name) + " Roads 0 1 2 3 4 5 RED X",
-                      "1=W" + std::string(name) + " W" + name + " 0 1 2 3 4 5 BLUE Y",
-                      "[GROUPS]", "NUMBER=1", std::string("0=G") + name, "[POI]", "ICONS=i",
-                      "SIZE=2", "CAT_NUMBER=1", std::string("0=C") + name + ",5", "[COLORS4BITS]",
-                      "LAY_COLOR=1 1 12 3"});
+            ws.Write(
+                m + "/export.cfg",
+                {"[LAYERS]", "NUMBER=2", "0=R" + std::string(name) + " Roads 0 1 2 3 4 5 RED X",
+                 "1=W" + std::string(name) + " W" + name + " 0 1 2 3 4 5 BLUE Y", "[GROUPS]",
+                 "NUMBER=1", std::string("0=G") + name, "[POI]", "ICONS=i", "SIZE=2",
+                 "CAT_NUMBER=1", std::string("0=C") + name + ",5", "[COLORS4BITS]",
+                 "LAY_COLOR=1 1 12 3"});
             ws.Layer(m + "/roads.lay", id);
             ws.Layer(m + "/water.lay", id + 1);
             id += 100;
@@ -90,12 +91,21 @@ inline std::vector<CheckFault> CheckFaults() {
                               "1=\\b\\map.ini", "2=\\c\\map.ini", "3=\\B\\map.ini"});
          },
          "reference", "error", "\"B\" a second time"},
-        {"StaleBasemap", [](W w) { w.ws.Write("maps/b/basemap.ini", {"[VERSION]", "V=3"}); },
+        {"MainMapReferencesItself",
+         [](W w) {
+             w.SetMainMapIni({"[VERSION]", "V=3", "", "[ADD_MAPS_REF]", "0=\\a\\map.ini",
+                              "1=\\b\\map.ini", "2=\\c\\map.ini", "3=\\main\\map.ini"});
+         },
+         "reference", "error", "references the main map itself"},
+        {"StaleBasemap",
+         [](W w) {
+             w.ws.Write("maps/b/basemap.ini", {"[VERSION]", "V=3"});
+         },
          "copy", "error", "isn't a copy of the main map.ini"},
         {"TwoLayerFilesWithOneIdentifier", [](W w) { w.ws.Layer("maps/b/more.lay", 1002); },
          "identifier", "error", "identifier 1002 is held by more.lay"},
-        {"ShortLayerFile", [](W w) { w.ws.WriteBytes("maps/a/cut.lay", "12345"); },
-         "identifier", "error", "shorter than 10 bytes"},
+        {"ShortLayerFile", [](W w) { w.ws.WriteBytes("maps/a/cut.lay", "12345"); }, "identifier",
+         "error", "shorter than 10 bytes"},
         {"IdentifiersOutOfTheirRange", [](W w) { w.ws.Layer("maps/b/far.lay", 1030); },
          "identifier", "error", "1002..1030 don't lie in the range 1002..1003"},
         {"RenamedNameUndone",
@@ -104,8 +114,9 @@ inline std::vector<CheckFault> CheckFaults() {
                        "2=Rb ROADS 0 1 2 3 4 5 RED X");
          },
          "name", "error", "\"ROADS\" of"},
-        {"CountLineOffByOne", [](W w) { w.Replace("maps/main/export.cfg", "NUMBER=3", "NUMBER=4"); },
-         "config", "error", "[GROUPS] counts 4 entries but holds 3"},
+        {"CountLineOffByOne",
+         [](W w) { w.Replace("maps/main/export.cfg", "NUMBER=3", "NUMBER=4"); }, "config", "error",
+         "[GROUPS] counts 4 entries but holds 3"},
         {"EntryNumberRepeated", [](W w) { w.Replace("maps/main/export.cfg", "2=Gc", "1=Gc"); },
          "config", "error", "[GROUPS] entry 2 isn't numbered 2"},
         {"LayerLineCut",

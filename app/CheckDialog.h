@@ -1,0 +1,60 @@
+// The check of a workspace in a window (Tools, "Check maps..."): every finding one row, sortable
+// by map, kind and the other columns, with what to do about it; "No problems found" when the
+// workspace is sound; "Copy" puts the findings as text (the command line's lines) on the
+// clipboard. "Close" is the default button. And the information box that tells what the check
+// finds in the result of a join or an unjoin.
+#pragma once
+
+#include <string>
+
+#include <QDialog>
+
+#include "check/finding.h"
+#include "initext/string_list.h"
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+namespace quiltera {
+
+class Dialogs;
+class FileAccess;
+
+class CheckDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    CheckDialog(QWidget* parent, CheckReport report);
+
+    // Components, owned by the dialog; each one's objectName is its name.
+    QLabel* SummaryLabel;      // "No problems found", or the count of problems found
+    QTreeWidget* FindingList;  // Map, Kind, Severity, File, Line, Problem, What to do
+    QPushButton* CopyButton;
+    QPushButton* CloseButton;
+
+    // "Copy": the report as the command line prints it.
+    void CopyClick() const;
+
+private:
+    CheckReport report_;
+};
+
+// The columns of FindingList.
+enum CheckColumn {
+    kMapColumn,
+    kKindColumn,
+    kSeverityColumn,
+    kFileColumn,
+    kLineColumn,
+    kProblemColumn,
+    kRemedyColumn
+};
+
+// After a join or an unjoin that succeeded: checks the result (the main map `mainDir` and the
+// maps of `workingList` the join would take) through `files` and, when it isn't sound, tells
+// the findings in an information box. Throws quiltera::Error as CheckWorkspace does.
+void TellResultFindings(QWidget* parent, Dialogs& dialogs, FileAccess& files,
+                        const std::string& mainDir, const StringList& workingList);
+
+}  // namespace quiltera
