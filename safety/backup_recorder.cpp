@@ -140,8 +140,9 @@ void BackupRecorder::Start(const fs::path& firstFile) {
 void BackupRecorder::Forget() {
     try {
         disk_.RemoveAll(set_.folder);
+        disk_.SyncFolder(root_);
     } catch (const Error&) {
-        // Its journal names no write, and no map file was written: it blocks nothing.
+        // Its journal names no write that began: restoring it would change nothing.
     }
     set_.folder.clear();
     set_.name.clear();
