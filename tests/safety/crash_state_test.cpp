@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -112,6 +113,8 @@ struct Case {
     Operation operation;
     bool dropSyncs;  // the run's syncs left out: the check must find states that fail
 };
+
+void PrintTo(const Case& test, std::ostream* out) { *out << test.name; }
 
 class CrashStateTest : public ::testing::TestWithParam<Case> {};
 
