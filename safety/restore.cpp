@@ -130,6 +130,8 @@ RestoreResult RestoreBackupSet(const BackupSet& given, bool force, FileAccess& d
         throw;
     }
     run.Finish(RunOutcome::Kind::Success);
+    result.ownSet = run.Name();
+    result.written = run.ChangedFiles();
     // Every file was back already when the restore wrote nothing. Earlier restores of the set
     // that were stopped are done with too.
     const std::string by = run.Name().empty() ? "-" : run.Name();

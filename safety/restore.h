@@ -36,6 +36,8 @@ struct RestoreResult {
     std::optional<RunRefusal> refusal;  // busy, or another unfinished set: nothing was written
     std::vector<std::filesystem::path> changedSince;  // as FilesChangedSince found them
     bool restored = false;                            // false: refused, nothing was written
+    std::string ownSet;       // restored: the restore's own backup set, empty if it wrote nothing
+    std::size_t written = 0;  // restored: the files it wrote
 };
 
 // The whole restore: takes the locks and looks for other unfinished sets on its files
