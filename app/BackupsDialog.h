@@ -40,6 +40,10 @@ public:
     // quiltera::Error when a file can't be put back (the list shows the restore's own set then).
     void RestoreClick();
 
+signals:
+    // A restore went to its end: its one line ("Restored 3 files of the backup set ...").
+    void Restored(const QString& summary);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -34,7 +34,7 @@ namespace {
 // Yes to the prompt; anything else the join shows is a failure of the benchmark.
 class BenchDialogs : public Dialogs {
 public:
-    bool Confirm(QWidget*, const QString&) override { return true; }
+    bool Confirm(QWidget*, const QString&, const QString&) override { return true; }
     void Message(QWidget*, const QString& text) override { Fail(text); }
     void Failure(QWidget*, const QString& text, const QString&) override { Fail(text); }
     bool ConfirmFiles(QWidget*, const QString&, const QString&, const QStringList&) override {
@@ -42,6 +42,8 @@ public:
     }
     bool ChooseDirectory(QWidget*, QString&) override { return false; }
     void ShowError(QWidget*, const QString& message) override { Fail(message); }
+    void About(QWidget*, const QString&, const QString&) override {}
+    bool OpenUrl(const QUrl&) override { return false; }
 
     QString failure;
 

@@ -117,7 +117,8 @@ protected:
 TEST_F(SafetyWindowTest, ToolsMenuHoldsThePreviewsAndTheBackups) {
     auto* bar = form->findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(bar->actions().size(), 1);
+    ASSERT_EQ(bar->actions().size(), 2);
+    EXPECT_EQ(bar->actions().back()->text(), "&Help");
     QMenu* tools = bar->actions().front()->menu();
     EXPECT_EQ(bar->actions().front()->text(), "&Tools");
     QStringList texts;
