@@ -4,7 +4,8 @@
 # keyboard presses Join and answers the prompt, and the maps must then equal a copy joined by
 # quiltera-cli.exe. Then a new main map directory is typed and the program closed as Windows
 # closes it (WM_CLOSE): the registry must hold it. Screenshots of the main window and the layer window
-# (as Windows draws them) land in WORKDIR.
+# (as Windows draws them, with their title bars when a window manager is installed) land in
+# WORKDIR.
 # Usage: window_under_wine.sh QUILTERA_EXE QUILTERA_CLI_EXE WINE WORKDIR  (WINEPREFIX from the
 # caller, with no Wine session running in it)
 set -euo pipefail
@@ -60,10 +61,15 @@ exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 exec 3>&-
-program=
-trap 'kill $program $xvfb 2>/dev/null || true' EXIT
+program= wm=
+trap 'kill $program $wm $xvfb 2>/dev/null || true' EXIT
 until_ok 30 test -s "$work/display" || fail "Xvfb didn't start"
 export DISPLAY=:$(cat "$work/display")
+# A window manager where one is installed, so the screenshots show the title bars and icons.
+if command -v openbox >/dev/null; then
+  openbox >"$work/openbox.log" 2>&1 &
+  wm=$!
+fi
 
 # The stored workspace, as the window keeps it.
 "$wine" reg delete "$key" /f >/dev/null 2>&1 || true
@@ -119,7 +125,8 @@ chooser=$(window "Select Directory")
 xdotool windowfocus --sync "$chooser"
 xdotool type --delay 20 "$(winpath "$work/window/Coast")"
 keys "$chooser" Return
-layers=$(window disprop)
+# The caption names the map after the window's own name.
+layers=$(window "disprop - .*Coast")
 sleep 1
 import -window root "$work/layer-window.png"
 # Closing it asks whether to save; Escape answers No, which leaves the file as it was.
