@@ -88,21 +88,22 @@ std::vector<LayerState> CancellableFileAccess::ReadLayerStates(
     return Inner().ReadLayerStates(files);
 }
 
-std::size_t CancellableFileAccess::WriteLayerIds(std::span<LayerIdWrite> writes) {
+void CancellableFileAccess::BeforeBatch(std::span<const LayerIdWrite> writes) {
+    // An empty batch writes nothing, so a Cancel still takes after it.
     if (writes.empty()) {
         cancel_.Check();
     } else {
         cancel_.BeginWrite();
     }
+}
+
+std::size_t CancellableFileAccess::WriteLayerIds(std::span<LayerIdWrite> writes) {
+    BeforeBatch(writes);
     return Inner().WriteLayerIds(writes);
 }
 
 std::size_t CancellableFileAccess::WriteUpdatableLayerIds(std::span<LayerIdWrite> writes) {
-    if (writes.empty()) {
-        cancel_.Check();
-    } else {
-        cancel_.BeginWrite();
-    }
+    BeforeBatch(writes);
     return Inner().WriteUpdatableLayerIds(writes);
 }
 

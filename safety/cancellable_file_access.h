@@ -70,6 +70,8 @@ public:
     std::size_t WriteUpdatableLayerIds(std::span<LayerIdWrite> writes) override;
 
 private:
+    void BeforeBatch(std::span<const LayerIdWrite> writes);
+
     RunCancel& cancel_;
 };
 
