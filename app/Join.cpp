@@ -129,15 +129,17 @@ public:
             form_.LoadSettings();
         });
     }
-    void ShowMapIni(const StringList& lines) override {
-        CallOnGuiThread(&form_, [&] { ShowFileLines(*form_.Memo1, lines); });
-    }
-    void ShowExportCfg(const StringList& lines) override {
-        CallOnGuiThread(&form_, [&] { ShowFileLines(*form_.Memo4, lines); });
-    }
+    // The texts are decoded here, on the run's thread; the window only lays them out.
+    void ShowMapIni(const StringList& lines) override { Show(*form_.Memo1, lines); }
+    void ShowExportCfg(const StringList& lines) override { Show(*form_.Memo4, lines); }
     void MapDone(int done, int count) override { progress_.MapDone(done, count); }
 
 private:
+    void Show(QPlainTextEdit& memo, const StringList& lines) {
+        std::vector<QString> slices = FileLineSlices(lines);
+        CallOnGuiThread(&form_, [&] { ShowFileSlices(memo, std::move(slices)); });
+    }
+
     TForm1& form_;
     const BackupRun& run_;
     BackgroundRun& progress_;
