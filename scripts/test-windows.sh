@@ -14,7 +14,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 build=$root/build/windows
 
 bash scripts/deps.sh g++-mingw-w64-x86-64-posix wine wine64 googletest qt6-base-dev-tools \
-  librsvg2-bin icoutils nsis xvfb xauth xdotool imagemagick fonts-dejavu-core openbox
+  librsvg2-bin icoutils nsis xvfb xauth xdotool imagemagick fonts-dejavu-core openbox x11-utils
 # The static Qt: from the archive in QUILTERA_QT_WINDOWS_ARCHIVE, else built from source once.
 qt=$(bash scripts/qt-windows.sh | tail -n 1)
 

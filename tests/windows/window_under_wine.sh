@@ -69,6 +69,8 @@ export DISPLAY=:$(cat "$work/display")
 if command -v openbox >/dev/null; then
   openbox >"$work/openbox.log" 2>&1 &
   wm=$!
+  # A window mapped before the manager has taken the display would get no frame.
+  until_ok 15 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || true
 fi
 
 # The stored workspace, as the window keeps it.
