@@ -3,6 +3,8 @@
 #include <exception>
 #include <thread>
 
+#include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QThread>
@@ -60,7 +62,16 @@ void RunInBackground(QWidget* parent, const QString& title, const std::function<
     // Repaints, timers and the worker's calls go on; user input waits for the dialog.
     QTimer::singleShot(ProgressDelayMs(), &wait, &QEventLoop::quit);
     if (!ended) wait.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!ended) dialog.exec();
+    if (!ended) {
+        // The dialog takes input; the cursor says the program works but listens.
+        const bool busy = QApplication::overrideCursor() != nullptr;
+        if (busy) QApplication::changeOverrideCursor(QCursor(Qt::BusyCursor));
+        dialog.exec();
+        if (busy) QApplication::changeOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    // A quit of the application ends every event loop at once; the worker may still need the
+    // window's thread, so it is served until it has ended.
+    while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     worker.join();
     if (error) std::rethrow_exception(error);
 }
