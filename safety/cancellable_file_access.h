@@ -45,8 +45,9 @@ private:
     std::function<void()> firstWrite_;
 };
 
-// Every call checks `cancel` and is handed to `inner`, the batches of layer files too, so a
-// disk below still serves them side by side.
+// Every call of the run checks `cancel` and is handed to `inner`, the batches of layer files
+// too, so a disk below still serves them side by side. The backup store's own calls are handed
+// on as they are: they come from the backup layer below, never from the run.
 class CancellableFileAccess : public ForwardingFileAccess {
 public:
     CancellableFileAccess(FileAccess& inner, RunCancel& cancel)
