@@ -9,47 +9,15 @@ exe=$1 work=$2
 rm -rf "$work"
 mkdir -p "$work/config"
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -z "${DISPLAY:-}" ] || import -window root "$work/failure.png" 2>/dev/null || true
-  exit 1
-}
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-program= wm=
+source "$(dirname "$0")/../x_session.sh"
+program= wm= xvfb=
 trap 'kill $program $wm $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 60); do [ -s "$work/display" ] && break; sleep 0.5; done
-[ -s "$work/display" ] || fail "Xvfb didn't start"
-export DISPLAY=:$(cat "$work/display")
-openbox >"$work/openbox.log" 2>&1 &
-wm=$!
-# A window mapped before the manager has taken the display would get no frame.
-for _ in $(seq 60); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.25; done
+start_display
+[ -n "$wm" ] || fail "no window manager (openbox) installed"
 
 XDG_CONFIG_HOME=$work/config QUILTERA_BACKUP_DIR=$work/backups QT_QPA_PLATFORM=xcb \
   "$exe" </dev/null >"$work/quiltera.log" 2>&1 &
 program=$!
-
-# window NAME: the X window whose title is NAME, once it is shown.
-window() {
-  local id
-  for _ in $(seq 120); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
-    [ -n "$id" ] && { echo "$id"; return; }
-    sleep 0.5
-  done
-  fail "no window \"$1\""
-}
-keys() {
-  local w=$1
-  shift
-  xdotool windowfocus --sync "$w"
-  for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.3; done
-}
 
 main=$(window "Quiltera utilities V3r0")
 # Placed at the screen's corner the frame would put the title bar above the screen.

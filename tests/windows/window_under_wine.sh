@@ -13,22 +13,7 @@ exe=$1 cli=$2 wine=$3 work=$4
 : "${WINEPREFIX:?must name the Wine prefix of the test run}"
 key='HKCU\pnQuiltera\join'
 
-# fail MESSAGE: stops the run; what the screen showed then is kept as failure.png.
-fail() {
-  echo "FAIL: $*" >&2
-  [ -z "${DISPLAY:-}" ] || import -window root "$work/failure.png" 2>/dev/null || true
-  exit 1
-}
-
-# until SECONDS COMMAND...: retries the command until it succeeds or the seconds are over.
-until_ok() {
-  local end=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.5
-  done
-}
+source "$(dirname "$0")/../x_session.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -57,21 +42,9 @@ winpath() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
 # A display of our own, before the first Wine program: a Wine session keeps the display it
 # started with.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-program= wm=
+program= wm= xvfb=
 trap 'kill $program $wm $xvfb 2>/dev/null || true' EXIT
-until_ok 30 test -s "$work/display" || fail "Xvfb didn't start"
-export DISPLAY=:$(cat "$work/display")
-# A window manager where one is installed, so the screenshots show the title bars and icons.
-if command -v openbox >/dev/null; then
-  openbox >"$work/openbox.log" 2>&1 &
-  wm=$!
-  # A window mapped before the manager has taken the display would get no frame.
-  until_ok 15 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || true
-fi
+start_display
 
 # The stored workspace, as the window keeps it.
 "$wine" reg delete "$key" /f >/dev/null 2>&1 || true
@@ -84,20 +57,6 @@ fi
 "$wine" "$exe" </dev/null >"$work/quiltera.log" 2>&1 &
 program=$!
 
-# window NAME: the X window whose title is NAME, once it is shown.
-window() {
-  local id=
-  until_ok 120 xdotool search --onlyvisible --name "^$1\$" || fail "no window \"$1\""
-  id=$(xdotool search --onlyvisible --name "^$1\$" | head -n 1)
-  echo "$id"
-}
-# keys WINDOW KEY...: focuses the window and presses the keys one by one.
-keys() {
-  local w=$1
-  shift
-  xdotool windowfocus --sync "$w"
-  for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.3; done
-}
 main=$(window "Quiltera utilities V3r0")
 sleep 1
 
