@@ -23,6 +23,7 @@
 #include "platform/text_codec.h"
 #include "safety/entry_change.h"
 #include "safety/restore.h"
+#include "safety/run_summary.h"
 
 namespace quiltera {
 namespace {
@@ -241,6 +242,7 @@ void BackupsDialog::RestoreClick() {
         return;
     }
     const std::size_t restored = LoadBackupSet(own->folder).entries.size();
+    emit Restored(FromMessageText(RestoreSummary(restored, set.name, own->name)));
     AppDialogs().Message(
         this, QStringLiteral("Restored %1 of the backup set %2 to their state before that run.\n"
                              "What the restore replaced is in the new backup set \"%3\" at the "

@@ -7,11 +7,11 @@
 #include <memory>
 
 #include <QApplication>
-#include <QIcon>
 
 #include "app/Join.h"
 #include "app/quit_on_terminate.h"
 #include "initext/heap_tuning.h"
+#include "platform/app_icon.h"
 #include "platform/error_display.h"
 
 #include "dispprop/window/Dispprop.h"
@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(QUILTERA_VERSION));
     // Wayland finds the menu entry, and with it the icon, by this name.
     QApplication::setDesktopFileName(QStringLiteral("quiltera"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quiltera.svg")));
+    QApplication::setWindowIcon(quiltera::AppIcon());
     quiltera::QuitOnTerminate();
 
     std::unique_ptr<quiltera::TForm1> form1;

@@ -9,6 +9,7 @@
 #include "join/join.h"
 #include "join/layer_ids.h"
 #include "join/map_files.h"
+#include "safety/run_summary.h"
 
 namespace quiltera::cli {
 namespace {
@@ -35,7 +36,8 @@ private:
 };
 
 RunFlags Flags(const ParsedArgs& parsed) {
-    return {parsed.options.count(kDryRun) != 0, parsed.options.count(kForce) != 0};
+    return {parsed.options.count(kDryRun) != 0, parsed.options.count(kForce) != 0,
+            parsed.options.count(kQuiet) != 0};
 }
 
 using Operation = bool (*)(const std::string&, StringList&, JoinHost&, FileAccess&);
@@ -43,7 +45,7 @@ using Operation = bool (*)(const std::string&, StringList&, JoinHost&, FileAcces
 // `join` leaves out the sources equal to MAIN, as the window's Join button does; `unjoin`
 // takes every source.
 int RunJoinOrUnjoin(const std::vector<std::string>& args, Operation operation, bool leaveOutMain) {
-    const auto parsed = ParseArgs(args, {"--show", kDryRun, kForce});
+    const auto parsed = ParseArgs(args, {"--show", kDryRun, kForce, kQuiet});
     if (parsed.positional.empty()) throw UsageError("MAIN is missing");
     const std::string mainDir = ArgumentText(parsed.positional[0]);
     std::vector<std::string> sources;
@@ -52,9 +54,14 @@ int RunJoinOrUnjoin(const std::vector<std::string>& args, Operation operation, b
     StringList working = leaveOutMain ? JoinWorkingList(mainDir, sources) : StringList(sources);
     ConsoleHost host(parsed.options.count("--show") != 0);
     DiskFileAccess disk;
-    return RunSafely(leaveOutMain ? "join" : "unjoin", mainDir,
-                     PlanSourceMapsRun(mainDir, working, disk), Flags(parsed),
-                     [&](FileAccess& files) { return operation(mainDir, working, host, files); });
+    return RunSafely(
+        leaveOutMain ? "join" : "unjoin", mainDir, PlanSourceMapsRun(mainDir, working, disk),
+        Flags(parsed), [&](FileAccess& files) { return operation(mainDir, working, host, files); },
+        [&](const std::string& set) {
+            const auto maps = static_cast<std::size_t>(working.Count());
+            return leaveOutMain ? JoinSummary(maps, mainDir, set)
+                                : UnjoinSummary(maps, mainDir, set);
+        });
 }
 
 }  // namespace
@@ -68,7 +75,7 @@ int RunUnjoin(const std::vector<std::string>& args) {
 }
 
 int RunRebase(const std::vector<std::string>& args) {
-    const auto parsed = ParseArgs(args, {kDryRun, kForce});
+    const auto parsed = ParseArgs(args, {kDryRun, kForce, kQuiet});
     if (parsed.positional.size() != 2) throw UsageError("DIR and BASE are needed");
     const std::string dir = ArgumentText(parsed.positional[0]);
     const std::string& text = parsed.positional[1];
@@ -77,12 +84,15 @@ int RunRebase(const std::vector<std::string>& args) {
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || base < 0 ||
         base > 65535)
         throw UsageError("BASE must be a number from 0 to 65535, not \"" + text + "\"");
-    return RunSafely("rebase", dir, PlanRebase(dir), Flags(parsed), [&](FileAccess& files) {
-        const RebaseResult result = RebaseLayerIds(files, MapDirPath(dir), base);
-        if (result.status == RebaseStatus::Done) return true;
-        std::cerr << MessageText("REBASE FAIL: " + RebaseFailureText(result, dir)) << '\n';
-        return false;
-    });
+    return RunSafely(
+        "rebase", dir, PlanRebase(dir), Flags(parsed),
+        [&](FileAccess& files) {
+            const RebaseResult result = RebaseLayerIds(files, MapDirPath(dir), base);
+            if (result.status == RebaseStatus::Done) return true;
+            std::cerr << MessageText("REBASE FAIL: " + RebaseFailureText(result, dir)) << '\n';
+            return false;
+        },
+        [&](const std::string& set) { return RebaseSummary(dir, base, set); });
 }
 
 }  // namespace quiltera::cli

@@ -14,6 +14,7 @@
 #include "initext/cp1252.h"
 #include "initext/error.h"
 #include "join/disk_file_access.h"
+#include "safety/run_summary.h"
 
 namespace quiltera::cli {
 namespace {
@@ -146,12 +147,14 @@ int RunLayers(const std::vector<std::string>& args) {
 
 int RunLayer(const std::vector<std::string>& args) {
     std::vector<std::string> rest = args;
-    const RunFlags flags{TakeFlag(rest, kDryRun), TakeFlag(rest, kForce)};
+    const RunFlags flags{TakeFlag(rest, kDryRun), TakeFlag(rest, kForce), TakeFlag(rest, kQuiet)};
     std::string dir;
     const LayerChange change = ParseChange(rest, dir);
     ConsoleEditHost host(&change);
-    return RunSafely("layer", dir, PlanLayerEdit(dir), flags,
-                     [&](FileAccess& files) { return EditLayerProperties(dir, host, files); });
+    return RunSafely(
+        "layer", dir, PlanLayerEdit(dir), flags,
+        [&](FileAccess& files) { return EditLayerProperties(dir, host, files); },
+        [&](const std::string& set) { return LayerSummary(dir, set); });
 }
 
 }  // namespace quiltera::cli

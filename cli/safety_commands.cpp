@@ -16,6 +16,7 @@
 #include "safety/recording_file_access.h"
 #include "safety/restore.h"
 #include "safety/run_guard.h"
+#include "safety/run_summary.h"
 
 namespace quiltera::cli {
 namespace {
@@ -89,13 +90,22 @@ bool TakeFlag(std::vector<std::string>& args, std::string_view flag) {
 }
 
 int RunSafely(const std::string& operation, const std::string& mainDir, const RunPlan& plan,
-              RunFlags flags, const std::function<bool(FileAccess&)>& run) {
+              RunFlags flags, const std::function<bool(FileAccess&)>& run,
+              const RunSummary& summary) {
     DiskFileAccess disk;
     const std::filesystem::path root = BackupRoot();
     if (!flags.dryRun) {
-        const GuardedRun result =
-            GuardAndBackUp(disk, operation, mainDir, plan, flags.force, run, root);
+        std::string set;
+        const GuardedRun result = GuardAndRunInBackupSet(
+            disk, operation, mainDir, plan, flags.force,
+            [&](BackupRun& backup) {
+                const bool ok = run(backup.Files());
+                set = backup.Name();
+                return ok;
+            },
+            root);
         if (result.refusal) TellRefusal(*result.refusal);
+        if (result.ok && !flags.quiet) std::cerr << MessageText(summary(set)) << '\n';
         return result.ok ? kExitSuccess : kExitFailure;
     }
     // The preview refuses as the run would, so that it ends the same way.
@@ -237,6 +247,7 @@ int RunBackups(const std::vector<std::string>& args) {
 int RunRestore(const std::vector<std::string>& args) {
     std::vector<std::string> rest = args;
     const bool force = TakeFlag(rest, kForce);
+    const bool quiet = TakeFlag(rest, kQuiet);
     const auto parsed = ParseArgs(rest, {});
     if (parsed.positional.size() != 1) throw UsageError("SET is needed");
     const std::optional<BackupSet> set = FindSet(parsed.positional[0]);
@@ -247,11 +258,18 @@ int RunRestore(const std::vector<std::string>& args) {
     }
     DiskFileAccess disk;
     const RestoreResult result = RestoreBackupSet(*set, force, disk, BackupRoot());
-    if (result.restored && result.written == 0) {
-        std::cerr << "Nothing to put back: every file of backup set " << set->name
-                  << " holds its state before the run.\n";
+    // The one line that says what the restore did, also when every file was back already.
+    if (result.restored) {
+        if (quiet) return kExitSuccess;
+        if (result.written == 0) {
+            std::cerr << "Nothing to put back: every file of backup set " << set->name
+                      << " holds its state before the run.\n";
+        } else {
+            std::cerr << MessageText(RestoreSummary(result.written, set->name, result.ownSet))
+                      << '\n';
+        }
+        return kExitSuccess;
     }
-    if (result.restored) return kExitSuccess;
     if (result.refusal) {
         TellRefusal(*result.refusal);
         return kExitFailure;

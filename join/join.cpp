@@ -71,6 +71,7 @@ bool MergeConfigurations(const std::string& mainDir, const StringList& maps, Joi
     LayerIdSet taken;
     const std::string first(maps.Get(0));
     if (!RebaseMap(first, kFirstLayerId, taken, host, files)) return false;
+    host.MapDone(1, maps.Count());
     const auto baseFile = MapFilePath(first, "export.cfg");
     StringList merged = files.ReadText(baseFile);
     const CountPlaces places(baseFile, merged);
@@ -92,6 +93,7 @@ bool MergeConfigurations(const std::string& mainDir, const StringList& maps, Joi
                 return Fail(host, "error combining poi");
             MergeColourSection(merged, source, layerOffset);
             CarryIconFileSection(merged, source);
+            host.MapDone(k + 1, maps.Count());
         }
     }
     host.ShowExportCfg(merged);

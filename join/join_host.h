@@ -19,6 +19,12 @@ public:
     virtual void ShowMapIni(const StringList& lines) = 0;
     // The new main export.cfg, just before it is saved ("Main ex cfg"); the join only.
     virtual void ShowExportCfg(const StringList& lines) = 0;
+    // How far the run has come: `done` of the working list's `count` maps are through (their
+    // layer files renumbered and, in a join, their export.cfg merged). Nothing by default.
+    virtual void MapDone(int done, int count) {
+        (void)done;
+        (void)count;
+    }
 };
 
 // A host for runs nobody watches (a preview, a benchmark): it keeps the last failure message

@@ -32,6 +32,7 @@ bool UnjoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinH
         text.Insert(at, std::move(*reference));
         files.WriteText(MapFilePath(dir, "basemap.ini"), text);
         if (i != 0) text.Delete(at);
+        host.MapDone(workingList.Count() - i, workingList.Count());
     }
     host.ShowMapIni(text);
     files.WriteText(MapFilePath(mainDir, "map.ini"), text);

@@ -49,13 +49,23 @@ private:
 
 }  // namespace
 
-void EditMapLayerProperties(QWidget* parent, const QString& mapDir, TForm2& form2, Dialogs& dialogs,
-                            FileAccess& files) {
+std::optional<std::string> EditMapLayerProperties(QWidget* parent, const QString& mapDir,
+                                                  TForm2& form2, Dialogs& dialogs,
+                                                  FileAccess& files) {
     WindowEditHost host(parent, form2, dialogs);
     const std::string dir = mapDir.toStdString();
-    RunFromWindow(
+    form2.setWindowTitle(QStringLiteral("disprop - ") + mapDir);
+    std::string set;
+    const bool saved = RunFromWindow(
         parent, dialogs, files, "layer", dir, PlanLayerEdit(dir),
-        [&](BackupRun& run) { return EditLayerProperties(dir, host, run.Files()); }, BackupRoot());
+        [&](BackupRun& run) {
+            const bool ok = EditLayerProperties(dir, host, run.Files());
+            set = run.Name();
+            return ok;
+        },
+        BackupRoot());
+    if (!saved) return std::nullopt;
+    return set;
 }
 
 }  // namespace quiltera

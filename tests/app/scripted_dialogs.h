@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,11 @@ public:
     std::deque<std::optional<QString>> chooserAnswers;
 
     QStringList confirmTexts;
+    QStringList confirmNotes;
+    // About: title and text of each box; OpenUrl: the URLs, opened when openUrls is true.
+    QStringList aboutTitles, aboutTexts;
+    QList<QUrl> openedUrls;
+    bool openUrls = true;
     // Message and Failure boxes alike: their main text, and for a Failure its note.
     QStringList messages;
     QStringList failureNotes;
@@ -34,8 +40,9 @@ public:
     QStringList chooserStarts;
     QStringList errors;
 
-    bool Confirm(QWidget*, const QString& text) override {
+    bool Confirm(QWidget*, const QString& text, const QString& note) override {
         confirmTexts.append(text);
+        confirmNotes.append(note);
         return NextConfirmAnswer(text);
     }
     void Message(QWidget*, const QString& text) override { messages.append(text); }
@@ -61,6 +68,14 @@ public:
         return true;
     }
     void ShowError(QWidget*, const QString& message) override { errors.append(message); }
+    void About(QWidget*, const QString& title, const QString& text) override {
+        aboutTitles.append(title);
+        aboutTexts.append(text);
+    }
+    bool OpenUrl(const QUrl& url) override {
+        openedUrls.append(url);
+        return openUrls;
+    }
 
 private:
     // The next of confirmAnswers for the question `text`; an unexpected question fails the test.

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -118,12 +119,48 @@ protected:
 TEST_F(SafetyWindowTest, ToolsMenuHoldsThePreviewsAndTheBackups) {
     auto* bar = form->findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(bar->actions().size(), 1);
+    ASSERT_EQ(bar->actions().size(), 2);
+    EXPECT_EQ(bar->actions().back()->text(), "&Help");
     QMenu* tools = bar->actions().front()->menu();
     EXPECT_EQ(bar->actions().front()->text(), "&Tools");
     QStringList texts;
     for (QAction* action : tools->actions()) texts.append(action->text());
     EXPECT_EQ(texts, QStringList({"Preview &Join...", "Preview &Unjoin...", "&Backups..."}));
+}
+
+// Lightness 0 (black) .. 255 (white).
+int Lightness(const QColor& colour) { return colour.toHsl().lightness(); }
+
+TEST_F(SafetyWindowTest, TheDiffColoursFollowADarkPalette) {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    dark.setColor(QPalette::Button, QColor(55, 55, 58));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(dark);
+    WhenOpen<PreviewDialog>(
+        [&](PreviewDialog& d) {
+            d.FileList->setCurrentRow(0);  // the main map.ini: lines taken out and put in
+            int changed = 0;
+            for (QTextBlock b = d.DiffView->document()->begin(); b.isValid(); b = b.next()) {
+                const QColor background = b.blockFormat().background().color();
+                const QColor text = b.charFormat().foreground().color();
+                if (!b.text().startsWith('-') && !b.text().startsWith('+')) continue;
+                ++changed;
+                SCOPED_TRACE(b.text().toStdString());
+                EXPECT_LT(Lightness(background), 90) << "a light line on a dark palette";
+                EXPECT_GT(Lightness(text) - Lightness(background), 120) << "hard to read";
+            }
+            EXPECT_GT(changed, 0);
+            SaveScreenshot(d, "preview_dialog_dark.png");
+        },
+        &runs);
+    Trigger("PreviewJoin1");
+    QApplication::setPalette(before);
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(SafetyWindowTest, PreviewJoinShowsTheChangesAndTouchesNothing) {

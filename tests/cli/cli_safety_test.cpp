@@ -48,6 +48,7 @@ TEST_F(CliTest, DryRunWritesNothingAndExitsAsTheRealRun) {
         std::vector<std::string> args;
         int status;
         std::vector<std::string> printed;  // lines the preview must hold
+        std::string summary;               // the real run's line on stderr, before its set
     };
     const std::vector<Case> cases = {
         {"join",
@@ -55,21 +56,25 @@ TEST_F(CliTest, DryRunWritesNothingAndExitsAsTheRealRun) {
          0,
          {"--- " + Path("main/map.ini"), "+1=\\b\\map.ini", "--- /dev/null",
           "+++ " + Path("c/basemap.ini"), Path("b/roads.lay") + ": layer identifier 140 -> 1002",
-          Path("c/rivers.lay") + ": layer identifier 247 -> 1011"}},
+          Path("c/rivers.lay") + ": layer identifier 247 -> 1011"},
+         "Joined 3 maps into " + maps.main},
         {"unjoin",
          JoinArgs("unjoin"),
          0,
          {"+0=\\b\\map.ini", "\\ line ends: CR LF -> LF",
-          Path("a/roads.lay") + ": layer identifier 40 -> 1000"}},
+          Path("a/roads.lay") + ": layer identifier 40 -> 1000"},
+         "Unjoined 3 maps of " + maps.main},
         {"rebase",
          {"rebase", maps.Dir("b"), "7"},
          0,
-         {Path("b/rivers.lay") + ": layer identifier 147 -> 14"}},
-        {"rebase out of range", {"rebase", maps.Dir("b"), "65530"}, 1, {}},
+         {Path("b/rivers.lay") + ": layer identifier 147 -> 14"},
+         "Rebased the layer files of " + maps.Dir("b") + " to start at 7"},
+        {"rebase out of range", {"rebase", maps.Dir("b"), "65530"}, 1, {}, ""},
         {"layer",
          {"layer", maps.Dir("d"), "0", "--colour", "blue"},
          0,
-         {"-0=Roads Roads 0 17 0 17 0 17 red solid"}},
+         {"-0=Roads Roads 0 17 0 17 0 17 red solid"},
+         "Saved layers of " + maps.Dir("d")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +91,13 @@ TEST_F(CliTest, DryRunWritesNothingAndExitsAsTheRealRun) {
 
         const Result real = Cli(c.args);
         EXPECT_EQ(real.status, dry.status);
-        EXPECT_EQ(real.err, dry.err);
+        if (real.status == 0) {  // the dry run's messages, and the line that tells the set
+            const std::string listed = Cli({"backups"}).out;
+            const std::string set = listed.substr(0, listed.find('\t'));
+            EXPECT_EQ(real.err, dry.err + c.summary + " (backup set " + set + ")\n");
+        } else {
+            EXPECT_EQ(real.err, dry.err);
+        }
         EXPECT_EQ(real.out, "");
         if (c.args[0] == "layer") {  // the line the edit wrote is the one the preview showed
             const std::string saved = testing::ReadBytes(maps.Root() / "d" / "export.cfg");
@@ -136,6 +147,9 @@ TEST_F(CliTest, BackupsListsTheSetsAndRestorePutsThemBack) {
 
     const Result forced = Cli({"restore", name, "--force"});
     EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(forced.err.rfind("Restored 11 files of the backup set " + name + " (backup set ", 0),
+              0U)
+        << forced.err;
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
 
     // The restore made its own set: restoring it gives the joined files back, the hand edit too.
@@ -145,7 +159,9 @@ TEST_F(CliTest, BackupsListsTheSetsAndRestorePutsThemBack) {
     EXPECT_NE(
         Cli({"backups", undo}).out.find(Path("c/basemap.ini") + "\ttext, deleted by the run\n"),
         std::string::npos);
-    EXPECT_EQ(Cli({"restore", undo}).status, 0);
+    const Result undone = Cli({"restore", undo, "--quiet"});
+    EXPECT_EQ(undone.status, 0);
+    EXPECT_EQ(undone.err, "");
     Tree expected = joined;
     expected["a/basemap.ini"] = "changed by hand\r\n";
     EXPECT_EQ(testing::TreeOf(maps.Root()), expected);

@@ -12,6 +12,12 @@ namespace {
 
 using namespace testing;
 
+// A writing command's one line on stderr after a success: `start`, then its backup set.
+void ExpectSummary(const std::string& err, const std::string& start) {
+    EXPECT_EQ(err.rfind(start + " (backup set ", 0), 0U) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+}
+
 // The backup sets of every run go to a folder of the test's own, never the user's.
 CliResult Cli(const Workspace& ws, const std::vector<std::string>& args) {
     static const TempDir backups;
@@ -31,7 +37,7 @@ TEST(Cli, JoinAndUnjoin) {
     const auto join = Cli(m.ws, {"join", m.main, m.coast, m.main, m.hills, m.lakes});
     EXPECT_EQ(join.status, 0);
     EXPECT_EQ(join.out, "");
-    EXPECT_EQ(join.err, "");
+    ExpectSummary(join.err, "Joined 3 maps into " + m.main);
     EXPECT_EQ(m.ws.Read("Main/map.ini"), kJoinedMapIni);  // MAIN among the sources is left out
     EXPECT_EQ(m.ws.Read("Lakes/basemap.ini"), kJoinedMapIni);
     EXPECT_EQ(m.ws.Read("Main/export.cfg"), kJoinedCfg);
@@ -41,7 +47,10 @@ TEST(Cli, JoinAndUnjoin) {
     // The unjoin takes every source, MAIN too.
     const auto unjoin = Cli(m.ws, {"unjoin", m.main, m.coast, m.main});
     EXPECT_EQ(unjoin.status, 0);
-    EXPECT_EQ(unjoin.out + unjoin.err, "");
+    EXPECT_EQ(unjoin.out, "");
+    ExpectSummary(unjoin.err, "Unjoined 2 maps of " + m.main);
+    // --quiet leaves the line out.
+    EXPECT_EQ(Cli(m.ws, {"unjoin", "--quiet", m.main, m.coast, m.main}).err, "");
     EXPECT_EQ(m.ws.Read("Main/map.ini"), UnjoinedMapIni("Coast"));
     EXPECT_EQ(m.ws.Read("Main/basemap.ini"), UnjoinedMapIni("Main"));
     EXPECT_EQ(m.ws.Read("Main/export.cfg"), kCoastCfg);
@@ -52,7 +61,7 @@ TEST(Cli, ShowPrintsTheNewTextsAsTheTabsShowThem) {
     Lines ini = kMainMapIni;
     ini[1] = "V=caf\xE9";  // Windows-1252 in the file, UTF-8 on the console
     m.ws.Write("Main/map.ini", ini);
-    const auto join = Cli(m.ws, {"join", "--show", m.main, m.coast, m.hills});
+    const auto join = Cli(m.ws, {"join", "--show", "--quiet", m.main, m.coast, m.hills});
     EXPECT_EQ(join.status, 0);
     EXPECT_EQ(join.err, "");
     const std::string expected =
@@ -112,7 +121,7 @@ TEST(Cli, ExitStatuses) {
         {"rebase without BASE",
          {"rebase", "COAST"},
          2,
-         "Usage: quiltera-cli rebase [--dry-run] [--force] DIR BASE"},
+         "Usage: quiltera-cli rebase [--dry-run] [--force] [--quiet] DIR BASE"},
         {"rebase with BASE too large", {"rebase", "COAST", "65536"}, 2, "BASE"},
         {"rebase with BASE no number", {"rebase", "COAST", "12a"}, 2, "BASE"},
         {"a count that isn't a number", {"join", "MAIN", "COAST", "BAD"}, 3, "\"one\""},
@@ -160,7 +169,8 @@ TEST(Cli, Rebase) {
     Maps m;
     const auto moved = Cli(m.ws, {"rebase", m.lakes, "7"});
     EXPECT_EQ(moved.status, 0);
-    EXPECT_EQ(moved.out + moved.err, "");
+    EXPECT_EQ(moved.out, "");
+    ExpectSummary(moved.err, "Rebased the layer files of " + m.lakes + " to start at 7");
     EXPECT_EQ(m.ws.LayerId("Lakes/l1.lay"), 7);
     EXPECT_EQ(m.ws.LayerId("Lakes/l2.lay"), 10);
 
@@ -287,7 +297,8 @@ TEST(Cli, TheMainDirectoryUnderAnotherSpellingIsLeftOutOfTheJoin) {
         Maps m;
         const std::string spelling = PathUtf8(m.ws.Path("")) + relative;
         SCOPED_TRACE(spelling);
-        const auto join = Cli(m.ws, {"join", m.main, m.coast, spelling, m.hills, m.lakes});
+        const auto join =
+            Cli(m.ws, {"join", "--quiet", m.main, m.coast, spelling, m.hills, m.lakes});
         EXPECT_EQ(join.status, 0);
         EXPECT_EQ(join.err, "");
         EXPECT_EQ(m.ws.Read("Main/map.ini"), kJoinedMapIni);
@@ -299,9 +310,10 @@ TEST(Cli, HelpAndVersion) {
     Workspace ws;
     const auto help = Cli(ws, {"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* usage : {"join [--show] [--dry-run] [--force] MAIN SOURCE...",
-                              "unjoin [--show] [--dry-run] [--force] MAIN SOURCE...",
-                              "rebase [--dry-run] [--force] DIR BASE", "--help | /? | --version"})
+    for (const char* usage :
+         {"join [--show] [--dry-run] [--force] [--quiet] MAIN SOURCE...",
+          "unjoin [--show] [--dry-run] [--force] [--quiet] MAIN SOURCE...",
+          "rebase [--dry-run] [--force] [--quiet] DIR BASE", "--help | /? | --version"})
         EXPECT_NE(help.out.find(usage), std::string::npos) << usage;
     const auto windowsHelp = Cli(ws, {"/?"});
     EXPECT_EQ(windowsHelp.status, 0);

@@ -69,6 +69,7 @@ protected:
             if (!form.isVisible()) return;
             ++windowRuns;
             shownAtOpen = {form.Edit1->text(), form.Label13->text()};
+            titleAtOpen = form.windowTitle();
             selectedAtOpen = form.ListBox1->selectedItems().size();
             if (inWindow) inWindow();
             QTest::keyClick(&form, Qt::Key_Escape);
@@ -84,6 +85,7 @@ protected:
     TForm2 form;
     int windowRuns = 0;
     std::pair<QString, QString> shownAtOpen;
+    QString titleAtOpen;
     qsizetype selectedAtOpen = -1;
 };
 
@@ -98,6 +100,7 @@ TEST_F(EditLayerPropertiesTest, ChangesMadeInTheWindowAreSavedOnYes) {
     });
     EXPECT_EQ(windowRuns, 1);
     EXPECT_EQ(shownAtOpen, std::make_pair(QString("Roads"), QString("1")));
+    EXPECT_EQ(titleAtOpen, "disprop - " + QString::fromStdString(dir.path().string()));
     EXPECT_EQ(selectedAtOpen, 0);
     EXPECT_EQ(dialogs.confirmTexts, QStringList{"Save changes?"});
     EXPECT_TRUE(dialogs.errors.empty());

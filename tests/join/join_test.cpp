@@ -41,6 +41,7 @@ TEST(Join, ThreeMaps) {
     ASSERT_TRUE(host.mapIni && host.exportCfg);
     EXPECT_EQ(host.mapIni->Lines(), kJoinedMapIni);
     EXPECT_EQ(host.exportCfg->Lines(), kJoinedCfg);
+    EXPECT_EQ(host.progress, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     // The source maps' own export.cfg and map.ini are never written.
     EXPECT_EQ(ws.Read("Hills/export.cfg"), kHillsCfg);
     EXPECT_EQ(ws.Read("Hills/map.ini"), Lines{"[VERSION]"});

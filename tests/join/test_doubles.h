@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "initext/error.h"
@@ -21,8 +22,10 @@ public:
     void SaveAndReloadSettings() override { ++settingsRoundTrips; }
     void ShowMapIni(const StringList& lines) override { mapIni = lines; }
     void ShowExportCfg(const StringList& lines) override { exportCfg = lines; }
+    void MapDone(int done, int count) override { progress.emplace_back(done, count); }
 
     std::vector<std::string> messages;
+    std::vector<std::pair<int, int>> progress;  // (done, count) as MapDone told them
     int settingsRoundTrips = 0;
     std::optional<StringList> mapIni;
     std::optional<StringList> exportCfg;

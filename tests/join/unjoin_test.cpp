@@ -44,6 +44,7 @@ TEST(Unjoin, ThreeMapsAfterAJoin) {
     ASSERT_TRUE(host.mapIni);
     EXPECT_EQ(host.mapIni->Lines(), UnjoinedMapIni("Coast"));
     EXPECT_FALSE(host.exportCfg);
+    EXPECT_EQ(host.progress, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
 
     const auto once = ws.Files();
     StringList again = SourceList(ws);

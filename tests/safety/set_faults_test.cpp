@@ -8,9 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "initext/error.h"
+#include "initext/path_utf8.h"
 #include "join/forwarding_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
@@ -249,34 +248,53 @@ TEST(SetFaults, UnfinishedSetWhoseJournalNamesNoStoredTextRefusesToGuess) {
     EXPECT_THROW(RestoreBackupSet(loaded, false, ws.disk, ws.backups.path()), Error);
 }
 
+// A path as the manifest's JSON text holds it.
+std::string JsonPath(const fs::path& path) {
+    std::string text = "\"";
+    for (const char c : PathUtf8(path)) text += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return text + "\"";
+}
+
+// `text` with its first `from` replaced by `to`; a test that finds nothing to craft fails.
+std::string Crafted(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 // Sets that would make a restore write outside the maps, or read a stored text from
 // elsewhere: each is damaged, so restore refuses it and nothing is written.
 TEST(SetFaults, CraftedSetsAreDamagedAndNeverRestored) {
     struct Case {
         const char* name;
-        std::function<void(nlohmann::json& manifest, const fs::path& outside)> craft;
+        std::function<std::string(const std::string& manifest, const fs::path& mapIni,
+                                  const fs::path& outside)>
+            craft;
     };
     const std::vector<Case> cases = {
         {"a text outside the maps",
-         [](nlohmann::json& m, const fs::path& outside) {
-             m["texts"][0][0] = (outside / "victim.txt").string();
+         [](const std::string& m, const fs::path& mapIni, const fs::path& outside) {
+             return Crafted(m, JsonPath(mapIni), JsonPath(outside / "victim.txt"));
          }},
         {"a map file's name in a folder the run didn't write",
-         [](nlohmann::json& m, const fs::path& outside) {
-             m["texts"][0][0] = (outside / "map.ini").string();
+         [](const std::string& m, const fs::path& mapIni, const fs::path& outside) {
+             return Crafted(m, JsonPath(mapIni), JsonPath(outside / "map.ini"));
          }},
         {"a path that climbs out",
-         [](nlohmann::json& m, const fs::path& outside) {
-             m["texts"][0][0] = m["texts"][0][0].get<std::string>() + "/../../../" +
-                                outside.filename().string() + "/map.ini";
+         [](const std::string& m, const fs::path& mapIni, const fs::path& outside) {
+             return Crafted(m, JsonPath(mapIni),
+                            JsonPath(mapIni.parent_path() / ".." / ".." / ".." /
+                                     outside.filename() / "map.ini"));
          }},
         {"a layer name that climbs out",
-         [](nlohmann::json& m, const fs::path& outside) {
-             m["layers"][0][1][0][0] = "../../" + outside.filename().string() + "/victim.lay";
+         [](const std::string& m, const fs::path&, const fs::path& outside) {
+             return Crafted(
+                 m, "\"roads.lay\"",
+                 JsonPath(fs::path("..") / ".." / ".." / outside.filename() / "victim.lay"));
          }},
         {"a stored text by an absolute path",
-         [](nlohmann::json& m, const fs::path& outside) {
-             m["texts"][0][1] = (outside / "secret").string();
+         [](const std::string& m, const fs::path&, const fs::path& outside) {
+             return Crafted(m, "\"0.old\"", JsonPath(outside / "secret"));
          }},
     };
     for (const Case& c : cases) {
@@ -290,10 +308,10 @@ TEST(SetFaults, CraftedSetsAreDamagedAndNeverRestored) {
         const Tree outsideBefore = testing::TreeOf(outside.path());
         ASSERT_TRUE(ws.Join(ws.disk).ok);
         const fs::path folder = ws.Newest().folder;
-        nlohmann::json manifest =
-            nlohmann::json::parse(testing::ReadBytes(folder / "manifest.json"));
-        c.craft(manifest, outside.path());
-        testing::WriteBytes(folder / "manifest.json", manifest.dump());
+        const fs::path mapIni = LoadBackupSet(folder).entries.front().file;
+        testing::WriteBytes(
+            folder / "manifest.json",
+            c.craft(testing::ReadBytes(folder / "manifest.json"), mapIni, outside.path()));
         const Tree joined = testing::TreeOf(ws.maps.Root());
 
         try {
