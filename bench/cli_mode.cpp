@@ -210,7 +210,7 @@ int RunCliBenchmark(const CliBenchmark& bench) {
         PrintRatio("unjoin (serial floor)", m.unjoin, m.unjoinFloor, "floor", "none");
         char row[64];
         std::snprintf(row, sizeof row, "join, entries %d -> %d", fewHalf.entries, few.entries);
-        PrintRatio(row, fe.join, fh.join, "", "<= 2.1");
+        PrintRatio(row, fe.join, fh.join, "", "<= 2.05");
         std::snprintf(row, sizeof row, "join, maps %d -> %d", halfMaps.maps, shape.maps);
         PrintRatio(row, m.join, hm.join, "", "<= 2.05");
         const double bound = 3 * static_cast<double>(m.mergedSize) + 8 * kMiB;
