@@ -94,14 +94,17 @@ QString FailureNote(const BackupRun& run) {
         .arg(FileCountText(run.ChangedFiles()), QString::fromStdString(run.Name()));
 }
 
-// The window as the core's host during a join or an unjoin.
+// The window as the core's host during a join or an unjoin. The maps left out are kept for
+// the box after the run (LeftOutBox), so that a failure's message comes first.
 class WindowJoinHost : public JoinHost {
 public:
-    WindowJoinHost(TForm1& form, const BackupRun& run) : form_(form), run_(run) {}
+    WindowJoinHost(TForm1& form, const BackupRun& run, std::vector<std::string>& leftOut)
+        : form_(form), run_(run), leftOut_(leftOut) {}
 
     void ShowMessage(const std::string& text) override {
         AppDialogs().Failure(&form_, FromMessageText(text), FailureNote(run_));
     }
+    void LeftOut(const std::vector<std::string>& dirs) override { leftOut_ = dirs; }
     void SaveAndReloadSettings() override {
         form_.SaveSettings();
         form_.LoadSettings();
@@ -112,7 +115,28 @@ public:
 private:
     TForm1& form_;
     const BackupRun& run_;
+    std::vector<std::string>& leftOut_;
 };
+
+// After a run that left maps out, whatever its outcome: the box that names them.
+void LeftOutBox(QWidget* parent, const std::vector<std::string>& leftOut) {
+    if (leftOut.empty()) return;
+    QString text = QStringLiteral("Left out, no map.ini:");
+    for (const std::string& dir : leftOut) text += QLatin1Char('\n') + FromMessageText(dir);
+    AppDialogs().Message(parent, text);
+}
+
+// Runs `run` from the window and then tells which maps it left out, also when it throws.
+void RunTellingLeftOut(QWidget* parent, const std::function<void(std::vector<std::string>&)>& run) {
+    std::vector<std::string> leftOut;
+    try {
+        run(leftOut);
+    } catch (...) {
+        LeftOutBox(parent, leftOut);
+        throw;
+    }
+    LeftOutBox(parent, leftOut);
+}
 
 template <typename W>
 W* Named(W* widget, const char* name) {
@@ -389,25 +413,25 @@ void TForm1::Button4Click(QObject*) {
 }
 
 void TForm1::JoinSourceMaps(const std::string& mainDir, StringList& workingList) {
-    RunFromWindow(
-        this, AppDialogs(), Files(), "join", mainDir,
-        PlanSourceMapsRun(mainDir, workingList, Files()),
-        [&](BackupRun& run) {
-            WindowJoinHost host(*this, run);
-            return quiltera::JoinSourceMaps(mainDir, workingList, host, run.Files());
-        },
-        BackupRoot());
+    RunSourceMapsOperation("join", quiltera::JoinSourceMaps, mainDir, workingList);
 }
 
 void TForm1::UnjoinSourceMaps(const std::string& mainDir, StringList& workingList) {
-    RunFromWindow(
-        this, AppDialogs(), Files(), "unjoin", mainDir,
-        PlanSourceMapsRun(mainDir, workingList, Files()),
-        [&](BackupRun& run) {
-            WindowJoinHost host(*this, run);
-            return quiltera::UnjoinSourceMaps(mainDir, workingList, host, run.Files());
-        },
-        BackupRoot());
+    RunSourceMapsOperation("unjoin", quiltera::UnjoinSourceMaps, mainDir, workingList);
+}
+
+void TForm1::RunSourceMapsOperation(const char* name, SourceMapsOperation operation,
+                                    const std::string& mainDir, StringList& workingList) {
+    RunTellingLeftOut(this, [&](std::vector<std::string>& leftOut) {
+        RunFromWindow(
+            this, AppDialogs(), Files(), name, mainDir,
+            PlanSourceMapsRun(mainDir, workingList, Files()),
+            [&](BackupRun& run) {
+                WindowJoinHost host(*this, run, leftOut);
+                return operation(mainDir, workingList, host, run.Files());
+            },
+            BackupRoot());
+    });
 }
 
 void TForm1::Button1Click(QObject*) {

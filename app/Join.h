@@ -107,8 +107,9 @@ public:
     void SaveSettings();
 
     // Run the core join / unjoin with this window as host (messages in a message box, the
-    // settings saved and reloaded, Memo1 and Memo4 filled). mainDir and the entries are
-    // directory texts in UTF-8; the core may shorten workingList.
+    // settings saved and reloaded, Memo1 and Memo4 filled, and after the run a box naming the
+    // maps left out for want of a map.ini). mainDir and the entries are directory texts in
+    // UTF-8; the core may shorten workingList.
     void JoinSourceMaps(const std::string& mainDir, StringList& workingList);
     void UnjoinSourceMaps(const std::string& mainDir, StringList& workingList);
 
@@ -146,6 +147,10 @@ private:
     void RunOnSourceMaps(WorkingListRule rule,
                          void (TForm1::*operation)(const std::string&, StringList&));
     FileAccess& Files();
+    using SourceMapsOperation = bool (*)(const std::string&, StringList&, JoinHost&, FileAccess&);
+    // JoinSourceMaps and UnjoinSourceMaps: `operation` run as the writing run `name`.
+    void RunSourceMapsOperation(const char* name, SourceMapsOperation operation,
+                                const std::string& mainDir, StringList& workingList);
 
     int MapCount = 0;
     std::unique_ptr<FileAccess> disk_;
