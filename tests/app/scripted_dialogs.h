@@ -18,6 +18,8 @@ namespace quiltera::testing {
 class ScriptedDialogs : public Dialogs {
 public:
     std::deque<bool> confirmAnswers;
+    // ConfirmOrCancel's answers, before confirmAnswers.
+    std::deque<Reply> replyAnswers;
     // nullopt: the user cancels; otherwise the directory the user picks.
     std::deque<std::optional<QString>> chooserAnswers;
 
@@ -37,6 +39,14 @@ public:
     bool Confirm(QWidget*, const QString& text) override {
         confirmTexts.append(text);
         return NextConfirmAnswer(text);
+    }
+    // From replyAnswers while there are some, then from confirmAnswers as Yes or No.
+    Reply ConfirmOrCancel(QWidget* parent, const QString& text) override {
+        if (replyAnswers.empty()) return Dialogs::ConfirmOrCancel(parent, text);
+        confirmTexts.append(text);
+        const Reply reply = replyAnswers.front();
+        replyAnswers.pop_front();
+        return reply;
     }
     void Message(QWidget*, const QString& text) override { messages.append(text); }
     void Failure(QWidget*, const QString& text, const QString& note) override {
