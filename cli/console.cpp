@@ -22,7 +22,7 @@ namespace quiltera::cli {
 std::string ArgumentText(std::string_view argument) { return std::string(argument); }
 
 std::string DirectoryArgument(std::string_view argument) {
-    const std::string text = ArgumentText(argument);
+    std::string text = ArgumentText(argument);
     // An empty text names no directory, for the core to say so.
     if (text.empty()) return text;
     std::error_code ec;

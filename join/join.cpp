@@ -107,8 +107,7 @@ bool PlanConfigurations(const StringList& maps, JoinHost& host, FileAccess& file
         const auto layers = places.Merge(kLayersSection, merged, source, sourceFile, layerNames);
         if (!layers) return fail("error combining layers", kLayersSection);
         const int layerOffset = layers->targetCount;
-        if (!PlanRebase(dir, kFirstLayerId + layerOffset, taken, host, files, writes))
-            return false;
+        if (!PlanRebase(dir, kFirstLayerId + layerOffset, taken, host, files, writes)) return false;
         if (!places.Merge(kGroupsSection, merged, source, sourceFile, groupNames))
             return fail("error combining groups", kGroupsSection);
         if (!places.Merge(kPoiSection, merged, source, sourceFile, poiNames))

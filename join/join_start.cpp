@@ -6,7 +6,7 @@ namespace quiltera {
 namespace {
 
 // The text, then ": " and the directory it concerns when there is one.
-std::string WithPath(std::string text, const std::string& dir) {
+std::string WithPath(const std::string& text, const std::string& dir) {
     return dir.empty() ? text : text + ": " + dir;
 }
 

@@ -41,8 +41,7 @@ std::optional<fs::path> FirstUnwritable(const std::vector<Layer>& layers) {
 
 }  // namespace
 
-PreparedRebase PrepareRebase(FileAccess& files, const fs::path& dir, int base,
-                             LayerIdSet* taken) {
+PreparedRebase PrepareRebase(FileAccess& files, const fs::path& dir, int base, LayerIdSet* taken) {
     // One read per file: the ids of the first pass are the ones the second pass moves.
     std::vector<fs::path> listed = files.ListLayerFiles(dir);
     const std::vector<LayerState> states = files.ReadLayerStates(listed);

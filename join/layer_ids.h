@@ -52,8 +52,8 @@ RebaseResult RebaseLayerIds(FileAccess& files, const std::filesystem::path& dir,
 // A renumbering checked and not yet written, so that a run can check every map before its
 // first write.
 struct PreparedRebase {
-    RebaseResult result;                // Done: `writes` may be applied
-    std::vector<LayerIdWrite> writes;   // the files whose id changes, in the listed order
+    RebaseResult result;               // Done: `writes` may be applied
+    std::vector<LayerIdWrite> writes;  // the files whose id changes, in the listed order
 };
 
 // RebaseLayerIds up to its first write: the reads and the checks, the directory's ids added to
