@@ -18,7 +18,7 @@
 #include "app/working_list.h"
 #include "join/disk_file_access.h"
 #include "map_fixture.h"
-#include "tests/app/full_disk.h"
+#include "tests/join/full_disk.h"
 #include "window_fixture.h"
 
 namespace quiltera::testing {

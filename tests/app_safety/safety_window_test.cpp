@@ -34,8 +34,8 @@
 #include "safety/backup_run.h"
 #include "safety/backup_set.h"
 #include "safety/directory_locks.h"
-#include "tests/app/full_disk.h"
 #include "tests/app/window_fixture.h"
+#include "tests/join/full_disk.h"
 #include "tests/safety/map_fixture.h"
 
 // Failures show texts, not code units.
@@ -382,14 +382,7 @@ TEST_F(SafetyWindowTest, JoinOverARunEndedByAnErrorAsksToPutItsFilesBackFirst) {
     {
         TempDir cleanBackups;
         DiskFileAccess disk;
-        StringList list = JoinWorkingList(clean.main, clean.Sources());
-        QuietJoinHost host;
-        ASSERT_TRUE(
-            GuardAndBackUp(
-                disk, "join", clean.main, PlanSourceMapsRun(clean.main, list, disk), false,
-                [&](FileAccess& files) { return JoinSourceMaps(clean.main, list, host, files); },
-                cleanBackups.path())
-                .ok);
+        ASSERT_TRUE(clean.JoinInBackupSet(disk, cleanBackups.path()).ok);
     }
     // The join's last write fails as a full disk would, after the rest is joined.
     testing::FullDisk failing;

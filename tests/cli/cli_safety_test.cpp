@@ -3,16 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "initext/error.h"
-#include "join/disk_file_access.h"
-#include "join/join.h"
-#include "join/map_files.h"
-#include "safety/backup_run.h"
 #include "safety/directory_locks.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/join/full_disk.h"
 #include "tests/safety/map_fixture.h"
 
 namespace quiltera {
@@ -43,21 +39,9 @@ protected:
     // A join of the fixture that a write stops part-way, as a full disk would: its last write,
     // the main export.cfg, fails after every other file is joined. Its set is in `backups`.
     void JoinEndedByAnError() {
-        struct FullForExportCfg : DiskFileAccess {
-            void WriteBytes(const fs::path& file, std::string_view bytes) override {
-                if (file.filename() == "export.cfg")
-                    throw Error("Cannot write \"" + file.string() + "\": No space left on device");
-                DiskFileAccess::WriteBytes(file, bytes);
-            }
-        } disk;
-        StringList list = JoinWorkingList(maps.main, maps.Sources());
-        QuietJoinHost host;
-        EXPECT_THROW(
-            GuardAndBackUp(
-                disk, "join", maps.main, PlanSourceMapsRun(maps.main, list, disk), false,
-                [&](FileAccess& files) { return JoinSourceMaps(maps.main, list, host, files); },
-                backups.path()),
-            Error);
+        testing::FullDisk disk;
+        disk.failingName = "export.cfg";
+        EXPECT_THROW(maps.JoinInBackupSet(disk, backups.path()), Error);
     }
 
     MapFixture maps;

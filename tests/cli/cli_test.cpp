@@ -157,18 +157,6 @@ TEST(Cli, ExitStatuses) {
     }
 }
 
-// The working directory for the length of a test.
-class InFolder {
-public:
-    explicit InFolder(const std::filesystem::path& folder) : old_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~InFolder() { std::filesystem::current_path(old_); }
-
-private:
-    std::filesystem::path old_;
-};
-
 // Directory arguments as a shell user types them give what their absolute paths give; a link
 // keeps its own name in the reference.
 TEST(Cli, RelativeDirectoriesWorkAsTheirAbsolutePaths) {

@@ -12,6 +12,7 @@
 #include "join/map_files.h"
 #include "tests/join/map_fixture.h"
 #include "tests/join/test_doubles.h"
+#include "tests/temp_dir.h"
 
 namespace quiltera {
 namespace {
@@ -260,18 +261,6 @@ TEST(JoinIntegrity, DirectoryTextsAreNormalisedForTheReference) {
     EXPECT_EQ(ws.Read("Main/map.ini"), UnjoinedMapIni("Coast"));
     EXPECT_EQ(ws.Read("Hills/basemap.ini"), UnjoinedMapIni("Hills"));
 }
-
-// The working directory for the length of a test.
-class InFolder {
-public:
-    explicit InFolder(const std::filesystem::path& folder) : old_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~InFolder() { std::filesystem::current_path(old_); }
-
-private:
-    std::filesystem::path old_;
-};
 
 TEST(JoinIntegrity, AnEmptyMainDirectoryNamesNoDirectory) {
     const struct {

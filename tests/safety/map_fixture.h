@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "join/file_access.h"
+#include "safety/backup_run.h"
 #include "tests/join/workspace.h"
 #include "tests/temp_dir.h"
 
@@ -22,6 +24,9 @@ struct MapFixture {
     std::filesystem::path Root() const { return dir.path() / "maps"; }
     std::string Dir(std::string_view name) const { return PathUtf8(Root() / name); }  // maps/<name>
     std::vector<std::string> Sources() const { return {Dir("a"), Dir("b"), Dir("c")}; }
+    // The join of these maps as every face runs it (GuardAndBackUp) through `disk`, its set in
+    // `root`; throws what the run throws.
+    GuardedRun JoinInBackupSet(FileAccess& disk, const std::filesystem::path& root) const;
 
     TempDir dir;
     std::string main;

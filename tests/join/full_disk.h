@@ -1,5 +1,5 @@
 // The disk with one write failing as a full disk makes it fail, after the run's checks have
-// passed: the window tests' way to stop a run part-way.
+// passed: the way to stop a run part-way where the disk itself is used.
 #pragma once
 
 #include <filesystem>
