@@ -428,7 +428,13 @@ void TForm1::RunSourceMapsOperation(const char* name, SourceMapsOperation operat
             PlanSourceMapsRun(mainDir, workingList, Files()),
             [&](BackupRun& run) {
                 WindowJoinHost host(*this, run, leftOut);
-                return operation(mainDir, workingList, host, run.Files());
+                try {
+                    return operation(mainDir, workingList, host, run.Files());
+                } catch (const std::exception& e) {
+                    // A write that failed on the way: the error box says what it left.
+                    if (run.ChangedFiles() == 0) throw;
+                    throw Error(std::string(e.what()) + "\n" + FailureNote(run).toStdString());
+                }
             },
             BackupRoot());
     });

@@ -391,6 +391,9 @@ TEST_F(SafetyWindowTest, JoinOverARunEndedByAnErrorAsksToPutItsFilesBackFirst) {
     dialogs.confirmAnswers = {true};
     form->Button6->click();
     ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(
+        dialogs.errors[0].contains(QStringLiteral("No space left on device\nThe run had changed ")))
+        << dialogs.errors[0].toStdString();
     form->SetFileAccess(nullptr);
     const Tree stopped = testing::TreeOf(maps.Root());
 
