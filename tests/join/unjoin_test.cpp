@@ -155,19 +155,21 @@ TEST(JoinAndUnjoin, ReadOnlyTargetsStopTheRunBeforeItsFirstWrite) {
     const struct {
         const char* what;
         Operation run;
-        const char* target;
+        const char* map;
+        const char* file;
     } cases[] = {
-        {"join, main map.ini", JoinSourceMaps, "Main/map.ini"},
-        {"join, main export.cfg", JoinSourceMaps, "Main/export.cfg"},
-        {"unjoin, main map.ini", UnjoinSourceMaps, "Main/map.ini"},
-        {"unjoin, map 0's basemap.ini", UnjoinSourceMaps, "Coast/basemap.ini"},
+        {"join, main map.ini", JoinSourceMaps, "Main", "map.ini"},
+        {"join, main export.cfg", JoinSourceMaps, "Main", "export.cfg"},
+        {"unjoin, main map.ini", UnjoinSourceMaps, "Main", "map.ini"},
+        {"unjoin, map 0's basemap.ini", UnjoinSourceMaps, "Coast", "basemap.ini"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Workspace ws;
         WriteMaps(ws);
-        if (!std::filesystem::exists(ws.Path(c.target))) ws.Write(c.target, {"old"});
-        ws.MakeReadOnly(c.target);
+        const std::string target = std::string(c.map) + "/" + c.file;
+        if (!std::filesystem::exists(ws.Path(target))) ws.Write(target, {"old"});
+        ws.MakeReadOnly(target);
         const auto before = ws.Files();
         StringList list = SourceList(ws);
         RecordingHost host;
@@ -176,7 +178,7 @@ TEST(JoinAndUnjoin, ReadOnlyTargetsStopTheRunBeforeItsFirstWrite) {
             c.run(ws.Dir("Main"), list, host, disk);
             ADD_FAILURE() << "no error";
         } catch (const Error& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot write \"" + PathUtf8(ws.Path(c.target)) +
+            EXPECT_EQ(std::string(e.what()), "Cannot write \"" + PathUtf8(ws.Path(c.map) / c.file) +
                                                  "\": the file is read-only");
         }
         EXPECT_TRUE(host.messages.empty());
