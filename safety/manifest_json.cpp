@@ -187,11 +187,18 @@ BackupSet SummaryFromJson(const json& manifest) {
     set.status = manifest.at("status").get<std::string>();
     if (manifest.contains("files")) set.fileCount = manifest.at("files").get<std::size_t>();
     if (manifest.contains("restores")) set.restores = manifest.at("restores").get<std::string>();
+    if (manifest.contains("map_folders")) {
+        for (const json& folder : manifest.at("map_folders"))
+            set.folders.push_back(PathFromJson(folder));
+    }
     return set;
 }
 
 json SummaryToJson(const BackupSet& set) {
+    json folders = json::array();
+    for (const fs::path& folder : set.folders) folders.push_back(PathToJson(folder));
     return {
+        {"map_folders", folders},
         {"quiltera_backup", kFormat},
         {"name", set.name},
         {"operation", set.operation},
@@ -269,9 +276,47 @@ std::string LayerTableRecord(const LayerTable& layers) {
     return "{\"layers\":" + groups.Text() + "}";
 }
 
-void ApplyRecord(const json& record, std::vector<BackupEntry>& entries) {
+std::string LayerIdsRecord(const std::vector<std::pair<std::size_t, int>>& ids) {
+    std::string text = "{\"ids\":[";
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        text += i == 0 ? "[" : ",[";
+        AppendDecimal(text, static_cast<std::int64_t>(ids[i].first));
+        text += ',';
+        AppendDecimal(text, ids[i].second);
+        text += ']';
+    }
+    return text + "]}";
+}
+
+namespace {
+
+void ApplyIds(const json& ids, std::vector<BackupEntry>& entries) {
+    for (const json& pair : ids) {
+        const auto index = pair.at(0).get<std::size_t>();
+        if (index >= entries.size() || !entries[index].layer)
+            throw json::other_error::create(503, "identifier of no layer file", &pair);
+        entries[index].writtenIds.push_back(pair.at(1).get<int>());
+    }
+}
+
+}  // namespace
+
+void ApplyRecord(const json& record, BackupSet& set) {
+    std::vector<BackupEntry>& entries = set.entries;
     if (record.contains("layers")) {
         ApplyLayerTable(record.at("layers"), entries);
+        return;
+    }
+    if (record.contains("ids")) {
+        ApplyIds(record.at("ids"), entries);
+        return;
+    }
+    if (record.contains("end")) {
+        set.ended = record.at("end").get<std::string>();
+        return;
+    }
+    if (record.contains("folder")) {
+        set.folders.push_back(PathFromJson(record.at("folder")));
         return;
     }
     auto index = record.at("entry").get<std::size_t>();

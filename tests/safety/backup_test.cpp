@@ -266,9 +266,9 @@ TEST(Backup, ThatCantBeWrittenStopsTheRunBeforeItWrites) {
 
 TEST(Backup, EndedRunsKeepTheTwentyNewestSets) {
     TempDir root, files;
-    const fs::path file = files / "note.txt";
+    const fs::path file = files / "map.ini";
     auto run = [&](RunOutcome::Kind outcome) {
-        BackupRecorder recorder(root.path(), "rebase", "dir");
+        BackupRecorder recorder(testing::TheDisk(), root.path(), "rebase", "dir");
         recorder.BeforeText(file, std::string("new"));
         recorder.Finish(outcome);
         return recorder.Folder();
@@ -299,7 +299,7 @@ TEST(Backup, JournalCutShortByAStopKeepsTheRecordsBeforeIt) {
     testing::WriteBytes(file, "old\n");
     fs::path folder;
     {
-        BackupRecorder recorder(root.path(), "join", "main");
+        BackupRecorder recorder(testing::TheDisk(), root.path(), "join", "main");
         recorder.BeforeText(file, std::string("new\r\n"));
         folder = recorder.Folder();
     }  // never finished
@@ -550,7 +550,7 @@ TEST(Backup, LayerTableKeepsEveryName) {
                                     static_cast<int>(100 * d + layers.size()));
             }
         }
-        const fs::path text = files / "map.ini", unplanned = files / "extra.ini";
+        const fs::path text = files / "map.ini", unplanned = files / "other" / "export.cfg";
         const fs::path unplannedLayer = files / "plain" / "late.lay";
         testing::WriteBytes(text, "old\r\n");
         testing::WriteBytes(unplanned, "before\r\n");
@@ -558,8 +558,11 @@ TEST(Backup, LayerTableKeepsEveryName) {
         {
             PlannedLayers planned;
             for (const auto& [file, id] : layers) planned.Add(file, {id, true});
-            BackupRecorder recorder(root.path(), "rebase", "main");
-            recorder.SetPlan({text}, [&]() -> const PlannedLayers& { return planned; });
+            BackupRecorder recorder(testing::TheDisk(), root.path(), "rebase", "main");
+            std::vector<fs::path> folders = {files.path()};
+            for (const auto& dir : dirs) folders.push_back(files / dir);
+            recorder.SetPlan(
+                {text}, [&]() -> const PlannedLayers& { return planned; }, folders);
             recorder.BeforeText(text, std::string("new\r\n"));
             recorder.BeforeText(unplanned, std::string("first\r\n"));
             for (const auto& [file, id] : layers) recorder.BeforeLayerId(file, id, id + 1);
@@ -580,8 +583,9 @@ TEST(Backup, LayerTableKeepsEveryName) {
             const BackupEntry entry = find(file);
             EXPECT_TRUE(entry.layer);
             EXPECT_EQ(entry.oldId, id);
-            // A stopped run's journal holds the old identifiers only.
-            EXPECT_EQ(entry.writtenIds, finished ? std::vector<int>{id + 1} : std::vector<int>{});
+            // A single write's record reaches a stopped run's journal with the next one that
+            // must be durable.
+            EXPECT_EQ(entry.writtenIds, std::vector<int>{id + 1});
         }
         const BackupEntry late = find(unplannedLayer);
         EXPECT_EQ(late.oldId, 7);
@@ -601,7 +605,8 @@ TEST(Backup, KeepsFileNamesThatArentUtf8) {
     const fs::path file = files / "C\xF4te" / "map.ini";  // Latin-1 name, as old Linux disks hold
     testing::WriteBytes(file, "old\r\n");
     {
-        BackupRecorder recorder(root.path(), "layer", file.parent_path().string());
+        BackupRecorder recorder(testing::TheDisk(), root.path(), "layer",
+                                file.parent_path().string());
         recorder.BeforeText(file, std::string("new\r\n"));
         recorder.Finish(RunOutcome::Kind::Success);
     }

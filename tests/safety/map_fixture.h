@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "join/disk_file_access.h"
 #include "join/file_access.h"
 #include "safety/backup_run.h"
 #include "tests/join/workspace.h"
@@ -31,5 +32,11 @@ struct MapFixture {
     TempDir dir;
     std::string main;
 };
+
+// The disk, for a test that makes a backup set of its own beside a run.
+inline FileAccess& TheDisk() {
+    static DiskFileAccess disk;
+    return disk;
+}
 
 }  // namespace quiltera::testing
