@@ -112,17 +112,20 @@ QString FailureNote(const RunReport& report) {
 }
 
 // The window as the core's host during a join or an unjoin, called on the run's thread: what
-// touches the window is done on the window's thread, the run waiting for it.
+// touches the window is done on the window's thread, the run waiting for it. The maps left out
+// are kept for the box after the run (LeftOutBox), so that a failure's message comes first.
 class WindowJoinHost : public JoinHost {
 public:
-    WindowJoinHost(TForm1& form, const BackupRun& run, BackgroundRun& progress, RunReport& report)
-        : form_(form), run_(run), progress_(progress), report_(report) {}
+    WindowJoinHost(TForm1& form, const BackupRun& run, BackgroundRun& progress, RunReport& report,
+                   std::vector<std::string>& leftOut)
+        : form_(form), run_(run), progress_(progress), report_(report), leftOut_(leftOut) {}
 
     void ShowMessage(const std::string& text) override {
         report_.message = text;
         report_.changedFiles = run_.ChangedFiles();
         report_.set = run_.Name();
     }
+    void LeftOut(const std::vector<std::string>& dirs) override { leftOut_ = dirs; }
     void SaveAndReloadSettings() override {
         CallOnGuiThread(&form_, [this] {
             form_.SaveSettings();
@@ -144,7 +147,28 @@ private:
     const BackupRun& run_;
     BackgroundRun& progress_;
     RunReport& report_;
+    std::vector<std::string>& leftOut_;
 };
+
+// After a run that left maps out, whatever its outcome: the box that names them.
+void LeftOutBox(QWidget* parent, const std::vector<std::string>& leftOut) {
+    if (leftOut.empty()) return;
+    QString text = QStringLiteral("Left out, no map.ini:");
+    for (const std::string& dir : leftOut) text += QLatin1Char('\n') + FromMessageText(dir);
+    AppDialogs().Message(parent, text);
+}
+
+// Runs `run` from the window and then tells which maps it left out, also when it throws.
+void RunTellingLeftOut(QWidget* parent, const std::function<void(std::vector<std::string>&)>& run) {
+    std::vector<std::string> leftOut;
+    try {
+        run(leftOut);
+    } catch (...) {
+        LeftOutBox(parent, leftOut);
+        throw;
+    }
+    LeftOutBox(parent, leftOut);
+}
 
 template <typename W>
 W* Named(W* widget, const char* name) {
@@ -470,6 +494,13 @@ void TForm1::UnjoinSourceMaps(const std::string& mainDir, StringList& workingLis
 
 void TForm1::RunInBackground(bool join, const std::string& mainDir, StringList& workingList,
                              CoreOperation operation) {
+    RunTellingLeftOut(this, [&](std::vector<std::string>& leftOut) {
+        RunTellingOutcome(join, mainDir, workingList, operation, leftOut);
+    });
+}
+
+void TForm1::RunTellingOutcome(bool join, const std::string& mainDir, StringList& workingList,
+                               CoreOperation operation, std::vector<std::string>& leftOut) {
     RunReport report;
     BackgroundRun* progress = nullptr;
     RunCancel cancel([&progress] { progress->WritingStarted(); });
@@ -485,9 +516,18 @@ void TForm1::RunInBackground(bool join, const std::string& mainDir, StringList& 
         return result;
     };
     const auto run = [&](BackupRun& backup) {
-        WindowJoinHost host(*this, backup, *progress, report);
+        WindowJoinHost host(*this, backup, *progress, report, leftOut);
         CancellableFileAccess files(backup.Files(), cancel);
-        const bool ok = operation(mainDir, workingList, host, files);
+        bool ok = false;
+        try {
+            ok = operation(mainDir, workingList, host, files);
+        } catch (const Error& e) {
+            // A write that failed on the way: the error box says what it left.
+            if (backup.ChangedFiles() == 0) throw;
+            report.changedFiles = backup.ChangedFiles();
+            report.set = backup.Name();
+            throw Error(std::string(e.what()) + "\n" + FailureNote(report).toStdString());
+        }
         report.set = backup.Name();
         return ok;
     };

@@ -110,8 +110,9 @@ public:
     void SaveSettings();
 
     // Run the core join / unjoin with this window as host (messages in a message box, the
-    // settings saved and reloaded, Memo1 and Memo4 filled). mainDir and the entries are
-    // directory texts in UTF-8; the core may shorten workingList.
+    // settings saved and reloaded, Memo1 and Memo4 filled, and after the run a box naming the
+    // maps left out for want of a map.ini). mainDir and the entries are directory texts in
+    // UTF-8; the core may shorten workingList.
     void JoinSourceMaps(const std::string& mainDir, StringList& workingList);
     void UnjoinSourceMaps(const std::string& mainDir, StringList& workingList);
 
@@ -153,10 +154,14 @@ private:
     // Both Join and Unjoin buttons after the prompt.
     void RunOnSourceMaps(WorkingListRule rule,
                          void (TForm1::*operation)(const std::string&, StringList&));
-    // The join or the unjoin off the window's thread, behind the progress dialog.
+    // The join or the unjoin off the window's thread, behind the progress dialog; afterwards
+    // the box of the maps it left out, whatever its outcome.
     using CoreOperation = bool (*)(const std::string&, StringList&, JoinHost&, FileAccess&);
     void RunInBackground(bool join, const std::string& mainDir, StringList& workingList,
                          CoreOperation operation);
+    // RunInBackground's run and what the window says of its outcome.
+    void RunTellingOutcome(bool join, const std::string& mainDir, StringList& workingList,
+                           CoreOperation operation, std::vector<std::string>& leftOut);
     void SetToolTips();
     FileAccess& Files();
 

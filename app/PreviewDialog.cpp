@@ -97,7 +97,7 @@ std::pair<QLabel*, QLabel*> PreviewDialog::BuildLists() {
     return {filesLabel, layersLabel};
 }
 
-// OutcomeLabel and the buttons, the run button disabled when the run would stop part-way.
+// OutcomeLabel and the buttons, the run button disabled when the run would stop.
 QDialogButtonBox* PreviewDialog::BuildOutcome(const QString& runCaption,
                                               const RunOutcome& outcome) {
     OutcomeLabel = new QLabel(OutcomeText(outcome), this);
@@ -114,12 +114,11 @@ QDialogButtonBox* PreviewDialog::BuildOutcome(const QString& runCaption,
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     CloseButton->setDefault(true);
     if (outcome.kind != RunOutcome::Kind::Success) {
-        // Started from here it would stop part-way, as shown above.
+        // Started from here it would stop, as shown above.
         RunButton->setEnabled(false);
         RunButton->setToolTip(
-            QStringLiteral("The preview shows that the run would stop part-way "
-                           "(see the message above), so it can't be started "
-                           "from here."));
+            QStringLiteral("The preview shows that the run would stop (see the message above), "
+                           "so it can't be started from here."));
     }
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -21,6 +21,11 @@ public:
     explicit ConsoleHost(bool show) : show_(show) {}
 
     void ShowMessage(const std::string& text) override { std::cerr << MessageText(text) << '\n'; }
+    // A warning, not a failure: the run goes on and may still succeed.
+    void LeftOut(const std::vector<std::string>& dirs) override {
+        for (const auto& dir : dirs)
+            std::cerr << MessageText("warning: left out, no map.ini: " + dir) << '\n';
+    }
     void SaveAndReloadSettings() override {}
     void ShowMapIni(const StringList& lines) override { Show("New Main Ini", lines); }
     void ShowExportCfg(const StringList& lines) override { Show("Main ex cfg", lines); }
@@ -47,10 +52,10 @@ using Operation = bool (*)(const std::string&, StringList&, JoinHost&, FileAcces
 int RunJoinOrUnjoin(const std::vector<std::string>& args, Operation operation, bool leaveOutMain) {
     const auto parsed = ParseArgs(args, {"--show", kDryRun, kForce, kQuiet});
     if (parsed.positional.empty()) throw UsageError("MAIN is missing");
-    const std::string mainDir = ArgumentText(parsed.positional[0]);
+    const std::string mainDir = DirectoryArgument(parsed.positional[0]);
     std::vector<std::string> sources;
     for (auto it = parsed.positional.begin() + 1; it != parsed.positional.end(); ++it)
-        sources.push_back(ArgumentText(*it));
+        sources.push_back(DirectoryArgument(*it));
     StringList working = leaveOutMain ? JoinWorkingList(mainDir, sources) : StringList(sources);
     ConsoleHost host(parsed.options.count("--show") != 0);
     DiskFileAccess disk;
@@ -77,7 +82,7 @@ int RunUnjoin(const std::vector<std::string>& args) {
 int RunRebase(const std::vector<std::string>& args) {
     const auto parsed = ParseArgs(args, {kDryRun, kForce, kQuiet});
     if (parsed.positional.size() != 2) throw UsageError("DIR and BASE are needed");
-    const std::string dir = ArgumentText(parsed.positional[0]);
+    const std::string dir = DirectoryArgument(parsed.positional[0]);
     const std::string& text = parsed.positional[1];
     int base = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), base);

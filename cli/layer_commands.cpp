@@ -140,7 +140,8 @@ int RunLayers(const std::vector<std::string>& args) {
     ConsoleEditHost host(nullptr);
     DiskFileAccess disk;
     LayerFile file;
-    if (!LoadLayerFile(parsed.positional[0], host, disk, file)) return kExitFailure;
+    if (!LoadLayerFile(DirectoryArgument(parsed.positional[0]), host, disk, file))
+        return kExitFailure;
     for (const std::string& line : file.layers.Lines()) std::cout << ConsoleText(line) << '\n';
     return kExitSuccess;
 }
@@ -150,6 +151,7 @@ int RunLayer(const std::vector<std::string>& args) {
     const RunFlags flags{TakeFlag(rest, kDryRun), TakeFlag(rest, kForce), TakeFlag(rest, kQuiet)};
     std::string dir;
     const LayerChange change = ParseChange(rest, dir);
+    dir = DirectoryArgument(dir);
     ConsoleEditHost host(&change);
     return RunSafely(
         "layer", dir, PlanLayerEdit(dir), flags,

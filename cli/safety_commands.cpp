@@ -80,6 +80,30 @@ void PrintEntry(const BackupEntry& entry) {
     std::cout << '\n';
 }
 
+// What a run stopped part-way had changed, and the command that puts it back.
+std::string PartWayNote(const BackupRun& run) {
+    const std::size_t n = run.ChangedFiles();
+    return "the run had changed " + std::to_string(n) + (n == 1 ? " file" : " files") +
+           " before it stopped; quiltera-cli restore " + run.Name() + " puts them back";
+}
+
+// `run` in its backup set, with the note of a stop part-way.
+bool RunWithNote(BackupRun& backup, const std::function<bool(FileAccess&)>& run) {
+    bool ok = false;
+    try {
+        ok = run(backup.Files());
+    } catch (const std::exception& e) {
+        if (backup.ChangedFiles() == 0) throw;
+        throw Error(std::string(e.what()) + " (" + PartWayNote(backup) + ")");
+    }
+    if (!ok && backup.ChangedFiles() > 0) {
+        std::string note = PartWayNote(backup);
+        note[0] = 'T';
+        std::cerr << MessageText(note) << ".\n";
+    }
+    return ok;
+}
+
 }  // namespace
 
 bool TakeFlag(std::vector<std::string>& args, std::string_view flag) {
@@ -99,7 +123,7 @@ int RunSafely(const std::string& operation, const std::string& mainDir, const Ru
         const GuardedRun result = GuardAndRunInBackupSet(
             disk, operation, mainDir, plan, flags.force,
             [&](BackupRun& backup) {
-                const bool ok = run(backup.Files());
+                const bool ok = RunWithNote(backup, run);
                 set = backup.Name();
                 return ok;
             },

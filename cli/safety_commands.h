@@ -39,9 +39,10 @@ using RunSummary = std::function<std::string(const std::string& set)>;
 // with what to do, exit status 1, nothing written. With `dryRun` (after the same guard)
 // against a recording layer: nothing is written, and stdout gets a unified diff of every text
 // file and one line per changed layer identifier (FormatPreview), also when the run stops with
-// a failure or an error. Otherwise with a backup set, and on success, unless `quiet`, the line
-// `summary` makes goes to stderr. Returns the exit status the run ended with; lets an error
-// out, as commands do.
+// a failure or an error. Otherwise with a backup set; a run stopped after it had changed files
+// says how many and which set puts them back (a line after a failure's message, the end of an
+// error's); on success, unless `quiet`, the line `summary` makes goes to stderr. Returns the
+// exit status the run ended with; lets an error out, as commands do.
 int RunSafely(const std::string& operation, const std::string& mainDir, const RunPlan& plan,
               RunFlags flags, const std::function<bool(FileAccess&)>& run,
               const RunSummary& summary);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "initext/string_list.h"
 
@@ -13,6 +14,10 @@ public:
     virtual ~JoinHost() = default;
     // An expected failure ("JOIN FAIL: ...", "SPLIT FAIL: ..."): shown once, then the run stops.
     virtual void ShowMessage(const std::string& text) = 0;
+    // The entries dropped from the working list for want of a map.ini, as listed; called once
+    // per run, only when there are some, before SaveAndReloadSettings. The run goes on
+    // without them, so the user must be told which they were.
+    virtual void LeftOut(const std::vector<std::string>& dirs) = 0;
     // SaveSettings then LoadSettings, right after the maps without map.ini were dropped.
     virtual void SaveAndReloadSettings() = 0;
     // The new main map.ini, just before it is saved ("New Main Ini").
@@ -32,11 +37,13 @@ public:
 class QuietJoinHost : public JoinHost {
 public:
     void ShowMessage(const std::string& text) override { message = text; }
+    void LeftOut(const std::vector<std::string>& dirs) override { leftOut = dirs; }
     void SaveAndReloadSettings() override {}
     void ShowMapIni(const StringList&) override {}
     void ShowExportCfg(const StringList&) override {}
 
     std::string message;
+    std::vector<std::string> leftOut;
 };
 
 }  // namespace quiltera

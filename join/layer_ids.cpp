@@ -41,7 +41,7 @@ std::optional<fs::path> FirstUnwritable(const std::vector<Layer>& layers) {
 
 }  // namespace
 
-RebaseResult RebaseLayerIds(FileAccess& files, const fs::path& dir, int base, LayerIdSet* taken) {
+PreparedRebase PrepareRebase(FileAccess& files, const fs::path& dir, int base, LayerIdSet* taken) {
     // One read per file: the ids of the first pass are the ones the second pass moves.
     std::vector<fs::path> listed = files.ListLayerFiles(dir);
     const std::vector<LayerState> states = files.ReadLayerStates(listed);
@@ -58,29 +58,40 @@ RebaseResult RebaseLayerIds(FileAccess& files, const fs::path& dir, int base, La
     const int smallest = lowest->state.id;
     const std::int64_t largestNew = std::int64_t{base} + (highest->state.id - smallest);
     // A wrapped 16-bit id would give two layers one identifier.
-    if (base < 0 || largestNew > 65535) return {RebaseStatus::OutOfRange, {}};
+    if (base < 0 || largestNew > 65535) return {{RebaseStatus::OutOfRange, {}}, {}};
 
     for (auto& layer : layers) layer.newId = base + (layer.state.id - smallest);
     if (taken && std::any_of(layers.begin(), layers.end(),
                              [&](const Layer& layer) { return taken->Contains(layer.newId); }))
-        return {RebaseStatus::Clash, {}};
+        return {{RebaseStatus::Clash, {}}, {}};
     // Half a directory renumbered can't be told from a whole one: all files or none.
-    if (auto file = FirstUnwritable(layers)) return {RebaseStatus::CantWrite, std::move(*file)};
+    if (auto file = FirstUnwritable(layers))
+        return {{RebaseStatus::CantWrite, std::move(*file)}, {}};
 
-    std::vector<LayerIdWrite> writes;
-    writes.reserve(layers.size());
-    for (auto& layer : layers) {
-        if (layer.newId != layer.state.id) writes.push_back({std::move(layer.file), layer.newId});
-    }
-    const std::size_t failed = files.WriteLayerIds(writes);
-    if (failed < writes.size()) {
-        throw Error("Cannot write the layer identifier of \"" + PathUtf8(writes[failed].file) +
-                    "\"");
-    }
     if (taken) {
         for (const auto& layer : layers) taken->Add(layer.newId);
     }
-    return {};
+    PreparedRebase prepared;
+    prepared.writes.reserve(layers.size());
+    for (auto& layer : layers) {
+        if (layer.newId != layer.state.id)
+            prepared.writes.push_back({std::move(layer.file), layer.newId});
+    }
+    return prepared;
+}
+
+void ApplyRebase(FileAccess& files, PreparedRebase& prepared) {
+    const std::size_t failed = files.WriteLayerIds(prepared.writes);
+    if (failed < prepared.writes.size()) {
+        throw Error("Cannot write the layer identifier of \"" +
+                    PathUtf8(prepared.writes[failed].file) + "\"");
+    }
+}
+
+RebaseResult RebaseLayerIds(FileAccess& files, const fs::path& dir, int base, LayerIdSet* taken) {
+    PreparedRebase prepared = PrepareRebase(files, dir, base, taken);
+    if (prepared.result.status == RebaseStatus::Done) ApplyRebase(files, prepared);
+    return prepared.result;
 }
 
 std::string RebaseFailureText(const RebaseResult& result, const std::string& dirText) {

@@ -4,6 +4,7 @@
 #include <bitset>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "join/file_access.h"
 
@@ -47,6 +48,21 @@ struct RebaseResult {
 // after the checks passed throws quiltera::Error.
 RebaseResult RebaseLayerIds(FileAccess& files, const std::filesystem::path& dir, int base,
                             LayerIdSet* taken = nullptr);
+
+// A renumbering checked and not yet written, so that a run can check every map before its
+// first write.
+struct PreparedRebase {
+    RebaseResult result;               // Done: `writes` may be applied
+    std::vector<LayerIdWrite> writes;  // the files whose id changes, in the listed order
+};
+
+// RebaseLayerIds up to its first write: the reads and the checks, the directory's ids added to
+// `taken` when they pass. Writes nothing.
+PreparedRebase PrepareRebase(FileAccess& files, const std::filesystem::path& dir, int base,
+                             LayerIdSet* taken = nullptr);
+
+// The writes of a prepared rebase that passed its checks. Throws quiltera::Error when one fails.
+void ApplyRebase(FileAccess& files, PreparedRebase& prepared);
 
 // The text of a failed rebase of the directory `dirText` (as listed), after the operation's
 // "JOIN FAIL: " / "SPLIT FAIL: " / "REBASE FAIL: ":

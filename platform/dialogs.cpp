@@ -56,6 +56,21 @@ public:
         return AskYesNo(parent, QStringLiteral("Confirm"), text, note);
     }
 
+    Reply ConfirmOrCancel(QWidget* parent, const QString& text) override {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+            case QMessageBox::Yes:
+                return Reply::Yes;
+            case QMessageBox::No:
+                return Reply::No;
+            default:
+                return Reply::Cancel;
+        }
+    }
+
     void Message(QWidget* parent, const QString& text) override {
         QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok, parent);
         box.exec();

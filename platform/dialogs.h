@@ -20,6 +20,12 @@ public:
     // A confirmation box (question icon, Yes and No), `note` (none when empty) under its text.
     // True only for Yes.
     virtual bool Confirm(QWidget* parent, const QString& text, const QString& note = {}) = 0;
+    // A confirmation box with a way back: Yes, No and Cancel, which Escape (and closing the box)
+    // presses. By default Confirm's two answers.
+    enum class Reply { Yes, No, Cancel };
+    virtual Reply ConfirmOrCancel(QWidget* parent, const QString& text) {
+        return Confirm(parent, text) ? Reply::Yes : Reply::No;
+    }
     // A message box with the text and an OK button.
     virtual void Message(QWidget* parent, const QString& text) = 0;
     // A failed run's message box: the text with the warning icon, `note` (what the run left and

@@ -32,12 +32,27 @@ public:
         return true;
     }
 
+    bool ResumeEditing(StringList& layers) override {
+        // The window as it was closed: the layer, the detail setting and every edit.
+        form2_.exec();
+        layers = form2_.LayerLines();
+        return true;
+    }
+
     bool ConfirmSave(std::string_view question) override {
-        const bool yes = dialogs_.Confirm(
+        return AskSave(question) == SaveAnswer::Yes;
+    }
+
+    // Cancel as well as Yes and No: Escape in the window and again in the box mustn't lose
+    // the edits.
+    SaveAnswer AskSave(std::string_view question) override {
+        const Dialogs::Reply reply = dialogs_.ConfirmOrCancel(
             parent_, QString::fromLatin1(question.data(), static_cast<qsizetype>(question.size())));
+        if (reply == Dialogs::Reply::Cancel) return SaveAnswer::Cancel;
+        if (reply == Dialogs::Reply::No) return SaveAnswer::No;
         // The save follows at once and lasts until the edit ends with this host.
-        if (yes) busy_.emplace(parent_);
-        return yes;
+        busy_.emplace(parent_);
+        return SaveAnswer::Yes;
     }
 
 private:

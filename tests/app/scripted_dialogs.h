@@ -19,6 +19,8 @@ namespace quiltera::testing {
 class ScriptedDialogs : public Dialogs {
 public:
     std::deque<bool> confirmAnswers;
+    // ConfirmOrCancel's answers, before confirmAnswers.
+    std::deque<Reply> replyAnswers;
     // nullopt: the user cancels; otherwise the directory the user picks.
     std::deque<std::optional<QString>> chooserAnswers;
 
@@ -44,6 +46,14 @@ public:
         confirmTexts.append(text);
         confirmNotes.append(note);
         return NextConfirmAnswer(text);
+    }
+    // From replyAnswers while there are some, then from confirmAnswers as Yes or No.
+    Reply ConfirmOrCancel(QWidget* parent, const QString& text) override {
+        if (replyAnswers.empty()) return Dialogs::ConfirmOrCancel(parent, text);
+        confirmTexts.append(text);
+        const Reply reply = replyAnswers.front();
+        replyAnswers.pop_front();
+        return reply;
     }
     void Message(QWidget*, const QString& text) override { messages.append(text); }
     void Failure(QWidget*, const QString& text, const QString& note) override {

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "initext/error.h"
 #include "safety/directory_locks.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/join/full_disk.h"
 #include "tests/safety/map_fixture.h"
 
 namespace quiltera {
@@ -34,6 +36,13 @@ protected:
         return args;
     }
     std::string Path(const char* relative) { return (maps.Root() / relative).string(); }
+    // A join of the fixture that a write stops part-way, as a full disk would: its last write,
+    // the main export.cfg, fails after every other file is joined. Its set is in `backups`.
+    void JoinEndedByAnError() {
+        testing::FullDisk disk;
+        disk.failingName = "export.cfg";
+        EXPECT_THROW(maps.JoinInBackupSet(disk, backups.path()), Error);
+    }
 
     MapFixture maps;
     TempDir backups, io;
@@ -112,14 +121,39 @@ TEST_F(CliTest, DryRunWritesNothingAndExitsAsTheRealRun) {
     }
 }
 
-TEST_F(CliTest, DryRunOfAFailingJoinShowsWhatItWritesBeforeTheStop) {
+TEST_F(CliTest, AFailingJoinIsFoundBeforeItWritesAnything) {
     testing::WriteBytes(maps.Root() / "b" / "export.cfg",
                         "[LAYERS]\r\nNUMBER=0\r\n");  // no [GROUPS]
+    const Tree before = testing::TreeOf(maps.Root());
+    const std::string message =
+        "JOIN FAIL: error combining groups: " + (maps.Root() / "b" / "export.cfg").string() + "\n";
     const Result dry = Cli(With(JoinArgs("join"), "--dry-run"));
     EXPECT_EQ(dry.status, 1);
-    EXPECT_EQ(dry.err, "JOIN FAIL: error combining groups\n");
-    EXPECT_NE(dry.out.find("+++ " + Path("c/basemap.ini") + "\n"), std::string::npos) << dry.out;
-    EXPECT_EQ(dry.out.find("export.cfg"), std::string::npos) << "the main export.cfg isn't reached";
+    EXPECT_EQ(dry.err, message);
+    EXPECT_EQ(dry.out.find("+++ "), std::string::npos) << dry.out;
+
+    const Result real = Cli(JoinArgs("join"));
+    EXPECT_EQ(real.status, 1);
+    EXPECT_EQ(real.err, message);
+    EXPECT_EQ(testing::TreeOf(maps.Root()), before);
+    // Nothing written, no set: the next run isn't asked to put anything back.
+    EXPECT_EQ(Cli({"backups"}).out, "");
+
+    // A read-only main map.ini is the error its write would give, before the first write.
+    testing::WriteBytes(maps.Root() / "b" / "export.cfg",
+                        testing::ReadBytes(maps.Root() / "a" / "export.cfg"));
+    testing::MakeReadOnly(maps.Root() / "main" / "map.ini");
+    const Tree readOnly = testing::TreeOf(maps.Root());
+    const Result error = Cli(JoinArgs("join"));
+    EXPECT_EQ(error.status, 3);
+    EXPECT_EQ(error.err, "quiltera-cli: Cannot write \"" + Path("main/map.ini") +
+                             "\": the file is read-only\n");
+    EXPECT_EQ(testing::TreeOf(maps.Root()), readOnly);
+    EXPECT_EQ(Cli({"backups"}).out, "");
+    fs::permissions(maps.Root() / "main" / "map.ini", fs::perms::owner_write,
+                    fs::perm_options::add);
+    const Result next = Cli(JoinArgs("join"));
+    EXPECT_EQ(next.status, 0) << next.err;
 }
 
 TEST_F(CliTest, BackupsListsTheSetsAndRestorePutsThemBack) {
@@ -178,9 +212,7 @@ TEST_F(CliTest, RunEndedByAnErrorRefusesTheRerunUntilItsSetIsRestored) {
     const Tree undisturbed = testing::TreeOf(clean.Root());
 
     const Tree before = testing::TreeOf(maps.Root());
-    const fs::path cfg = maps.Root() / "main" / "export.cfg";
-    testing::MakeReadOnly(cfg);  // the join's last write fails: every other file is joined
-    ASSERT_EQ(Cli(JoinArgs("join")).status, 3);
+    JoinEndedByAnError();
     const Tree stopped = testing::TreeOf(maps.Root());
     const std::string listed = Cli({"backups"}).out;
     const std::string name = listed.substr(0, listed.find('\t'));
@@ -202,17 +234,14 @@ TEST_F(CliTest, RunEndedByAnErrorRefusesTheRerunUntilItsSetIsRestored) {
     EXPECT_EQ(Cli({"restore", name}).status, 0);
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
     EXPECT_NE(Cli({"backups"}).out.find(name + "\t"), std::string::npos);
-    fs::permissions(cfg, fs::perms::owner_write, fs::perm_options::add);
     const Result rerun = Cli(JoinArgs("join"));
     EXPECT_EQ(rerun.status, 0) << rerun.err;
     EXPECT_EQ(testing::TreeOf(maps.Root()), undisturbed);
 }
 
 TEST_F(CliTest, ForceRunsOverAnUnfinishedSetAndDamagedSetsAreListed) {
-    testing::MakeReadOnly(maps.Root() / "main" / "export.cfg");
-    ASSERT_EQ(Cli(JoinArgs("join")).status, 3);
-    fs::permissions(maps.Root() / "main" / "export.cfg", fs::perms::owner_write,
-                    fs::perm_options::add);
+    JoinEndedByAnError();
+    EXPECT_EQ(Cli(JoinArgs("join")).status, 1);
     EXPECT_EQ(Cli(With(JoinArgs("join"), "--force")).status, 0);
 
     testing::WriteBytes(backups / "20000101-000000-000-join" / "summary.json", "{\"cut sh");

@@ -104,9 +104,9 @@ TEST(Cli, ExitStatuses) {
          "JOIN FAIL: less than 2 valid maps selected\n"},
         {"no source", {"unjoin", "MAIN"}, 1, "SPLIT FAIL: less than 2 valid maps selected\n"},
         {"no main map.ini",
-         {"unjoin", "COAST/x", "COAST", "HILLS"},
+         {"unjoin", "NOMAP", "COAST", "HILLS"},
          1,
-         "SPLIT FAIL: map.ini doesn't exist in mmo map directory\n"},
+         "SPLIT FAIL: map.ini doesn't exist in mmo map directory: NOMAP\n"},
         {"a map without export.cfg",
          {"join", "MAIN", "COAST", "RO"},
          1,
@@ -143,7 +143,8 @@ TEST(Cli, ExitStatuses) {
                                              {"COAST", m.coast},
                                              {"HILLS", m.hills},
                                              {"BAD", m.ws.Dir("Bad")},
-                                             {"RO", m.ws.Dir("Ro")}}) {
+                                             {"RO", m.ws.Dir("Ro")},
+                                             {"NOMAP", m.ws.Dir("Nomap")}}) {
                 if (arg.rfind(token, 0) == 0) arg = dir + arg.substr(std::string(token).size());
                 if (const auto at = err.find(std::string(" ") + token + "\n");
                     at != std::string::npos)
@@ -162,6 +163,49 @@ TEST(Cli, ExitStatuses) {
         if (c.status == 3) {
             EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line";
         }
+    }
+}
+
+// Directory arguments as a shell user types them give what their absolute paths give; a link
+// keeps its own name in the reference.
+TEST(Cli, RelativeDirectoriesWorkAsTheirAbsolutePaths) {
+    Maps absolute;
+    ASSERT_EQ(
+        Cli(absolute.ws, {"join", absolute.main, absolute.coast, absolute.hills, absolute.lakes})
+            .status,
+        0);
+    Maps m;
+    InFolder inRoot(m.ws.Path(""));
+    const std::string up = "../" + m.ws.Path("").parent_path().filename().string() + "/";
+    const auto join = Cli(m.ws, {"join", "--quiet", "Main/", "./Coast", up + "Hills", "Lakes"});
+    EXPECT_EQ(join.status, 0) << join.err;
+    EXPECT_EQ(join.err, "");
+    EXPECT_EQ(m.ws.Files(), absolute.ws.Files());
+
+    const auto unjoin = Cli(m.ws, {"unjoin", "Main", "Coast", "Hills/", "./Lakes"});
+    EXPECT_EQ(unjoin.status, 0) << unjoin.err;
+    EXPECT_EQ(m.ws.Read("Main/map.ini"), UnjoinedMapIni("Coast"));
+    EXPECT_EQ(m.ws.LayerId("Hills/h1.lay"), 1000);
+
+    std::filesystem::create_directory_symlink(m.ws.Path("Hills"), m.ws.Path("Link"));
+    ASSERT_EQ(Cli(m.ws, {"join", "Main", "Coast", "Link"}).status, 0);
+    EXPECT_EQ(m.ws.Read("Main/map.ini")[5], "1=\\Link\\map.ini");
+    EXPECT_EQ(Cli(m.ws, {"rebase", "Link/", "1000"}).status, 0);
+    EXPECT_EQ(Cli(m.ws, {"layers", "./Coast"}).status, 0);
+}
+
+// A source left out for want of a map.ini is a warning on stderr; the run still succeeds.
+TEST(Cli, LeftOutMapsAreWarningsOnStderr) {
+    for (const char* command : {"join", "unjoin"}) {
+        SCOPED_TRACE(command);
+        Maps m;
+        m.ws.Write("Cfg only/export.cfg", kLakesCfg);
+        const auto run = Cli(m.ws, {command, "--quiet", m.main, m.coast, m.ws.Dir("Cfg only"),
+                                    m.hills, m.ws.Dir("Gone")});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "warning: left out, no map.ini: " + m.ws.Dir("Cfg only") +
+                               "\nwarning: left out, no map.ini: " + m.ws.Dir("Gone") + "\n");
     }
 }
 
@@ -272,7 +316,7 @@ TEST(Cli, LayerChecksAndDuplicatesStopBeforeWritingAndTheDryRunSaysSo) {
         {{"unjoin", m.main, m.coast, m.hills, m.lakes},
          "SPLIT FAIL: layer file can't be written: " + m.lakes + kSep + "l1.lay\n"},
         {{"join", m.main, m.coast, m.hills, m.coast + "/"},
-         "JOIN FAIL: duplicate entry for map " + m.coast + "/\n"},
+         "JOIN FAIL: duplicate entry for map " + m.coast + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);

@@ -19,6 +19,9 @@ namespace quiltera::testing {
 class RecordingHost : public JoinHost {
 public:
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void LeftOut(const std::vector<std::string>& dirs) override {
+        leftOut.insert(leftOut.end(), dirs.begin(), dirs.end());
+    }
     void SaveAndReloadSettings() override { ++settingsRoundTrips; }
     void ShowMapIni(const StringList& lines) override { mapIni = lines; }
     void ShowExportCfg(const StringList& lines) override { exportCfg = lines; }
@@ -26,6 +29,7 @@ public:
 
     std::vector<std::string> messages;
     std::vector<std::pair<int, int>> progress;  // (done, count) as MapDone told them
+    std::vector<std::string> leftOut;
     int settingsRoundTrips = 0;
     std::optional<StringList> mapIni;
     std::optional<StringList> exportCfg;

@@ -90,12 +90,19 @@ keys "$chooser" Return
 layers=$(window "disprop - .*Coast")
 sleep 1
 import -window root "$work/layer-window.png"
-# Closing it asks whether to save; Escape answers No, which leaves the file as it was.
+# Closing it asks whether to save; Escape answers Cancel, back to the window, and closed again
+# No leaves the file as it was.
 keys "$layers" alt+F4
 save=$(window Confirm)
 keys "$save" Escape
+layers=$(window disprop)
+keys "$layers" alt+F4
+save=$(window Confirm)
+keys "$save" alt+n
 sleep 1
 diff -r "$work/cli" "$work/window" || fail "the layer window changed a file after No"
+xdotool search --onlyvisible --name '^disprop$' >/dev/null 2>&1 &&
+  fail "the layer window stayed open after No"
 
 # Closed as Windows closes a program's windows (WM_CLOSE): the registry must hold the change.
 "$wine" taskkill /IM quiltera.exe >/dev/null 2>&1 </dev/null || true
