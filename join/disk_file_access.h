@@ -7,10 +7,10 @@
 // each listing, lets it go, so that a later run never meets a folder that has been replaced.
 // The batches of layer files run on a few threads, each with a folder of its own.
 //
-// A layer identifier written has its writeback started at once (file_handle.h,
-// StartWriteback), on the thread that wrote it; SyncFileSystems then waits for it all with one
-// sync of each file system (Linux: syncfs). On Windows each layer file is flushed as it is
-// written, and SyncFileSystems has nothing left to do.
+// A layer identifier written is made durable by SyncFileSystems, one sync of each file system
+// (Linux: syncfs) for all of a run's thousands. On Windows, which has no such sync, each layer
+// file is flushed as it is written (file_handle.h, StartWriteback), on the thread that wrote it,
+// and SyncFileSystems has nothing left to do.
 #pragma once
 
 #include <cstddef>
