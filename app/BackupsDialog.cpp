@@ -23,6 +23,7 @@
 #include "platform/text_codec.h"
 #include "safety/entry_change.h"
 #include "safety/restore.h"
+#include "safety/run_summary.h"
 
 namespace quiltera {
 namespace {
@@ -129,9 +130,9 @@ void BackupsDialog::Refresh() {
     SetList->clear();
     for (const BackupSet& set : sets_) {
         if (set.Damaged()) {
-            SetList->addTopLevelItem(new QTreeWidgetItem(
-                {QString::fromStdString(set.time), QStringLiteral("damaged"),
-                 FromMessageText(set.damage), QString::number(set.fileCount)}));
+            SetList->addTopLevelItem(
+                new QTreeWidgetItem({QString::fromStdString(set.time), QStringLiteral("damaged"),
+                                     FromMessageText(set.damage), QString::number(set.fileCount)}));
             continue;
         }
         SetList->addTopLevelItem(
@@ -241,6 +242,7 @@ void BackupsDialog::RestoreClick() {
         return;
     }
     const std::size_t restored = LoadBackupSet(own->folder).entries.size();
+    emit Restored(FromMessageText(RestoreSummary(restored, set.name, own->name)));
     AppDialogs().Message(
         this, QStringLiteral("Restored %1 of the backup set %2 to their state before that run.\n"
                              "What the restore replaced is in the new backup set \"%3\" at the "
@@ -256,9 +258,10 @@ void BackupsDialog::RemoveClick() {
     for (const BackupEntry& entry : set.entries) files.append(PathText(entry.file));
     const QString note =
         set.Unfinished()
-            ? QStringLiteral("Its run didn't end as it should, and this set is the only way to "
-                             "put these files back. Removing it undoes nothing: the maps stay "
-                             "as they are now.")
+            ? QStringLiteral(
+                  "Its run didn't end as it should, and this set is the only way to "
+                  "put these files back. Removing it undoes nothing: the maps stay "
+                  "as they are now.")
             : QStringLiteral("Removing it undoes nothing: the maps stay as they are now.");
     if (!AppDialogs().ConfirmFiles(
             this, QStringLiteral("Remove the backup set %1?").arg(SetText(set)), note, files))

@@ -47,6 +47,10 @@ public:
     // those that aren't. Throws quiltera::Error when the set can't be written.
     void FinishClick();
 
+signals:
+    // A restore went to its end: its one line ("Restored 3 files of the backup set ...").
+    void Restored(const QString& summary);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -14,7 +14,6 @@
 #include "check/check.h"
 #include "check/check_report.h"
 #include "join/map_files.h"
-#include "platform/dialogs.h"
 #include "platform/screen_fit.h"
 #include "platform/text_codec.h"
 #include "safety/backup_location.h"
@@ -99,15 +98,15 @@ void CheckDialog::CopyClick() const {
     QApplication::clipboard()->setText(FromMessageText(ReportText(report_)));
 }
 
-void TellResultFindings(QWidget* parent, Dialogs& dialogs, FileAccess& files,
-                        const std::string& mainDir, const StringList& workingList) {
+QString ResultFindingsText(FileAccess& files, const std::string& mainDir,
+                           const StringList& workingList) {
     const CheckReport report = CheckWorkspace(
         {mainDir, JoinWorkingList(mainDir, workingList.Lines()).Lines(), BackupRoot()}, files);
-    if (report.Sound()) return;
+    if (report.Sound()) return {};
     QString text = QStringLiteral("The check of the result found:\n");
     for (const Finding& finding : report.findings)
         if (finding.severity != "note") text += "\n" + FromMessageText(FindingLine(finding));
-    dialogs.Message(parent, text + "\n\n" + FromMessageText(SummaryLine(report)));
+    return text + "\n\n" + FromMessageText(SummaryLine(report));
 }
 
 }  // namespace quiltera

@@ -18,7 +18,6 @@ class QTreeWidget;
 
 namespace quiltera {
 
-class Dialogs;
 class FileAccess;
 
 class CheckDialog : public QDialog {
@@ -52,9 +51,9 @@ enum CheckColumn {
 };
 
 // After a join or an unjoin that succeeded: checks the result (the main map `mainDir` and the
-// maps of `workingList` the join would take) through `files` and, when it isn't sound, tells
-// the findings in an information box. Throws quiltera::Error as CheckWorkspace does.
-void TellResultFindings(QWidget* parent, Dialogs& dialogs, FileAccess& files,
-                        const std::string& mainDir, const StringList& workingList);
+// maps of `workingList` the join would take) through `files`. Empty when it is sound, else the
+// findings for the information box after the run. Throws quiltera::Error as CheckWorkspace does.
+QString ResultFindingsText(FileAccess& files, const std::string& mainDir,
+                           const StringList& workingList);
 
 }  // namespace quiltera

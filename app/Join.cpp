@@ -15,17 +15,23 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "app/CheckDialog.h"
+#include "app/HelpMenu.h"
 #include "app/ToolsMenu.h"
+#include "app/folder_drop.h"
 #include "app/memo_lines.h"
+#include "app/run_prompt.h"
 #include "initext/error.h"
 #include "join/disk_file_access.h"
 #include "join/join.h"
 #include "join/join_host.h"
 #include "platform/accessibility.h"
+#include "platform/app_icon.h"
+#include "platform/background_run.h"
 #include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
 #include "platform/error_display.h"
@@ -33,10 +39,13 @@
 #include "platform/screen_fit.h"
 #include "platform/settings_store.h"
 #include "platform/text_codec.h"
+#include "platform/window_geometry.h"
 #include "platform/window_run.h"
 #include "safety/backup_location.h"
 #include "safety/backup_run.h"
+#include "safety/cancellable_file_access.h"
 #include "safety/run_plan.h"
+#include "safety/run_summary.h"
 
 #include "dispprop/window/Dispprop.h"
 #include "dispprop/window/EditLayerProperties.h"
@@ -85,35 +94,89 @@ const QStringList kMemo2Lines = {
     QStringLiteral("in objects"),
 };
 
+// What a run off the window's thread leaves for the window: its failure message (shown once
+// the run has stopped, which it does right after it) and its backup set.
+struct RunReport {
+    std::string message;
+    std::size_t changedFiles = 0;
+    std::string set;
+};
+
 // Under a failure message: what the run had changed before it stopped and how to undo it.
 // Empty when it changed nothing.
-QString FailureNote(const BackupRun& run) {
-    if (run.ChangedFiles() == 0) return {};
+QString FailureNote(const RunReport& report) {
+    if (report.changedFiles == 0) return {};
     return QStringLiteral(
                "The run had changed %1 before it stopped. Tools, \"Backups...\" puts "
                "them back: restore the set \"%2\".")
-        .arg(FileCountText(run.ChangedFiles()), QString::fromStdString(run.Name()));
+        .arg(FileCountText(report.changedFiles), QString::fromStdString(report.set));
 }
 
-// The window as the core's host during a join or an unjoin.
+// The window as the core's host during a join or an unjoin, called on the run's thread: what
+// touches the window is done on the window's thread, the run waiting for it. The maps left out
+// are kept for the box after the run (LeftOutBox), so that a failure's message comes first.
 class WindowJoinHost : public JoinHost {
 public:
-    WindowJoinHost(TForm1& form, const BackupRun& run) : form_(form), run_(run) {}
+    WindowJoinHost(TForm1& form, const BackupRun& run, BackgroundRun& progress, RunReport& report,
+                   std::vector<std::string>& leftOut)
+        : form_(form), run_(run), progress_(progress), report_(report), leftOut_(leftOut) {}
 
     void ShowMessage(const std::string& text) override {
-        AppDialogs().Failure(&form_, FromMessageText(text), FailureNote(run_));
+        report_.message = text;
+        report_.changedFiles = run_.ChangedFiles();
+        report_.set = run_.Name();
     }
+    void LeftOut(const std::vector<std::string>& dirs) override { leftOut_ = dirs; }
     void SaveAndReloadSettings() override {
-        form_.SaveSettings();
-        form_.LoadSettings();
+        CallOnGuiThread(&form_, [this] {
+            form_.SaveSettings();
+            form_.LoadSettings();
+        });
     }
-    void ShowMapIni(const StringList& lines) override { ShowFileLines(*form_.Memo1, lines); }
-    void ShowExportCfg(const StringList& lines) override { ShowFileLines(*form_.Memo4, lines); }
+    // The texts are decoded here, on the run's thread; the window only lays them out.
+    void ShowMapIni(const StringList& lines) override { Show(*form_.Memo1, lines); }
+    void ShowExportCfg(const StringList& lines) override { Show(*form_.Memo4, lines); }
+    void MapDone(int done, int count) override { progress_.MapDone(done, count); }
 
 private:
+    void Show(QPlainTextEdit& memo, const StringList& lines) {
+        std::vector<QString> slices = FileLineSlices(lines);
+        CallOnGuiThread(&form_, [&] { ShowFileSlices(memo, std::move(slices)); });
+    }
+
     TForm1& form_;
     const BackupRun& run_;
+    BackgroundRun& progress_;
+    RunReport& report_;
+    std::vector<std::string>& leftOut_;
 };
+
+// After a run that left maps out, whatever its outcome, the box that names them; after one whose
+// result the check found faults in, the same box says what it found.
+void LeftOutBox(QWidget* parent, const std::vector<std::string>& leftOut, const QString& findings) {
+    QString text;
+    if (!leftOut.empty()) {
+        text = QStringLiteral("Left out, no map.ini:");
+        for (const std::string& dir : leftOut) text += QLatin1Char('\n') + FromMessageText(dir);
+    }
+    if (!findings.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + findings;
+    if (!text.isEmpty()) AppDialogs().Message(parent, text);
+}
+
+// Runs `run` from the window and then tells which maps it left out, also when it throws, and
+// `findings`, as `run` has set them.
+void RunTellingLeftOut(QWidget* parent, const std::function<void(std::vector<std::string>&)>& run,
+                       const QString& findings) {
+    std::vector<std::string> leftOut;
+    try {
+        run(leftOut);
+    } catch (...) {
+        LeftOutBox(parent, leftOut, findings);
+        throw;
+    }
+    LeftOutBox(parent, leftOut, findings);
+}
 
 template <typename W>
 W* Named(W* widget, const char* name) {
@@ -138,14 +201,25 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), disk_(std::make_unique<DiskFi
     BuildForm();
     WireHandlers();
     AddToolsMenu(*this);
+    AddHelpMenu(*this);
+    AcceptFolderDrops(*this);
+    SetToolTips();
     LoadSettings();
+    RestoreWindowGeometry(*this);
     // A session that ends may not close the window first.
-    connect(qApp, &QGuiApplication::commitDataRequest, this,
-            [this] { RunGuarded(this, [this] { SaveSettings(); }); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
+        RunGuarded(this, [this] {
+            SaveSettings();
+            SaveWindowGeometry(*this);
+        });
+    });
 }
 
 TForm1::~TForm1() {
-    RunGuarded(this, [this] { SaveSettings(); });
+    RunGuarded(this, [this] {
+        SaveSettings();
+        SaveWindowGeometry(*this);
+    });
 }
 
 void TForm1::BuildForm() {
@@ -153,7 +227,7 @@ void TForm1::BuildForm() {
     setWindowTitle(QStringLiteral("Quiltera utilities V3r0"));
     if (QFontDatabase::families().contains(QStringLiteral("MS Sans Serif")))
         setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/quiltera.svg")));
+    setWindowIcon(AppIcon());
     ResizeToFit(*this, QSize(870, 870));
     BuildPages();
     BuildJoinPage();
@@ -175,8 +249,35 @@ void TForm1::BuildPages() {
     PageControl1->addTab(TabSheet2, QStringLiteral("Join"));
     PageControl1->addTab(TabSheet4, QStringLiteral("Display Properties"));
     PageControl1->addTab(TabSheet5, QStringLiteral("Utilities"));
+    StatusBar1 = Named(new QStatusBar(this), "StatusBar1");
+    StatusBar1->setSizeGripEnabled(false);
     auto* windowLayout = new QVBoxLayout(this);
     windowLayout->addWidget(PageControl1);
+    windowLayout->addWidget(StatusBar1);
+}
+
+void TForm1::SetToolTips() {
+    const std::pair<QWidget*, const char*> tips[] = {
+        {Button6, "Join the source maps into the main map"},
+        {Button4, "Make the main map and each source map reference themselves alone again"},
+        {Edit1, "The main map folder: type it, choose it with [..] or drop a folder here"},
+        {Button1, "Choose the main map folder"},
+        {ListBox1, "The source maps, joined top first; drop folders here to add them"},
+        {Button2, "Choose a source map folder and add it at the end of the list"},
+        {Button3, "Remove the selected source map from the list"},
+        {Button8, "Move the selected source map one place up"},
+        {Button9, "Move the selected source map one place down"},
+        {Button5, "Choose a map folder and edit its layers' display properties"},
+        {Button7, "Put the lines of the box in the opposite order"},
+    };
+    for (auto [widget, tip] : tips) widget->setToolTip(QString::fromLatin1(tip));
+}
+
+void TForm1::ShowStatus(const QString& text) { StatusBar1->showMessage(text); }
+
+void TForm1::AddSourceMaps(const QStringList& folders) {
+    ListBox1->addItems(folders);
+    MapCount = ListBox1->count();
 }
 
 // "Join": the two buttons and the hints, the main map directory, the source map list with
@@ -373,7 +474,9 @@ void TForm1::SaveSettings() {
 
 void TForm1::RunOnSourceMaps(WorkingListRule rule,
                              void (TForm1::*operation)(const std::string&, StringList&)) {
-    if (!AppDialogs().Confirm(this, kCloseMmoPrompt)) return;
+    if (!AppDialogs().Confirm(this, kCloseMmoPrompt,
+                              RunPromptNote(rule, Edit1->text(), SourceMapItems())))
+        return;
     BusyCursor busy(this);
     SaveSettings();
     const QString mainDir = Edit1->text();
@@ -390,27 +493,76 @@ void TForm1::Button4Click(QObject*) {
 }
 
 void TForm1::JoinSourceMaps(const std::string& mainDir, StringList& workingList) {
-    const bool done = RunFromWindow(
-        this, AppDialogs(), Files(), "join", mainDir,
-        PlanSourceMapsRun(mainDir, workingList, Files()),
-        [&](BackupRun& run) {
-            WindowJoinHost host(*this, run);
-            return quiltera::JoinSourceMaps(mainDir, workingList, host, run.Files());
-        },
-        BackupRoot());
-    if (done) TellResultFindings(this, AppDialogs(), Files(), mainDir, workingList);
+    RunInBackground(true, mainDir, workingList, &quiltera::JoinSourceMaps);
 }
 
 void TForm1::UnjoinSourceMaps(const std::string& mainDir, StringList& workingList) {
-    const bool done = RunFromWindow(
-        this, AppDialogs(), Files(), "unjoin", mainDir,
-        PlanSourceMapsRun(mainDir, workingList, Files()),
-        [&](BackupRun& run) {
-            WindowJoinHost host(*this, run);
-            return quiltera::UnjoinSourceMaps(mainDir, workingList, host, run.Files());
+    RunInBackground(false, mainDir, workingList, &quiltera::UnjoinSourceMaps);
+}
+
+void TForm1::RunInBackground(bool join, const std::string& mainDir, StringList& workingList,
+                             CoreOperation operation) {
+    QString findings;
+    RunTellingLeftOut(
+        this,
+        [&](std::vector<std::string>& leftOut) {
+            if (RunTellingOutcome(join, mainDir, workingList, operation, leftOut))
+                findings = ResultFindingsText(Files(), mainDir, workingList);
         },
-        BackupRoot());
-    if (done) TellResultFindings(this, AppDialogs(), Files(), mainDir, workingList);
+        findings);
+}
+
+bool TForm1::RunTellingOutcome(bool join, const std::string& mainDir, StringList& workingList,
+                               CoreOperation operation, std::vector<std::string>& leftOut) {
+    RunReport report;
+    BackgroundRun* progress = nullptr;
+    RunCancel cancel([&progress] { progress->WritingStarted(); });
+    const RunExecutor execute = [&](const std::function<GuardedRun()>& whole) {
+        GuardedRun result;
+        quiltera::RunInBackground(
+            this, join ? QStringLiteral("Join") : QStringLiteral("Unjoin"),
+            [&cancel] { return cancel.Cancel(); },
+            [&](BackgroundRun& run) {
+                progress = &run;
+                result = whole();
+            });
+        return result;
+    };
+    const auto run = [&](BackupRun& backup) {
+        WindowJoinHost host(*this, backup, *progress, report, leftOut);
+        CancellableFileAccess files(backup.Files(), cancel);
+        bool ok = false;
+        try {
+            ok = operation(mainDir, workingList, host, files);
+        } catch (const Error& e) {
+            // A write that failed on the way: the error box says what it left.
+            if (backup.ChangedFiles() == 0) throw;
+            report.changedFiles = backup.ChangedFiles();
+            report.set = backup.Name();
+            throw Error(std::string(e.what()) + "\n" + FailureNote(report).toStdString());
+        }
+        report.set = backup.Name();
+        return ok;
+    };
+    bool ok = false;
+    try {
+        ok = RunFromWindow(this, AppDialogs(), Files(), join ? "join" : "unjoin", mainDir,
+                           PlanSourceMapsRun(mainDir, workingList, Files()), run, BackupRoot(),
+                           execute);
+    } catch (const RunCancelled&) {
+        ShowStatus(join ? QStringLiteral("Join cancelled; nothing was written")
+                        : QStringLiteral("Unjoin cancelled; nothing was written"));
+        return false;
+    }
+    if (!report.message.empty()) {
+        ShowStatus(FromMessageText(report.message));
+        AppDialogs().Failure(this, FromMessageText(report.message), FailureNote(report));
+    }
+    if (!ok) return false;
+    const auto maps = static_cast<std::size_t>(workingList.Count());
+    ShowStatus(FromMessageText(join ? JoinSummary(maps, mainDir, report.set)
+                                    : UnjoinSummary(maps, mainDir, report.set)));
+    return true;
 }
 
 void TForm1::Button1Click(QObject*) {
@@ -470,7 +622,8 @@ void TForm1::Button5Click(QObject*) {
 
 void TForm1::EditLayerProperties(const QString& mapDir) {
     if (!Form2) throw Error("The display-properties window has not been created");
-    EditMapLayerProperties(this, mapDir, *Form2, AppDialogs(), Files());
+    if (const auto set = EditMapLayerProperties(this, mapDir, *Form2, AppDialogs(), Files()))
+        ShowStatus(FromMessageText(LayerSummary(mapDir.toStdString(), *set)));
 }
 
 }  // namespace quiltera

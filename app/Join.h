@@ -23,6 +23,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QStatusBar;
 class QTabWidget;
 
 namespace quiltera {
@@ -75,6 +76,8 @@ public:
     QPushButton* Button7;
     QPushButton* Button8;
     QPushButton* Button9;
+    // What the last run did, at the bottom of the window.
+    QStatusBar* StatusBar1;
 
     // Handlers, fired by the button of the same number. They throw; the buttons run them
     // guarded.
@@ -107,8 +110,9 @@ public:
     void SaveSettings();
 
     // Run the core join / unjoin with this window as host (messages in a message box, the
-    // settings saved and reloaded, Memo1 and Memo4 filled). mainDir and the entries are
-    // directory texts in UTF-8; the core may shorten workingList.
+    // settings saved and reloaded, Memo1 and Memo4 filled, and after the run a box naming the
+    // maps left out for want of a map.ini). mainDir and the entries are directory texts in
+    // UTF-8; the core may shorten workingList.
     void JoinSourceMaps(const std::string& mainDir, StringList& workingList);
     void UnjoinSourceMaps(const std::string& mainDir, StringList& workingList);
 
@@ -117,6 +121,11 @@ public:
 
     // MapCount as last counted.
     int CurrentMapCount() const { return MapCount; }
+
+    // Appends `folders` to ListBox1 as "Add" appends a chosen one; MapCount becomes the count.
+    void AddSourceMaps(const QStringList& folders);
+    // Puts `text` in the status bar, in place of what the run before told.
+    void ShowStatus(const QString& text);
 
     // The file access the join and the unjoin use: the disk unless `files` (not owned) is set;
     // nullptr puts the disk back.
@@ -145,6 +154,15 @@ private:
     // Both Join and Unjoin buttons after the prompt.
     void RunOnSourceMaps(WorkingListRule rule,
                          void (TForm1::*operation)(const std::string&, StringList&));
+    // The join or the unjoin off the window's thread, behind the progress dialog; afterwards
+    // the box of the maps it left out, whatever its outcome.
+    using CoreOperation = bool (*)(const std::string&, StringList&, JoinHost&, FileAccess&);
+    void RunInBackground(bool join, const std::string& mainDir, StringList& workingList,
+                         CoreOperation operation);
+    // RunInBackground's run and what the window says of its outcome; true when the run succeeded.
+    bool RunTellingOutcome(bool join, const std::string& mainDir, StringList& workingList,
+                           CoreOperation operation, std::vector<std::string>& leftOut);
+    void SetToolTips();
     FileAccess& Files();
 
     int MapCount = 0;

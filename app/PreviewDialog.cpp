@@ -2,16 +2,19 @@
 
 #include <variant>
 
+#include <QColor>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "platform/busy_cursor.h"
 #include "platform/path_text.h"
 #include "platform/screen_fit.h"
 #include "platform/text_codec.h"
@@ -33,14 +36,24 @@ QString OutcomeText(const RunOutcome& outcome) {
     return {};
 }
 
+// `tint` a quarter over `base`: a light red or green on a light palette, a dark one on a dark
+// palette, so the palette's text stays readable on it.
+QColor Tinted(const QColor& base, const QColor& tint) {
+    const auto mix = [](int a, int b) { return (3 * a + b) / 4; };
+    return QColor(mix(base.red(), tint.red()), mix(base.green(), tint.green()),
+                  mix(base.blue(), tint.blue()));
+}
+
 // One line of the diff as HTML: the mark first, so the change reads without colour too.
-QString DiffLineHtml(const DiffLine& line) {
-    static const char* const kStyles[] = {"", "background:#ffd7d7", "background:#d7f5d7"};
+QString DiffLineHtml(const DiffLine& line, const QPalette& palette) {
     static const char* const kMarks[] = {"  ", "- ", "+ "};
+    const QColor base = palette.color(QPalette::Base);
+    const QColor backgrounds[] = {base, Tinted(base, QColor(230, 40, 40)),
+                                  Tinted(base, QColor(40, 190, 40))};
     const auto kind = static_cast<int>(line.kind);
-    return QStringLiteral("<div style=\"white-space:pre;%1\">%2%3</div>")
-        .arg(QLatin1String(kStyles[kind]), QLatin1String(kMarks[kind]),
-             FromFileText(line.text).toHtmlEscaped());
+    return QStringLiteral("<div style=\"white-space:pre;background:%1;color:%2\">%3%4</div>")
+        .arg(backgrounds[kind].name(), palette.color(QPalette::Text).name(),
+             QLatin1String(kMarks[kind]), FromFileText(line.text).toHtmlEscaped());
 }
 
 }  // namespace
@@ -84,7 +97,7 @@ std::pair<QLabel*, QLabel*> PreviewDialog::BuildLists() {
     return {filesLabel, layersLabel};
 }
 
-// OutcomeLabel and the buttons, the run button disabled when the run would stop part-way.
+// OutcomeLabel and the buttons, the run button disabled when the run would stop.
 QDialogButtonBox* PreviewDialog::BuildOutcome(const QString& runCaption,
                                               const RunOutcome& outcome) {
     OutcomeLabel = new QLabel(OutcomeText(outcome), this);
@@ -101,12 +114,11 @@ QDialogButtonBox* PreviewDialog::BuildOutcome(const QString& runCaption,
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     CloseButton->setDefault(true);
     if (outcome.kind != RunOutcome::Kind::Success) {
-        // Started from here it would stop part-way, as shown above.
+        // Started from here it would stop, as shown above.
         RunButton->setEnabled(false);
         RunButton->setToolTip(
-            QStringLiteral("The preview shows that the run would stop part-way "
-                           "(see the message above), so it can't be started "
-                           "from here."));
+            QStringLiteral("The preview shows that the run would stop (see the message above), "
+                           "so it can't be started from here."));
     }
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -163,6 +175,8 @@ void PreviewDialog::ShowDiff(int row) {
         DiffView->clear();
         return;
     }
+    // A file of many thousand lines takes a second or two.
+    WaitCursor wait;
     const TextFileChange& change = texts_[static_cast<std::size_t>(row)];
     const std::string oldText = change.oldBytes.value_or(std::string());
     QString html;
@@ -172,7 +186,9 @@ void PreviewDialog::ShowDiff(int row) {
                         .arg(QString::fromStdString(*note).toHtmlEscaped());
         }
     }
-    for (const DiffLine& line : DiffLines(oldText, change.newBytes)) html += DiffLineHtml(line);
+    const QPalette palette = DiffView->palette();
+    for (const DiffLine& line : DiffLines(oldText, change.newBytes))
+        html += DiffLineHtml(line, palette);
     DiffView->setHtml(html);
 }
 

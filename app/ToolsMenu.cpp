@@ -1,5 +1,7 @@
 #include "app/ToolsMenu.h"
 
+#include <optional>
+
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,6 +28,8 @@ void RunPreview(TForm1& form, WorkingListRule rule, const QString& title, QPushB
     QStringList items;
     for (int i = 0; i < form.ListBox1->count(); ++i) items.append(form.ListBox1->item(i)->text());
     const QString mainDir = form.Edit1->text();
+    // Many large maps take seconds before the dialog can show them.
+    std::optional<WaitCursor> wait(std::in_place);
     StringList workingList = BuildWorkingList(mainDir, items, rule);
     DiskFileAccess disk;
     // The preview is refused where the run would be, so that it ends as the run does.
@@ -42,6 +46,7 @@ void RunPreview(TForm1& form, WorkingListRule rule, const QString& title, QPushB
     }
     guard.Leave();  // the run the dialog may start takes the locks itself
     PreviewDialog dialog(&form, title, button->text(), preview);
+    wait.reset();
     if (dialog.exec() == QDialog::Accepted) button->click();
 }
 
@@ -83,6 +88,7 @@ void PreviewUnjoinClick(TForm1& form) {
 
 void BackupsClick(TForm1& form) {
     BackupsDialog dialog(&form, BackupRoot());
+    QObject::connect(&dialog, &BackupsDialog::Restored, &form, &TForm1::ShowStatus);
     dialog.exec();
 }
 

@@ -1,6 +1,7 @@
 #include "app/memo_lines.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -65,20 +66,30 @@ void AppendSlices(QPointer<QPlainTextEdit> memo, std::shared_ptr<std::vector<QSt
 
 }  // namespace
 
-void ShowFileLines(QPlainTextEdit& memo, const StringList& lines) {
+std::vector<QString> FileLineSlices(const StringList& lines) {
+    const auto count = static_cast<std::size_t>(lines.Count());
+    std::vector<QString> slices;
+    for (std::size_t from = 0; from == 0 || from < count; from += kSliceLines)
+        slices.push_back(Slice(lines, from, std::min(count, from + kSliceLines)));
+    return slices;
+}
+
+void ShowFileSlices(QPlainTextEdit& memo, std::vector<QString> slices) {
     const int fill = memo.property(kFillProperty).toInt() + 1;
     memo.setProperty(kFillProperty, fill);
-    const auto count = static_cast<std::size_t>(lines.Count());
     memo.document()->setUndoRedoEnabled(true);
-    memo.setPlainText(Slice(lines, 0, std::min(count, kSliceLines)));
-    if (count <= kSliceLines) return;
+    memo.setPlainText(slices.front());
+    if (slices.size() == 1) return;
     // The rest follows while the window handles its events; no undo step per slice.
-    auto slices = std::make_shared<std::vector<QString>>();
-    for (std::size_t from = kSliceLines; from < count; from += kSliceLines)
-        slices->push_back(Slice(lines, from, std::min(count, from + kSliceLines)));
+    auto rest = std::make_shared<std::vector<QString>>(std::make_move_iterator(slices.begin() + 1),
+                                                       std::make_move_iterator(slices.end()));
     memo.document()->setUndoRedoEnabled(false);
     QPointer<QPlainTextEdit> target(&memo);
-    QTimer::singleShot(0, &memo, [=] { AppendSlices(target, slices, 0, fill); });
+    QTimer::singleShot(0, &memo, [=] { AppendSlices(target, rest, 0, fill); });
+}
+
+void ShowFileLines(QPlainTextEdit& memo, const StringList& lines) {
+    ShowFileSlices(memo, FileLineSlices(lines));
 }
 
 }  // namespace quiltera

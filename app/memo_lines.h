@@ -2,6 +2,9 @@
 // text block, so an empty box has one empty line and a trailing line break makes one more.
 #pragma once
 
+#include <vector>
+
+#include <QString>
 #include <QStringList>
 
 #include "initext/string_list.h"
@@ -22,5 +25,10 @@ void SetMemoLines(QPlainTextEdit& memo, const QStringList& lines);
 // shown at once and the rest is appended slice by slice while the message loop runs; a later
 // call stops a fill still going.
 void ShowFileLines(QPlainTextEdit& memo, const StringList& lines);
+
+// The same in two steps, for a run off the window's thread: the lines decoded into slices of
+// text (no Qt object touched, so on any thread), then shown on the window's thread.
+std::vector<QString> FileLineSlices(const StringList& lines);
+void ShowFileSlices(QPlainTextEdit& memo, std::vector<QString> slices);
 
 }  // namespace quiltera

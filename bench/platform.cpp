@@ -44,6 +44,16 @@ namespace {
 
 constexpr unsigned kBlock = 1u << 20;
 
+// The floor starts each layer write's writeback as it is made (Linux: sync_file_range; Windows:
+// a flush of the handle).
+bool StartWriteback(const FileHandle& layer) {
+#ifdef __linux__
+    return ::sync_file_range(layer.fd(), 8, 2, SYNC_FILE_RANGE_WRITE) == 0;
+#else
+    return layer.StartWriteback(8, 2) == 0;
+#endif
+}
+
 }  // namespace
 
 std::uintmax_t ReadAll(const std::filesystem::path& file) {
@@ -91,8 +101,7 @@ void ReadAndWriteLayerIdStartingWriteback(const std::filesystem::path& file) {
     FileHandle layer(file, FileHandle::Mode::kRead);
     if (!layer || !layer.ReadAt(8, id, 2)) Fail("read", file);
     layer = FileHandle(file, FileHandle::Mode::kUpdate);
-    if (!layer || !layer.WriteAt(8, id, 2) || layer.StartWriteback(8, 2) != 0)
-        Fail("update", file);
+    if (!layer || !layer.WriteAt(8, id, 2) || !StartWriteback(layer)) Fail("update", file);
 }
 
 #ifdef __linux__

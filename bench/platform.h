@@ -23,7 +23,7 @@ void WriteDurably(const std::filesystem::path& file, std::uintmax_t size);
 // back, closes: the least a renumbering of one file costs.
 void ReadAndWriteLayerId(const std::filesystem::path& file);
 
-// The same with the write's writeback started at once (FileHandle::StartWriteback), as a
+// The same with the write's writeback started at once (Linux: sync_file_range), as a
 // durable run writes a layer identifier before one sync of its file system.
 void ReadAndWriteLayerIdStartingWriteback(const std::filesystem::path& file);
 

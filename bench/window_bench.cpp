@@ -1,5 +1,6 @@
-// quiltera-window-bench: how long the window blocks for a join, next to the command line's
-// time for the same join, and how long filling "Main ex cfg" with the merged export.cfg takes.
+// quiltera-window-bench: how long the window takes for a join, next to the command line's time
+// for the same join, the longest time the window went without handling events during it, and
+// how long filling "Main ex cfg" with the merged export.cfg takes.
 // Both runs back up as they always do; the backup sets and the window's settings go into the
 // workspace folder, never the user's. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "app/Join.h"
 #include "app/memo_lines.h"
@@ -34,7 +36,7 @@ namespace {
 // Yes to the prompt; anything else the join shows is a failure of the benchmark.
 class BenchDialogs : public Dialogs {
 public:
-    bool Confirm(QWidget*, const QString&) override { return true; }
+    bool Confirm(QWidget*, const QString&, const QString&) override { return true; }
     void Message(QWidget*, const QString& text) override { Fail(text); }
     void Failure(QWidget*, const QString& text, const QString&) override { Fail(text); }
     bool ConfirmFiles(QWidget*, const QString&, const QString&, const QStringList&) override {
@@ -42,6 +44,8 @@ public:
     }
     bool ChooseDirectory(QWidget*, QString&) override { return false; }
     void ShowError(QWidget*, const QString& message) override { Fail(message); }
+    void About(QWidget*, const QString&, const QString&) override {}
+    bool OpenUrl(const QUrl&) override { return false; }
 
     QString failure;
 
@@ -97,16 +101,27 @@ int Main(int argc, char** argv) {
     form.show();
     QApplication::processEvents();
 
-    // Rounds of the same join by each; an unjoin between them puts the maps back.
-    double cliJoin = 1e9, windowJoin = 1e9;
+    // Rounds of the same join by each; an unjoin between them puts the maps back. A timer that
+    // fires every 5 ms while the window joins measures the longest time between two turns of
+    // its event loop: how long the window went without handling events.
+    double cliJoin = 1e9, windowJoin = 1e9, longestGap = 0;
+    QTimer ticks;
+    auto last = std::chrono::steady_clock::now();
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const auto now = std::chrono::steady_clock::now();
+        longestGap = std::max(longestGap, std::chrono::duration<double>(now - last).count());
+        last = now;
+    });
     for (int run = 0; run < runs; ++run) {
         cliJoin = std::min(cliJoin, Seconds([&] { RunCli(cli, "join", ws); }));
         RunCli(cli, "unjoin", ws);
-        windowJoin =
-            std::min(windowJoin, Seconds([&] {
-                         form.Button6->click();
-                         QApplication::processEvents();  // the repaint after it is part of the wait
-                     }));
+        windowJoin = std::min(windowJoin, Seconds([&] {
+                                  last = std::chrono::steady_clock::now();
+                                  ticks.start(5);
+                                  form.Button6->click();
+                                  QApplication::processEvents();  // the repaint is part of it
+                                  ticks.stop();
+                              }));
         if (!dialogs.failure.isEmpty()) throw std::runtime_error(dialogs.failure.toStdString());
         RunCli(cli, "unjoin", ws);
     }
@@ -138,8 +153,10 @@ int Main(int argc, char** argv) {
         "the last line is in\n",
         fill, wholeFill);
     std::printf("join, command line        %8.3f s\n", cliJoin);
-    std::printf("join, window (blocked)    %8.3f s  %.2fx the command line's (target <= 1.3x)\n",
-                windowJoin, windowJoin / cliJoin);
+    std::printf("join, window              %8.3f s  %.2fx the command line's\n", windowJoin,
+                windowJoin / cliJoin);
+    std::printf("window without events     %8.3f s  longest, during a join (target <= 0.2 s)\n",
+                longestGap);
     fs::remove_all(root);
     return 0;
 }

@@ -20,7 +20,7 @@ int RunCheck(const std::vector<std::string>& args) {
     DiskFileAccess disk;
     const CheckReport report = CheckWorkspace(request, disk);
     std::cout << MessageText(parsed.options.count("--json") != 0 ? ReportJson(report)
-                                                                  : ReportText(report));
+                                                                 : ReportText(report));
     return report.Sound() ? kExitSuccess : kExitFailure;
 }
 
@@ -32,7 +32,7 @@ int RunInfo(const std::vector<std::string>& args) {
     DiskFileAccess disk;
     const auto infos = ReadMapInfos(dirs, disk);
     std::cout << MessageText(parsed.options.count("--json") != 0 ? MapInfoJson(infos)
-                                                                  : MapInfoText(infos));
+                                                                 : MapInfoText(infos));
     return kExitSuccess;
 }
 

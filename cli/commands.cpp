@@ -9,17 +9,18 @@ namespace quiltera::cli {
 namespace {
 
 const Command kCommands[] = {
-    {"join", RunJoin, "join [--show] [--dry-run] [--force] MAIN SOURCE..."},
-    {"unjoin", RunUnjoin, "unjoin [--show] [--dry-run] [--force] MAIN SOURCE..."},
-    {"rebase", RunRebase, "rebase [--dry-run] [--force] DIR BASE"},
+    {"join", RunJoin, "join [--show] [--dry-run] [--force] [--quiet] MAIN SOURCE..."},
+    {"unjoin", RunUnjoin, "unjoin [--show] [--dry-run] [--force] [--quiet] MAIN SOURCE..."},
+    {"rebase", RunRebase, "rebase [--dry-run] [--force] [--quiet] DIR BASE"},
     {"layers", RunLayers, "layers DIR"},
     {"layer", RunLayer,
      "layer DIR INDEX [--name1 T] [--name2 T] [--colour T] [--style T]\n"
      "                     [--level SETTING FIELD LEVEL]... [--dry-run] [--force]\n"
+     "                     [--quiet]\n"
      "                     (INDEX: the number before \"=\" that `layers` prints,\n"
      "                     the layer's place among the entry lines, from 0)"},
     {"backups", RunBackups, "backups [--remove [--force] | --finish | --verify] [SET]"},
-    {"restore", RunRestore, "restore SET [--force]"},
+    {"restore", RunRestore, "restore SET [--force] [--quiet]"},
     {"check", RunCheck, "check [--json] MAIN [SOURCE...]"},
     {"info", RunInfo, "info [--json] MAP..."},
 };

@@ -1,6 +1,11 @@
 #include "cli/console.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "initext/cp1252.h"
+#include "initext/path_utf8.h"
+#include "join/map_files.h"
 
 #ifdef _WIN32
 #include <memory>
@@ -15,6 +20,18 @@
 namespace quiltera::cli {
 
 std::string ArgumentText(std::string_view argument) { return std::string(argument); }
+
+std::string DirectoryArgument(std::string_view argument) {
+    std::string text = ArgumentText(argument);
+    // An empty text names no directory, for the core to say so.
+    if (text.empty()) return text;
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(MapDirPath(text), ec);
+    if (ec) return text;
+    path = path.lexically_normal();
+    if (!path.has_filename() && path != path.root_path()) path = path.parent_path();
+    return PathUtf8(path);
+}
 
 #ifdef _WIN32
 namespace {

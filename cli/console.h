@@ -18,6 +18,12 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // every platform.
 std::string ArgumentText(std::string_view argument);
 
+// A directory argument as the core takes it: ArgumentText made absolute against the working
+// folder and normalised lexically ("./x", "../x", "x/" and "x" give the absolute text of x),
+// with no trailing separator and links not resolved, so that a folder reached through a link
+// keeps its name in a map reference. An empty argument stays empty.
+std::string DirectoryArgument(std::string_view argument);
+
 // A message of the core (UTF-8 with, at most, quoted file text) as the console shows it.
 std::string MessageText(std::string_view message);
 

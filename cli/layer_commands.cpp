@@ -14,6 +14,7 @@
 #include "initext/cp1252.h"
 #include "initext/error.h"
 #include "join/disk_file_access.h"
+#include "safety/run_summary.h"
 
 namespace quiltera::cli {
 namespace {
@@ -139,19 +140,23 @@ int RunLayers(const std::vector<std::string>& args) {
     ConsoleEditHost host(nullptr);
     DiskFileAccess disk;
     LayerFile file;
-    if (!LoadLayerFile(parsed.positional[0], host, disk, file)) return kExitFailure;
+    if (!LoadLayerFile(DirectoryArgument(parsed.positional[0]), host, disk, file))
+        return kExitFailure;
     for (const std::string& line : file.layers.Lines()) std::cout << ConsoleText(line) << '\n';
     return kExitSuccess;
 }
 
 int RunLayer(const std::vector<std::string>& args) {
     std::vector<std::string> rest = args;
-    const RunFlags flags{TakeFlag(rest, kDryRun), TakeFlag(rest, kForce)};
+    const RunFlags flags{TakeFlag(rest, kDryRun), TakeFlag(rest, kForce), TakeFlag(rest, kQuiet)};
     std::string dir;
     const LayerChange change = ParseChange(rest, dir);
+    dir = DirectoryArgument(dir);
     ConsoleEditHost host(&change);
-    return RunSafely("layer", dir, PlanLayerEdit(dir), flags,
-                     [&](FileAccess& files) { return EditLayerProperties(dir, host, files); });
+    return RunSafely(
+        "layer", dir, PlanLayerEdit(dir), flags,
+        [&](FileAccess& files) { return EditLayerProperties(dir, host, files); },
+        [&](const std::string& set) { return LayerSummary(dir, set); });
 }
 
 }  // namespace quiltera::cli

@@ -15,8 +15,9 @@
 #include "safety/preview_report.h"
 #include "safety/recording_file_access.h"
 #include "safety/restore.h"
-#include "safety/set_verify.h"
 #include "safety/run_guard.h"
+#include "safety/run_summary.h"
+#include "safety/set_verify.h"
 
 namespace quiltera::cli {
 namespace {
@@ -80,6 +81,30 @@ void PrintEntry(const BackupEntry& entry) {
     std::cout << '\n';
 }
 
+// What a run stopped part-way had changed, and the command that puts it back.
+std::string PartWayNote(const BackupRun& run) {
+    const std::size_t n = run.ChangedFiles();
+    return "the run had changed " + std::to_string(n) + (n == 1 ? " file" : " files") +
+           " before it stopped; quiltera-cli restore " + run.Name() + " puts them back";
+}
+
+// `run` in its backup set, with the note of a stop part-way.
+bool RunWithNote(BackupRun& backup, const std::function<bool(FileAccess&)>& run) {
+    bool ok = false;
+    try {
+        ok = run(backup.Files());
+    } catch (const std::exception& e) {
+        if (backup.ChangedFiles() == 0) throw;
+        throw Error(std::string(e.what()) + " (" + PartWayNote(backup) + ")");
+    }
+    if (!ok && backup.ChangedFiles() > 0) {
+        std::string note = PartWayNote(backup);
+        note[0] = 'T';
+        std::cerr << MessageText(note) << ".\n";
+    }
+    return ok;
+}
+
 }  // namespace
 
 bool TakeFlag(std::vector<std::string>& args, std::string_view flag) {
@@ -91,14 +116,22 @@ bool TakeFlag(std::vector<std::string>& args, std::string_view flag) {
 
 int RunSafely(const std::string& operation, const std::string& mainDir, const RunPlan& plan,
               RunFlags flags, const std::function<bool(FileAccess&)>& run,
-              const std::function<void(FileAccess&)>& afterwards) {
+              const RunSummary& summary, const std::function<void(FileAccess&)>& afterwards) {
     DiskFileAccess disk;
     const std::filesystem::path root = BackupRoot();
     if (!flags.dryRun) {
-        const GuardedRun result =
-            GuardAndBackUp(disk, operation, mainDir, plan, flags.force, run, root);
+        std::string set;
+        const GuardedRun result = GuardAndRunInBackupSet(
+            disk, operation, mainDir, plan, flags.force,
+            [&](BackupRun& backup) {
+                const bool ok = RunWithNote(backup, run);
+                set = backup.Name();
+                return ok;
+            },
+            root);
         if (result.refusal) TellRefusal(*result.refusal);
         if (result.ok && afterwards) afterwards(disk);
+        if (result.ok && !flags.quiet) std::cerr << MessageText(summary(set)) << '\n';
         return result.ok ? kExitSuccess : kExitFailure;
     }
     // The preview refuses as the run would, so that it ends the same way.
@@ -275,6 +308,7 @@ int RunBackups(const std::vector<std::string>& args) {
 int RunRestore(const std::vector<std::string>& args) {
     std::vector<std::string> rest = args;
     const bool force = TakeFlag(rest, kForce);
+    const bool quiet = TakeFlag(rest, kQuiet);
     const auto parsed = ParseArgs(rest, {});
     if (parsed.positional.size() != 1) throw UsageError("SET is needed");
     const std::optional<BackupSet> set = FindSet(parsed.positional[0]);
@@ -285,11 +319,18 @@ int RunRestore(const std::vector<std::string>& args) {
     }
     DiskFileAccess disk;
     const RestoreResult result = RestoreBackupSet(*set, force, disk, BackupRoot());
-    if (result.restored && result.written == 0) {
-        std::cerr << "Nothing to put back: every file of backup set " << set->name
-                  << " holds its state before the run.\n";
+    // The one line that says what the restore did, also when every file was back already.
+    if (result.restored) {
+        if (quiet) return kExitSuccess;
+        if (result.written == 0) {
+            std::cerr << "Nothing to put back: every file of backup set " << set->name
+                      << " holds its state before the run.\n";
+        } else {
+            std::cerr << MessageText(RestoreSummary(result.written, set->name, result.ownSet))
+                      << '\n';
+        }
+        return kExitSuccess;
     }
-    if (result.restored) return kExitSuccess;
     if (result.refusal) {
         TellRefusal(*result.refusal);
         return kExitFailure;

@@ -15,7 +15,15 @@ set(QUILTERA_ICO ${pictures}/quiltera.ico)
 set(QUILTERA_NSIS_HEADER ${pictures}/header.bmp)
 set(QUILTERA_NSIS_SIDE ${pictures}/side.bmp)
 
+# The icon's sizes as PNGs too, for the window's own resources: the static Qt draws no SVG.
+set(QUILTERA_ICON_PNGS)
+foreach(size 16 24 32 48 64 256)
+  list(APPEND QUILTERA_ICON_PNGS ${pictures}/icon-${size}.png)
+endforeach()
+set(QUILTERA_WINDOWS_PICTURES ${pictures})
+
 add_custom_command(OUTPUT ${QUILTERA_ICO} ${QUILTERA_NSIS_HEADER} ${QUILTERA_NSIS_SIDE}
+                          ${QUILTERA_ICON_PNGS}
   COMMAND ${CMAKE_COMMAND} -DSVG=${svg} -DOUT=${pictures} -DRSVG_CONVERT=${QUILTERA_RSVG_CONVERT}
           -DICOTOOL=${QUILTERA_ICOTOOL} -DMAGICK=${QUILTERA_MAGICK}
           -P ${CMAKE_CURRENT_LIST_DIR}/windows/draw-pictures.cmake

@@ -47,10 +47,20 @@ bool EditLayerProperties(const std::string& mapDir, LayerEditHost& host, FileAcc
     LayerFile file;
     if (!LoadLayerFile(mapDir, host, files, file)) return false;
     if (!host.EditLayers(file.layers)) return false;
-    WriteNumberedBlock(kHeader, kCountKey, kCountOffset, file.layers, file.lines, file.count);
-    if (!host.ConfirmSave(kSaveQuestion)) return false;
-    files.WriteText(file.path, file.lines);
-    return true;
+    for (;;) {
+        // Again after every round of editing: the lines' places don't change.
+        WriteNumberedBlock(kHeader, kCountKey, kCountOffset, file.layers, file.lines, file.count);
+        switch (host.AskSave(kSaveQuestion)) {
+            case LayerEditHost::SaveAnswer::Yes:
+                files.WriteText(file.path, file.lines);
+                return true;
+            case LayerEditHost::SaveAnswer::No:
+                return false;
+            case LayerEditHost::SaveAnswer::Cancel:
+                if (!host.ResumeEditing(file.layers)) return false;
+                break;
+        }
+    }
 }
 
 }  // namespace quiltera

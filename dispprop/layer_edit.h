@@ -31,6 +31,17 @@ public:
     virtual bool EditLayers(StringList& layers) = 0;
     // "Save changes?": true only for Yes.
     virtual bool ConfirmSave(std::string_view question) = 0;
+
+    // The answers to "Save changes?" where the editor can be gone back to: Cancel keeps every
+    // edit and edits on (ResumeEditing) before the question comes again.
+    enum class SaveAnswer { Yes, No, Cancel };
+    // By default ConfirmSave's two answers.
+    virtual SaveAnswer AskSave(std::string_view question) {
+        return ConfirmSave(question) ? SaveAnswer::Yes : SaveAnswer::No;
+    }
+    // After Cancel: edits the list on from where the editor left it, every edit as it was.
+    // False abandons the edit as EditLayers's false does. By default EditLayers again.
+    virtual bool ResumeEditing(StringList& layers) { return EditLayers(layers); }
 };
 
 // The map's export.cfg in memory with its layer list.
@@ -52,9 +63,10 @@ bool LoadLayerFile(const std::string& mapDir, LayerEditHost& host, FileAccess& f
                    LayerFile& file);
 
 // The whole edit: LoadLayerFile, host.EditLayers, the layer list written back over the lines it
-// came from (a block line without "=" keeps its place), host.ConfirmSave, and on Yes the file
-// saved whole with CR LF line ends. Nothing is written otherwise. True when the file was saved.
-// Throws quiltera::Error as LoadLayerFile does, and when the file can't be written.
+// came from (a block line without "=" keeps its place), host.AskSave (on Cancel
+// host.ResumeEditing, the list written back again and the question asked again), and on Yes the
+// file saved whole with CR LF line ends. Nothing is written otherwise. True when the file was
+// saved. Throws quiltera::Error as LoadLayerFile does, and when the file can't be written.
 bool EditLayerProperties(const std::string& mapDir, LayerEditHost& host, FileAccess& files);
 
 }  // namespace quiltera

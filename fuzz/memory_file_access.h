@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -26,6 +27,10 @@ public:
     void RemoveFile(const std::filesystem::path& file) override;
     CopyResult CopyOver(const std::filesystem::path& from,
                         const std::filesystem::path& to) override;
+    // Every file in memory can be written.
+    std::optional<std::string> WhyNotWritable(const std::filesystem::path&) override {
+        return std::nullopt;
+    }
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
     int ReadLayerId(const std::filesystem::path& file) override;
     // Every layer file in memory can be updated.

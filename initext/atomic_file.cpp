@@ -273,6 +273,24 @@ bool IsReadOnlyFile(const fs::path& file) {
     return false;
 }
 
+std::optional<std::string> WhyNotReplaceable(const fs::path& file) {
+    fs::path target;
+    try {
+        target = FollowLinks(file);
+    } catch (const FileError& error) {
+        return error.reason();
+    }
+    std::error_code ec;
+    if (fs::is_directory(target, ec))
+        return std::make_error_code(std::errc::is_a_directory).message();
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    if (!fs::is_directory(folder, ec))
+        return std::make_error_code(std::errc::no_such_file_or_directory).message();
+    if (IsReadOnlyFile(target)) return "the file is read-only";
+    return std::nullopt;
+}
+
 void WriteFileAtomic(const fs::path& file, std::string_view bytes) {
     const fs::path target = FollowLinks(file);
     std::error_code ec;

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,5 +60,10 @@ void RemoveLeftoverTempFiles(const std::filesystem::path& file);
 // True when `file` (links followed) exists and is read-only in the sense of step 2; false when
 // it is absent or can't be examined.
 bool IsReadOnlyFile(const std::filesystem::path& file);
+
+// Why WriteFileAtomic would refuse `file` before writing a byte (a directory, a read-only file,
+// a folder that isn't there), in the words of its message after `<file>": `; nullopt when
+// nothing that can be seen now stands in the way. Changes nothing.
+std::optional<std::string> WhyNotReplaceable(const std::filesystem::path& file);
 
 }  // namespace quiltera

@@ -126,13 +126,9 @@ bool FileHandle::WriteAt(long offset, const void* data, std::size_t size) const 
 
 int FileHandle::Sync() const { return ::fsync(fd_); }
 
-#ifdef __linux__
-int FileHandle::StartWriteback(long offset, std::size_t size) const {
-    return ::sync_file_range(fd_, offset, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
-}
-#else
+// POSIX leaves it all to the later sync of the file system: one sync of thousands of small
+// writes measured faster than starting each one's writeback on its own (sync_file_range).
 int FileHandle::StartWriteback(long, std::size_t) const { return 0; }
-#endif
 
 int FileHandle::Close() { return fd_ < 0 ? 0 : ::close(std::exchange(fd_, -1)); }
 #endif

@@ -52,10 +52,9 @@ public:
     bool WriteAt(long offset, const void* data, std::size_t size) const;
     // Flushes the file's bytes to the disk (fsync / _commit); 0 when done.
     int Sync() const;
-    // Starts writing `size` bytes at `offset` to the disk without waiting for them (Linux:
-    // sync_file_range), so that a later sync of the whole file system finds less to do; where
-    // the platform has no such call, the file's bytes are flushed now (Windows: _commit), or
-    // nothing is done and that later sync does it all. 0 when done.
+    // Readies `size` bytes written at `offset` for a later sync of the whole file system: where
+    // the platform has no such sync, the file's bytes are flushed now (Windows: _commit); on
+    // POSIX that later sync does it all, and nothing is done here. 0 when done.
     int StartWriteback(long offset, std::size_t size) const;
     // Closes the file now, so that its failure can be seen; 0 when done. The handle is invalid
     // afterwards either way.

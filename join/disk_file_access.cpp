@@ -184,6 +184,10 @@ CopyResult DiskFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
     }
 }
 
+std::optional<std::string> DiskFileAccess::WhyNotWritable(const fs::path& file) {
+    return WhyNotReplaceable(file);
+}
+
 std::vector<fs::path> DiskFileAccess::ListLayerFiles(const fs::path& dir) {
     ForgetLayerFolder();
     auto found = ListFiles(dir, [](const auto& name) {

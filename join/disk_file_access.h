@@ -7,14 +7,15 @@
 // each listing, lets it go, so that a later run never meets a folder that has been replaced.
 // The batches of layer files run on a few threads, each with a folder of its own.
 //
-// A layer identifier written has its writeback started at once (file_handle.h,
-// StartWriteback), on the thread that wrote it; SyncFileSystems then waits for it all with one
-// sync of each file system (Linux: syncfs). On Windows each layer file is flushed as it is
-// written, and SyncFileSystems has nothing left to do.
+// A layer identifier written is made durable by SyncFileSystems, one sync of each file system
+// (Linux: syncfs) for all of a run's thousands. On Windows, which has no such sync, each layer
+// file is flushed as it is written (file_handle.h, StartWriteback), on the thread that wrote it,
+// and SyncFileSystems has nothing left to do.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,7 @@ public:
     void RemoveFile(const std::filesystem::path& file) override;
     CopyResult CopyOver(const std::filesystem::path& from,
                         const std::filesystem::path& to) override;
+    std::optional<std::string> WhyNotWritable(const std::filesystem::path& file) override;
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
     int ReadLayerId(const std::filesystem::path& file) override;
     LayerState ReadLayerState(const std::filesystem::path& file) override;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -72,6 +73,11 @@ public:
     // then), with the reason.
     virtual CopyResult CopyOver(const std::filesystem::path& from,
                                 const std::filesystem::path& to) = 0;
+    // Why a whole-file write of `file` (WriteText, WriteBytes, CopyOver's target) would be
+    // refused before a byte is written (a read-only file, a directory), in the words of that
+    // write's reason; nullopt when nothing seen now stands in the way. Changes nothing: a run
+    // asks it of every target before its first write.
+    virtual std::optional<std::string> WhyNotWritable(const std::filesystem::path& file) = 0;
     // The layer files of a directory: regular files (or links to one) whose name ends in ".lay",
     // any letter case, hidden ones included, in sorted order. Empty when the directory can't be
     // listed.

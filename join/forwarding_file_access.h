@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ public:
     CopyResult CopyOver(const std::filesystem::path& from,
                         const std::filesystem::path& to) override {
         return inner_.CopyOver(from, to);
+    }
+    std::optional<std::string> WhyNotWritable(const std::filesystem::path& file) override {
+        return inner_.WhyNotWritable(file);
     }
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override {
         return inner_.ListLayerFiles(dir);

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "initext/message_text.h"
+#include "initext/path_utf8.h"
 #include "join/config_merge.h"
 #include "join/join_start.h"
 #include "join/lay_color.h"
 #include "join/layer_ids.h"
 #include "join/map_files.h"
+#include "join/write_checks.h"
 
 namespace quiltera {
 namespace {
@@ -52,50 +54,86 @@ private:
     std::vector<int> baseLines_;
 };
 
-// One map's layer files renumbered from `base`, kept clear of the earlier maps' identifiers.
-bool RebaseMap(const std::string& dir, int base, LayerIdSet& taken, JoinHost& host,
-               FileAccess& files) {
-    const RebaseResult result = RebaseLayerIds(files, MapDirPath(dir), base, &taken);
-    if (result.status == RebaseStatus::Done) return true;
-    return Fail(host, RebaseFailureText(result, dir));
+// Everything a join writes, made and checked before its first write.
+struct JoinWrites {
+    std::vector<PreparedRebase> rebases;  // map 0 first
+    StringList exportCfg;                 // the merged configuration
+};
+
+// Map k's layer files planned from `base`, kept clear of the earlier maps' identifiers.
+bool PlanRebase(const std::string& dir, int base, LayerIdSet& taken, JoinHost& host,
+                FileAccess& files, JoinWrites& writes) {
+    PreparedRebase prepared = PrepareRebase(files, MapDirPath(dir), base, &taken);
+    if (prepared.result.status != RebaseStatus::Done)
+        return Fail(host, RebaseFailureText(prepared.result, dir));
+    writes.rebases.push_back(std::move(prepared));
+    return true;
 }
 
-// The configuration merge: every map's export.cfg into the main one, the layer files of every
-// map renumbered on the way (map 0's from 1000, before anything is merged).
-bool MergeConfigurations(const std::string& mainDir, const StringList& maps, JoinHost& host,
-                         FileAccess& files) {
+// A failed merge of `shape`, with the file it concerns: map k's when its own section can't be
+// merged, else the first map's, whose section the merged configuration holds.
+bool FailMerge(JoinHost& host, const std::string& text, const SectionShape& shape,
+               const StringList& source, const std::filesystem::path& sourceFile,
+               const std::filesystem::path& baseFile) {
+    StringList probe = source;
+    const bool sourceSound = MergeNumberedSection(shape, probe, source).has_value();
+    return Fail(host, text + ": " + PathUtf8(sourceSound ? baseFile : sourceFile));
+}
+
+// The configuration merge: every map's export.cfg merged in memory, the renumbering of every
+// map's layer files planned on the way (map 0's from 1000, before anything is merged).
+bool PlanConfigurations(const StringList& maps, JoinHost& host, FileAccess& files,
+                        JoinWrites& writes) {
     for (const auto& dir : maps.Lines()) {
         if (!files.FileExists(MapFilePath(dir, "export.cfg")))
             return Fail(host, "export.cfg doesn't exist for map " + dir);
     }
     LayerIdSet taken;
     const std::string first(maps.Get(0));
-    if (!RebaseMap(first, kFirstLayerId, taken, host, files)) return false;
+    if (!PlanRebase(first, kFirstLayerId, taken, host, files, writes)) return false;
+    host.MapDone(1, maps.Count());
     const auto baseFile = MapFilePath(first, "export.cfg");
-    StringList merged = files.ReadText(baseFile);
+    StringList& merged = writes.exportCfg;
+    merged = files.ReadText(baseFile);
     const CountPlaces places(baseFile, merged);
-    {
-        // The name tables end here, before the large text of the write is made.
-        SectionNames layerNames, groupNames, poiNames;
-        for (int k = 1; k < maps.Count(); ++k) {
-            const std::string dir(maps.Get(k));
-            const auto sourceFile = MapFilePath(dir, "export.cfg");
-            const StringList source = files.ReadText(sourceFile);
-            const auto layers =
-                places.Merge(kLayersSection, merged, source, sourceFile, layerNames);
-            if (!layers) return Fail(host, "error combining layers");
-            const int layerOffset = layers->targetCount;
-            if (!RebaseMap(dir, kFirstLayerId + layerOffset, taken, host, files)) return false;
-            if (!places.Merge(kGroupsSection, merged, source, sourceFile, groupNames))
-                return Fail(host, "error combining groups");
-            if (!places.Merge(kPoiSection, merged, source, sourceFile, poiNames))
-                return Fail(host, "error combining poi");
-            MergeColourSection(merged, source, layerOffset);
-            CarryIconFileSection(merged, source);
-        }
+    // The name tables end with this function, before the large text of the write is made.
+    SectionNames layerNames, groupNames, poiNames;
+    for (int k = 1; k < maps.Count(); ++k) {
+        const std::string dir(maps.Get(k));
+        const auto sourceFile = MapFilePath(dir, "export.cfg");
+        const StringList source = files.ReadText(sourceFile);
+        const auto fail = [&](const char* text, const SectionShape& shape) {
+            return FailMerge(host, text, shape, source, sourceFile, baseFile);
+        };
+        const auto layers = places.Merge(kLayersSection, merged, source, sourceFile, layerNames);
+        if (!layers) return fail("error combining layers", kLayersSection);
+        const int layerOffset = layers->targetCount;
+        if (!PlanRebase(dir, kFirstLayerId + layerOffset, taken, host, files, writes)) return false;
+        if (!places.Merge(kGroupsSection, merged, source, sourceFile, groupNames))
+            return fail("error combining groups", kGroupsSection);
+        if (!places.Merge(kPoiSection, merged, source, sourceFile, poiNames))
+            return fail("error combining poi", kPoiSection);
+        MergeColourSection(merged, source, layerOffset);
+        CarryIconFileSection(merged, source);
+        host.MapDone(k + 1, maps.Count());
     }
-    host.ShowExportCfg(merged);
-    files.WriteText(MapFilePath(mainDir, "export.cfg"), merged);
+    return true;
+}
+
+// The copies of the main map.ini over each map's basemap.ini, first to last.
+bool CopyBasemaps(const std::filesystem::path& mainIni, const StringList& maps, JoinHost& host,
+                  FileAccess& files, bool onlyCheck) {
+    for (const auto& dir : maps.Lines()) {
+        const auto target = MapFilePath(dir, "basemap.ini");
+        const std::string text = "error copying basemap.ini name for map " + dir;
+        if (onlyCheck) {
+            if (auto reason = files.WhyNotWritable(target))
+                return Fail(host, CopyFailureText(text, CopyFailed(*reason)));
+            continue;
+        }
+        const CopyResult copy = files.CopyOver(mainIni, target);
+        if (!copy) return Fail(host, CopyFailureText(text, copy));
+    }
     return true;
 }
 
@@ -114,16 +152,22 @@ bool JoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinHos
         references.push_back(std::move(*reference));
     }
     ini->lines.InsertLines(ini->referencesAt, references);
-    host.ShowMapIni(ini->lines);
+    // Whatever the inputs make certain stops the run here, with nothing written.
     const auto mainIni = MapFilePath(mainDir, "map.ini");
-    files.WriteText(mainIni, ini->lines);
+    const auto mainCfg = MapFilePath(mainDir, "export.cfg");
+    RequireWritable(files, mainIni);
+    if (!CopyBasemaps(mainIni, workingList, host, files, true)) return false;
+    JoinWrites writes;
+    if (!PlanConfigurations(workingList, host, files, writes)) return false;
+    RequireWritable(files, mainCfg);
 
-    for (const auto& dir : workingList.Lines()) {
-        const CopyResult copy = files.CopyOver(mainIni, MapFilePath(dir, "basemap.ini"));
-        const std::string text = "error copying basemap.ini name for map " + dir;
-        if (!copy) return Fail(host, CopyFailureText(text, copy));
-    }
-    return MergeConfigurations(mainDir, workingList, host, files);
+    host.ShowMapIni(ini->lines);
+    files.WriteText(mainIni, ini->lines);
+    if (!CopyBasemaps(mainIni, workingList, host, files, false)) return false;
+    for (auto& rebase : writes.rebases) ApplyRebase(files, rebase);
+    host.ShowExportCfg(writes.exportCfg);
+    files.WriteText(mainCfg, writes.exportCfg);
+    return true;
 }
 
 }  // namespace quiltera

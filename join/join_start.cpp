@@ -3,6 +3,14 @@
 #include "join/map_files.h"
 
 namespace quiltera {
+namespace {
+
+// The text, then ": " and the directory it concerns when there is one.
+std::string WithPath(const std::string& text, const std::string& dir) {
+    return dir.empty() ? text : text + ": " + dir;
+}
+
+}  // namespace
 
 std::optional<MainMapIni> StartJoinRun(std::string_view failPrefix, const std::string& mainDir,
                                        StringList& workingList, JoinHost& host, FileAccess& files,
@@ -14,8 +22,9 @@ std::optional<MainMapIni> StartJoinRun(std::string_view failPrefix, const std::s
     const auto mainIni = MapFilePath(mainDir, "map.ini");
     // An empty text names no directory, not the working one.
     if (mainDir.empty() || !files.FileExists(mainIni))
-        return fail("map.ini doesn't exist in mmo map directory");
-    DropMapsWithoutIni(workingList, files);
+        return fail(WithPath("map.ini doesn't exist in mmo map directory", mainDir));
+    const std::vector<std::string> leftOut = DropMapsWithoutIni(workingList, files);
+    if (!leftOut.empty()) host.LeftOut(leftOut);
     host.SaveAndReloadSettings();
     if (workingList.Count() < 2) return fail("less than 2 valid maps selected");
     if (repeated == RepeatedMaps::Refuse) {

@@ -23,8 +23,9 @@ enum class RepeatedMaps {
     Allow,   // the unjoin: doing a map twice gives what doing it once does
 };
 
-// Checks the main map.ini (an empty mainDir names none), drops the maps without map.ini from
-// workingList, runs the settings round trip, needs two maps left and, with
+// Checks the main map.ini (an empty mainDir names none; "map.ini doesn't exist in mmo map
+// directory: " + mainDir), drops the maps without map.ini from workingList (telling
+// host.LeftOut which), runs the settings round trip, needs two maps left and, with
 // RepeatedMaps::Refuse, no directory twice ("duplicate entry for map " + the later entry as
 // listed; FirstRepeatedMap), then loads the main map.ini and clears its references
 // (ClearMapReferences). An expected failure is shown as failPrefix ("JOIN FAIL: ",

@@ -17,7 +17,14 @@ struct Layer {
     fs::path file;
     LayerState state;
     int newId = 0;
+    std::size_t place = 0;  // in the directory's listing
 };
+
+PreparedRebase Failed(RebaseResult result) {
+    PreparedRebase prepared;
+    prepared.result = std::move(result);
+    return prepared;
+}
 
 bool EndsInSeparator(const std::string& text) {
     if (text.empty()) return false;
@@ -41,14 +48,14 @@ std::optional<fs::path> FirstUnwritable(const std::vector<Layer>& layers) {
 
 }  // namespace
 
-RebaseResult RebaseLayerIds(FileAccess& files, const fs::path& dir, int base, LayerIdSet* taken) {
+PreparedRebase PrepareRebase(FileAccess& files, const fs::path& dir, int base, LayerIdSet* taken) {
     // One read per file: the ids of the first pass are the ones the second pass moves.
     std::vector<fs::path> listed = files.ListLayerFiles(dir);
     const std::vector<LayerState> states = files.ReadLayerStates(listed);
     std::vector<Layer> layers;
     layers.reserve(listed.size());
     for (std::size_t i = 0; i < listed.size(); ++i) {
-        if (states[i].id >= 0) layers.push_back({std::move(listed[i]), states[i]});
+        if (states[i].id >= 0) layers.push_back({std::move(listed[i]), states[i], 0, i});
     }
     if (layers.empty()) return {};
 
@@ -58,29 +65,52 @@ RebaseResult RebaseLayerIds(FileAccess& files, const fs::path& dir, int base, La
     const int smallest = lowest->state.id;
     const std::int64_t largestNew = std::int64_t{base} + (highest->state.id - smallest);
     // A wrapped 16-bit id would give two layers one identifier.
-    if (base < 0 || largestNew > 65535) return {RebaseStatus::OutOfRange, {}};
+    if (base < 0 || largestNew > 65535) return Failed({RebaseStatus::OutOfRange, {}});
 
     for (auto& layer : layers) layer.newId = base + (layer.state.id - smallest);
     if (taken && std::any_of(layers.begin(), layers.end(),
                              [&](const Layer& layer) { return taken->Contains(layer.newId); }))
-        return {RebaseStatus::Clash, {}};
+        return Failed({RebaseStatus::Clash, {}});
     // Half a directory renumbered can't be told from a whole one: all files or none.
-    if (auto file = FirstUnwritable(layers)) return {RebaseStatus::CantWrite, std::move(*file)};
+    if (auto file = FirstUnwritable(layers))
+        return Failed({RebaseStatus::CantWrite, std::move(*file)});
 
-    std::vector<LayerIdWrite> writes;
-    writes.reserve(layers.size());
-    for (auto& layer : layers) {
-        if (layer.newId != layer.state.id) writes.push_back({std::move(layer.file), layer.newId});
+    if (taken) {
+        for (const auto& layer : layers) taken->Add(layer.newId);
     }
+    PreparedRebase prepared;
+    prepared.dir = dir;
+    prepared.listed = listed.size();
+    prepared.writes.reserve(layers.size());
+    for (const auto& layer : layers) {
+        if (layer.newId != layer.state.id)
+            prepared.writes.emplace_back(static_cast<std::uint32_t>(layer.place), layer.newId);
+    }
+    return prepared;
+}
+
+void ApplyRebase(FileAccess& files, PreparedRebase& prepared) {
+    if (prepared.writes.empty()) return;
+    std::vector<fs::path> listed = files.ListLayerFiles(prepared.dir);
+    if (listed.size() != prepared.listed) {
+        throw Error("The layer files of \"" + PathUtf8(prepared.dir) +
+                    "\" changed during the run; nothing more was written there");
+    }
+    std::vector<LayerIdWrite> writes;
+    writes.reserve(prepared.writes.size());
+    for (const auto& [place, id] : prepared.writes)
+        writes.push_back({std::move(listed[place]), id});
     const std::size_t failed = files.WriteLayerIds(writes);
     if (failed < writes.size()) {
         throw Error("Cannot write the layer identifier of \"" + PathUtf8(writes[failed].file) +
                     "\"");
     }
-    if (taken) {
-        for (const auto& layer : layers) taken->Add(layer.newId);
-    }
-    return {};
+}
+
+RebaseResult RebaseLayerIds(FileAccess& files, const fs::path& dir, int base, LayerIdSet* taken) {
+    PreparedRebase prepared = PrepareRebase(files, dir, base, taken);
+    if (prepared.result.status == RebaseStatus::Done) ApplyRebase(files, prepared);
+    return prepared.result;
 }
 
 std::string RebaseFailureText(const RebaseResult& result, const std::string& dirText) {

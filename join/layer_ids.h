@@ -2,8 +2,11 @@
 #pragma once
 
 #include <bitset>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "join/file_access.h"
 
@@ -47,6 +50,27 @@ struct RebaseResult {
 // after the checks passed throws quiltera::Error.
 RebaseResult RebaseLayerIds(FileAccess& files, const std::filesystem::path& dir, int base,
                             LayerIdSet* taken = nullptr);
+
+// A renumbering checked and not yet written, so that a run can check every map before its
+// first write. It keeps no path: a run holds the renumberings of all its maps at once, and a
+// path of each of their thousands of files would cost it more memory than the rest of the run.
+struct PreparedRebase {
+    RebaseResult result;  // Done: `writes` may be applied
+    std::filesystem::path dir;
+    std::size_t listed = 0;  // the files the directory listed
+    // The files whose id changes, in the listed order: the place in the listing, the new id.
+    std::vector<std::pair<std::uint32_t, int>> writes;
+};
+
+// RebaseLayerIds up to its first write: the reads and the checks, the directory's ids added to
+// `taken` when they pass. Writes nothing.
+PreparedRebase PrepareRebase(FileAccess& files, const std::filesystem::path& dir, int base,
+                             LayerIdSet* taken = nullptr);
+
+// The writes of a prepared rebase that passed its checks, to the files the directory lists now
+// (the run's locks keep the listing as it was). Throws quiltera::Error when one fails, or when
+// the directory lists another number of files than it did.
+void ApplyRebase(FileAccess& files, PreparedRebase& prepared);
 
 // The text of a failed rebase of the directory `dirText` (as listed), after the operation's
 // "JOIN FAIL: " / "SPLIT FAIL: " / "REBASE FAIL: ":

@@ -73,13 +73,16 @@ std::string CopyFailureText(const std::string& text, const CopyResult& copy) {
     return copy.reason.empty() ? text : text + ": " + copy.reason;
 }
 
-void DropMapsWithoutIni(StringList& list, FileAccess& files) {
+std::vector<std::string> DropMapsWithoutIni(StringList& list, FileAccess& files) {
     StringList kept;
+    std::vector<std::string> dropped;
     for (const std::string& dir : list.Lines()) {
         // An empty text names no directory, not the working one.
         if (!dir.empty() && files.FileExists(MapFilePath(dir, "map.ini"))) kept.Add(dir);
+        else dropped.push_back(dir);
     }
     list = std::move(kept);
+    return dropped;
 }
 
 StringList JoinWorkingList(const std::string& mainDir, const std::vector<std::string>& sources) {

@@ -44,8 +44,8 @@ int ClearMapReferences(StringList& mapIni);
 std::string CopyFailureText(const std::string& text, const CopyResult& copy);
 
 // Deletes every entry whose directory holds no map.ini (an empty text names no directory);
-// the others keep their order.
-void DropMapsWithoutIni(StringList& list, FileAccess& files);
+// the others keep their order. Returns the deleted entries, in list order.
+std::vector<std::string> DropMapsWithoutIni(StringList& list, FileAccess& files);
 
 // The join's working list: the sources in order, duplicates kept, without those equal to
 // mainDir with letter case ignored (compared as Windows-1252 when both texts have that form,

@@ -16,4 +16,8 @@ BusyCursor::BusyCursor(QWidget* window) {
 
 BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
 
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+
+WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
+
 }  // namespace quiltera

@@ -18,4 +18,14 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
+// The wait cursor alone, for work of a second or two that the window's own thread does while
+// it shows what it had (a preview being made, a large file's changes).
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 }  // namespace quiltera

@@ -1,8 +1,13 @@
 // The real modal boxes on QMessageBox and QFileDialog.
 #include "platform/dialogs.h"
 
+#include <memory>
+
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+
+#include "platform/app_icon.h"
 
 #include "platform/directory_chooser.h"
 #include "platform/error_display.h"
@@ -13,8 +18,10 @@ namespace {
 
 const QString kTitle = QStringLiteral("Quiltera");
 
-bool AskYesNo(QWidget* parent, const QString& title, const QString& text) {
+bool AskYesNo(QWidget* parent, const QString& title, const QString& text,
+              const QString& note = {}) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setInformativeText(note);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
@@ -45,8 +52,23 @@ public:
 
 class QtDialogs : public Dialogs {
 public:
-    bool Confirm(QWidget* parent, const QString& text) override {
-        return AskYesNo(parent, QStringLiteral("Confirm"), text);
+    bool Confirm(QWidget* parent, const QString& text, const QString& note) override {
+        return AskYesNo(parent, QStringLiteral("Confirm"), text, note);
+    }
+
+    Reply ConfirmOrCancel(QWidget* parent, const QString& text) override {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+            case QMessageBox::Yes:
+                return Reply::Yes;
+            case QMessageBox::No:
+                return Reply::No;
+            default:
+                return Reply::Cancel;
+        }
     }
 
     void Message(QWidget* parent, const QString& text) override {
@@ -81,6 +103,13 @@ public:
         QMessageBox box(QMessageBox::Critical, kTitle, message, QMessageBox::Ok, parent);
         box.exec();
     }
+
+    void About(QWidget* parent, const QString& title, const QString& text) override {
+        const std::unique_ptr<QMessageBox> box = MakeAboutBox(parent, title, text);
+        box->exec();
+    }
+
+    bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
 QtDialogs& RealDialogs() {
@@ -91,6 +120,17 @@ QtDialogs& RealDialogs() {
 Dialogs* installed = nullptr;
 
 }  // namespace
+
+std::unique_ptr<QMessageBox> MakeAboutBox(QWidget* parent, const QString& title,
+                                          const QString& text) {
+    auto box =
+        std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("AboutBox"));
+    box->setTextFormat(Qt::RichText);
+    box->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    box->setIconPixmap(AppIcon().pixmap(64, 64));
+    return box;
+}
 
 Dialogs& AppDialogs() { return installed ? *installed : RealDialogs(); }
 

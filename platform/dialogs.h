@@ -3,9 +3,13 @@
 // so that no test blocks on a modal box.
 #pragma once
 
+#include <memory>
+
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
+class QMessageBox;
 class QWidget;
 
 namespace quiltera {
@@ -13,8 +17,15 @@ namespace quiltera {
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // A confirmation box (question icon, Yes and No). True only for Yes.
-    virtual bool Confirm(QWidget* parent, const QString& text) = 0;
+    // A confirmation box (question icon, Yes and No), `note` (none when empty) under its text.
+    // True only for Yes.
+    virtual bool Confirm(QWidget* parent, const QString& text, const QString& note = {}) = 0;
+    // A confirmation box with a way back: Yes, No and Cancel, which Escape (and closing the box)
+    // presses. By default Confirm's two answers.
+    enum class Reply { Yes, No, Cancel };
+    virtual Reply ConfirmOrCancel(QWidget* parent, const QString& text) {
+        return Confirm(parent, text) ? Reply::Yes : Reply::No;
+    }
     // A message box with the text and an OK button.
     virtual void Message(QWidget* parent, const QString& text) = 0;
     // A failed run's message box: the text with the warning icon, `note` (what the run left and
@@ -31,7 +42,16 @@ public:
     virtual bool ChooseDirectory(QWidget* parent, QString& path) = 0;
     // The standard error display: an error box with the message; the window stays open.
     virtual void ShowError(QWidget* parent, const QString& message) = 0;
+    // The About box: `title` and the rich `text` beside the program's icon, and OK.
+    virtual void About(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Opens `url` (a local file, a man: page) with the desktop's program for it; false when
+    // there is none.
+    virtual bool OpenUrl(const QUrl& url) = 0;
 };
+
+// The real About box, not yet shown: for the screenshots, which can't wait on exec().
+std::unique_ptr<QMessageBox> MakeAboutBox(QWidget* parent, const QString& title,
+                                          const QString& text);
 
 // The dialogs in use: the real ones unless a test has installed its own.
 Dialogs& AppDialogs();

@@ -34,8 +34,15 @@ bool RestoreFirst(QWidget* parent, Dialogs& dialogs, FileAccess& disk, const Bac
 
 bool RunFromWindow(QWidget* parent, Dialogs& dialogs, FileAccess& disk,
                    const std::string& operation, const std::string& mainDir, const RunPlan& plan,
-                   const std::function<bool(BackupRun&)>& run, const std::filesystem::path& root) {
-    GuardedRun result = GuardAndRunInBackupSet(disk, operation, mainDir, plan, false, run, root);
+                   const std::function<bool(BackupRun&)>& run, const std::filesystem::path& root,
+                   const RunExecutor& execute) {
+    const auto guarded = [&] {
+        const auto whole = [&] {
+            return GuardAndRunInBackupSet(disk, operation, mainDir, plan, false, run, root);
+        };
+        return execute ? execute(whole) : whole();
+    };
+    GuardedRun result = guarded();
     if (!result.refusal) return result.ok;
     const QString refusal = FromMessageText(DescribeRefusal(*result.refusal));
     if (result.refusal->kind == RunRefusal::Kind::Busy) {
@@ -57,7 +64,7 @@ bool RunFromWindow(QWidget* parent, Dialogs& dialogs, FileAccess& disk,
     if (!dialogs.Confirm(parent, refusal + QStringLiteral(" Put that run's files back first?")))
         return false;
     if (!RestoreFirst(parent, dialogs, disk, result.refusal->set, root)) return false;
-    result = GuardAndRunInBackupSet(disk, operation, mainDir, plan, false, run, root);
+    result = guarded();
     if (result.refusal) {
         dialogs.Message(parent, FromMessageText(DescribeRefusal(*result.refusal)));
         return false;

@@ -49,8 +49,10 @@ public:
 
     // The files the run will write (RunPlan): their old states go into the set at the first
     // write, before it. Text files that aren't regular files are left out (their write fails
-    // on its own); `layerIds` is called then.
-    void SetPlan(std::vector<std::filesystem::path> texts, LayerIdsReader layerIds);
+    // on its own); `layerIds` is called then. `folders` are the map folders they lie in, which
+    // the set records as all it may touch (a file the run writes elsewhere adds its own).
+    void SetPlan(std::vector<std::filesystem::path> texts, LayerIdsReader layerIds,
+                 const std::vector<std::filesystem::path>& folders);
     // A restore's set: the set it puts back (BackupSet::restores).
     void SetRestores(std::string setName) { set_.restores = std::move(setName); }
 
@@ -79,13 +81,13 @@ public:
 
     // Ends the set: unless an error ended the run, every map file the run wrote is read back
     // and compared with what it meant to write (a difference throws quiltera::Error naming the
-    // file and leaves the set unfinished); every map file the run wrote is made durable, the journal notes that the
-    // run ended, the manifest gets every file written and the summary the outcome, the journal
-    // goes, and only the newest kKeptBackupSets sets stay (PruneBackupSets; never this set nor
-    // the one it restores). A set whose run wrote nothing goes. Throws quiltera::Error when the
-    // set can't be closed: the message says the maps are as the run left them, names the set
-    // and says how to close it (or, when not even the run's end could be noted, how to undo or
-    // remove it).
+    // file and leaves the set unfinished); every map file the run wrote is made durable, the
+    // journal notes that the run ended, the manifest gets every file written and the summary the
+    // outcome, the journal goes, and only the newest kKeptBackupSets sets stay (PruneBackupSets;
+    // never this set nor the one it restores). A set whose run wrote nothing goes. Throws
+    // quiltera::Error when the set can't be closed: the message says the maps are as the run left
+    // them, names the set and says how to close it (or, when not even the run's end could be noted,
+    // how to undo or remove it).
     void Finish(RunOutcome::Kind outcome);
 
     // The set folder, empty until the first write.
@@ -100,6 +102,8 @@ private:
 
     void Start(const std::filesystem::path& firstFile);
     void StorePlan();
+    // Records `file`'s folder among the set's map folders, when it isn't yet.
+    void NoteFolderOf(const std::filesystem::path& file);
     // Makes every record so far durable: the journal's new lines, the set folder's new names
     // and, for a new set, the folders above it.
     void MakeDurable();
@@ -140,7 +144,7 @@ private:
     bool folderUnsynced_ = false;  // a name made in the set folder may not be durable yet
     bool newSet_ = false;          // the set folder's own name may not be durable yet
     std::unordered_map<PathKey, std::size_t> index_;  // FileIdentity -> index into set_.entries
-    std::unordered_set<PathKey> notWritten_;           // FileIdentity: the last write failed
+    std::unordered_set<PathKey> notWritten_;          // FileIdentity: the last write failed
     // The plan's readable layer files, numbered as entries from layersFrom_ on: set_.entries
     // holds the other files, those from index layersFrom_ on numbered after the layer files.
     const PlannedLayers* planned_ = nullptr;

@@ -14,25 +14,6 @@ namespace quiltera {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Why `file` can't be replaced by a new whole file, in the words WriteFileAtomic gives, or
-// nullopt when nothing foreseeable stands in the way.
-std::optional<std::string> WhyNotReplaceable(const fs::path& file) {
-    std::error_code ec;
-    // The texts the disk gives for the same cause, so that a preview's message is the run's.
-    if (fs::is_directory(file, ec))
-        return std::make_error_code(std::errc::is_a_directory).message();
-    fs::path folder = file.parent_path();
-    if (folder.empty()) folder = ".";
-    if (!fs::is_directory(folder, ec))
-        return std::make_error_code(std::errc::no_such_file_or_directory).message();
-    if (IsReadOnlyFile(file)) return "the file is read-only";
-    return std::nullopt;
-}
-
-}  // namespace
-
 RecordingFileAccess::RecordingFileAccess(FileAccess& disk) : ForwardingFileAccess(disk) {}
 
 TextFileChange* RecordingFileAccess::WrittenText(const fs::path& file) {

@@ -175,6 +175,7 @@ RestoreResult RestoreBackupSet(const BackupSet& given, bool force, FileAccess& d
     }
     result.written = run.ChangedFiles();
     run.Finish(RunOutcome::Kind::Success);
+    result.ownSet = run.Name();
     // Every file was back already when the restore wrote nothing. Earlier restores of the set
     // that were stopped are done with too.
     const std::string by = run.Name().empty() ? "-" : run.Name();

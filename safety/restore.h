@@ -46,6 +46,7 @@ struct RestoreResult {
     std::vector<std::filesystem::path> changedSince;  // as FilesChangedSince found them
     bool restored = false;                            // false: refused, nothing was written
     std::size_t written = 0;  // files the restore wrote; 0: every one was back already
+    std::string ownSet;       // restored: the restore's own backup set, empty if it wrote nothing
 };
 
 // The whole restore: takes the locks and looks for other unfinished sets on its files

@@ -25,8 +25,8 @@ using Digest = std::array<unsigned char, kDigestBytes>;
 class Sha256Provider {
 public:
     Sha256Provider() {
-        if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&handle_, BCRYPT_SHA256_ALGORITHM,
-                                                        nullptr, 0)))
+        if (!BCRYPT_SUCCESS(
+                BCryptOpenAlgorithmProvider(&handle_, BCRYPT_SHA256_ALGORITHM, nullptr, 0)))
             handle_ = nullptr;
     }
     ~Sha256Provider() {
@@ -46,12 +46,12 @@ Digest Compute(std::string_view bytes) {
     // BCryptHash takes a ULONG length; no map file comes near 4 GiB.
     if (bytes.size() > 0xFFFFFFFFu) throw Error("SHA-256: the text is too large");
     Digest digest{};
-    const NTSTATUS status =
-        BCryptHash(provider.Handle(), nullptr, 0,
-                   reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
-                   static_cast<ULONG>(bytes.size()), digest.data(), static_cast<ULONG>(digest.size()));
+    const NTSTATUS status = BCryptHash(
+        provider.Handle(), nullptr, 0, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
+        static_cast<ULONG>(bytes.size()), digest.data(), static_cast<ULONG>(digest.size()));
     if (!BCRYPT_SUCCESS(status))
-        throw Error("SHA-256 failed (CNG status " + std::to_string(static_cast<long>(status)) + ")");
+        throw Error("SHA-256 failed (CNG status " + std::to_string(static_cast<long>(status)) +
+                    ")");
     return digest;
 }
 #else

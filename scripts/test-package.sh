@@ -22,7 +22,7 @@ rm -f "$deb"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-source tests/x_display.sh  # until_ok, start_display
+source tests/x_session.sh  # until_ok, start_display
 fail() { echo "package: $*" >&2; exit 1; }
 
 echo "-- lintian"
@@ -96,7 +96,7 @@ echo "-- the plugins the installed window loads"
 # them. Its settings go to the scratch folder.
 window='' xvfb=''
 trap 'kill $window $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-start_display "$work" 1024x768x24
+start_display 1024x768x24 bare
 env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
   "$root/usr/bin/quiltera" >"$work/window.log" 2>&1 &
 window=$!

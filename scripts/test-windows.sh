@@ -16,7 +16,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 build=$root/build/windows
 
 bash scripts/deps.sh g++-mingw-w64-x86-64-posix wine wine64 googletest qt6-base-dev-tools \
-  librsvg2-bin icoutils nsis xvfb xauth xdotool imagemagick fonts-dejavu-core
+  librsvg2-bin icoutils nsis xvfb xauth xdotool imagemagick fonts-dejavu-core openbox x11-utils
 # The static Qt: from the archive in QUILTERA_QT_WINDOWS_ARCHIVE, else built from source once.
 qt=$(bash scripts/qt-windows.sh | tail -n 1)
 
@@ -77,6 +77,10 @@ echo "-- the window under Wine in a virtual display"
 bash tests/windows/window_under_wine.sh "$build/app/quiltera.exe" "$build/cli/quiltera-cli.exe" \
   "$wine" "$build/window"
 cp "$build/window/main-window.png" "$build/window/layer-window.png" "$build/"
+# The offscreen screenshots the window tests made under Wine: About box, progress dialog, the
+# preview in a dark palette.
+cp "$build/tests/app/about-box.png" "$build/tests/app/progress-dialog.png" \
+  "$build/tests/app_safety/preview_dialog_dark.png" "$build/"
 
 echo "-- the zip and the installer"
 (cd "$build" && cpack -C Release >/dev/null)

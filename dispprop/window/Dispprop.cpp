@@ -1,9 +1,13 @@
 #include "dispprop/window/Dispprop.h"
 
+#include <algorithm>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -116,9 +120,12 @@ void TForm2::BuildControls() {
     auto* below = new QHBoxLayout;
     below->addWidget(Panel1, 1);
     below->addWidget(Panel2, 1);
+    NoteLine = Named(new QLabel, "NoteLine");
+    NoteLine->setAccessibleName(QStringLiteral("Note"));
     auto* window = new QVBoxLayout(this);
     window->addWidget(ListBox1, 1);
     window->addLayout(below);
+    window->addWidget(NoteLine);
     Tighten(below, 0);
     Tighten(window, 4);
 }
@@ -249,6 +256,8 @@ void TForm2::ConnectHandlers() {
     for (QComboBox* box : LevelLists())
         connect(box, &QComboBox::currentIndexChanged, this,
                 [this, box] { Guarded(&TForm2::LevelComboBoxChange, box); });
+    // Leaving a text box settles a text that wasn't taken.
+    for (QWidget* box : TextBoxes()) box->installEventFilter(this);
     // Only a button that becomes selected runs its handler, whether the user or the window
     // selected it; a click on the selected one changes nothing.
     const std::pair<QRadioButton*, void (TForm2::*)(QObject*)> radios[] = {
@@ -262,6 +271,14 @@ void TForm2::ConnectHandlers() {
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // A box's own drop-down, or another window for a while, is no leaving.
+        const bool left = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+        const auto boxes = TextBoxes();
+        const auto box = std::find(boxes.begin(), boxes.end(), watched);
+        if (left && box != boxes.end()) RunGuarded(this, [&] { LeaveTextBox(*box); });
+    }
     if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress) {
         const QModelIndex index =
             ListBox1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
@@ -289,7 +306,15 @@ std::array<QComboBox*, 6> TForm2::LevelLists() const {
     return {ComboBox5, ComboBox6, ComboBox3, ComboBox4, ComboBox7, ComboBox8};
 }
 
+void TForm2::done(int result) {
+    RunGuarded(this, [this] { SettleRefusedTexts(); });
+    QDialog::done(result);
+}
+
 void TForm2::SetLayerLines(const StringList& lines) {
+    // What the last run left in the boxes is no edit of these lines.
+    for (QWidget* box : TextBoxes()) MarkText(box, true, QString());
+    NoteLine->clear();
     ListBox1->clear();
     for (const std::string& line : lines.Lines()) {
         auto* item = new QListWidgetItem;
@@ -339,8 +364,11 @@ std::optional<LayerLine> TForm2::OpenLayer(int i, int& p) {
 }
 
 void TForm2::ShowLayer(int i, int& p) {
+    // The boxes are about to show another line: a text not taken goes back first.
+    SettleRefusedTexts();
     std::optional<LayerLine> record = OpenLayer(i, p);
     if (!record) return;
+    editStart_ = {record->Name1(), record->Name2(), record->Colour(), record->Style()};
     SetCounterText(*Label13, QString::number(p + 1));
     Edit1->setText(FromFileText(record->Name1()));
     Edit2->setText(FromFileText(record->Name2()));
@@ -416,6 +444,61 @@ void TForm2::MarkText(QWidget* box, bool accepted, const QString& what) {
     box->setToolTip(accepted ? QString()
                              : what + QStringLiteral(" is one word without spaces, in letters "
                                                      "of Windows-1252: this text is not taken"));
+}
+
+namespace {
+
+QString BoxText(const QWidget* box) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(box)) return edit->text();
+    return static_cast<const QComboBox*>(box)->currentText();
+}
+
+void SetBoxText(QWidget* box, const QString& text) {
+    if (auto* edit = qobject_cast<QLineEdit*>(box)) edit->setText(text);
+    else SetComboText(static_cast<QComboBox*>(box), text);
+}
+
+}  // namespace
+
+std::optional<std::string> TForm2::TakenText(std::size_t box) const {
+    QWidget* widget = TextBoxes()[box];
+    if (!widget->property("textAccepted").toBool()) return std::nullopt;
+    return ToFileText(BoxText(widget));
+}
+
+void TForm2::LeaveTextBox(QWidget* box) {
+    const auto boxes = TextBoxes();
+    const auto k =
+        static_cast<std::size_t>(std::find(boxes.begin(), boxes.end(), box) - boxes.begin());
+    if (k >= boxes.size()) return;
+    if (auto taken = TakenText(k)) editStart_[k] = std::move(*taken);
+    else SettleRefusedTexts();
+}
+
+void TForm2::SettleRefusedTexts() {
+    if (CurrentLayer < 0 || CurrentLayer >= ListBox1->count()) return;
+    const auto boxes = TextBoxes();
+    const QString names[] = {Label1->text(), Label2->text(), Label3->text(), Label4->text()};
+    QStringList notes;
+    std::vector<std::pair<QWidget*, QString>> tips;
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        const QVariant accepted = boxes[k]->property("textAccepted");
+        if (!accepted.isValid() || accepted.toBool()) continue;
+        const QString typed = BoxText(boxes[k]), back = FromFileText(editStart_[k]);
+        const QString what =
+            QStringLiteral("\"%1\" was not taken; back to \"%2\"").arg(typed, back);
+        notes << names[k] + QStringLiteral(": ") + what;
+        tips.emplace_back(boxes[k], boxes[k]->toolTip().section(QStringLiteral(": this"), 0, 0) +
+                                        QStringLiteral(": ") + what);
+        Updating = true;
+        SetBoxText(boxes[k], back);
+        Updating = false;
+    }
+    if (notes.isEmpty()) return;
+    int p = ShownDetailIndex();
+    StoreTexts(CurrentLayer, p);
+    for (const auto& [box, tip] : tips) box->setToolTip(tip);
+    NoteLine->setText(notes.join(QStringLiteral("; ")));
 }
 
 void TForm2::SelectStyleKind(const std::string& style) {

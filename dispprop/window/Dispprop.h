@@ -43,7 +43,10 @@ public:
     // the window stays usable).
     void ShowLayer(int i, int& p);
     // Writes the texts of Edit1, Edit2, ComboBox1 and ComboBox2 into layer i; a text that isn't
-    // one Windows-1252 word keeps the field's old value and marks its box. A line with a level
+    // one Windows-1252 word keeps the field's old value and marks its box. Such a text is
+    // never kept: leaving its box (for another box, another layer, or closing the window)
+    // puts the box and the field back to the value the field had when its edit began, and
+    // says so in the box's tooltip and in NoteLine. A line with a level
     // field that isn't an integer (in any detail block) is not changed: the error display
     // names the layer and the field.
     void StoreTexts(int i, int& p);
@@ -104,6 +107,11 @@ public:
     QComboBox* ComboBox7;
     QLabel* Label10;
     QComboBox* ComboBox8;
+    // A short line at the foot of the window: what became of a text that wasn't taken.
+    QLabel* NoteLine;
+
+    // Closing the window first puts back every text that wasn't taken.
+    void done(int result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -136,6 +144,18 @@ private:
     void MarkText(QWidget* box, bool accepted, const QString& what);
     std::array<QWidget*, 4> TextBoxes() const;
     void FillStyleList(std::span<const std::string_view> names);
+    // The box (one of TextBoxes()) is left: a refused text goes back (SettleRefusedTexts), an
+    // accepted one is where the next edit of that box begins.
+    void LeaveTextBox(QWidget* box);
+    // Every box whose text wasn't taken goes back to editStart_, and the field of layer
+    // CurrentLayer with it; the box's tooltip and NoteLine say so.
+    void SettleRefusedTexts();
+    // The field's value as the box shows it, or nullopt when the box's text isn't taken.
+    std::optional<std::string> TakenText(std::size_t box) const;
+
+    // The value each box's field had when its edit began (ShowLayer, or the box left with
+    // its text taken), in TextBoxes() order, Windows-1252.
+    std::array<std::string, 4> editStart_;
 
     int pressedSelectedRow_ = -1;
 };

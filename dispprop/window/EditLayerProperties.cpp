@@ -32,12 +32,27 @@ public:
         return true;
     }
 
+    bool ResumeEditing(StringList& layers) override {
+        // The window as it was closed: the layer, the detail setting and every edit.
+        form2_.exec();
+        layers = form2_.LayerLines();
+        return true;
+    }
+
     bool ConfirmSave(std::string_view question) override {
-        const bool yes = dialogs_.Confirm(
+        return AskSave(question) == SaveAnswer::Yes;
+    }
+
+    // Cancel as well as Yes and No: Escape in the window and again in the box mustn't lose
+    // the edits.
+    SaveAnswer AskSave(std::string_view question) override {
+        const Dialogs::Reply reply = dialogs_.ConfirmOrCancel(
             parent_, QString::fromLatin1(question.data(), static_cast<qsizetype>(question.size())));
+        if (reply == Dialogs::Reply::Cancel) return SaveAnswer::Cancel;
+        if (reply == Dialogs::Reply::No) return SaveAnswer::No;
         // The save follows at once and lasts until the edit ends with this host.
-        if (yes) busy_.emplace(parent_);
-        return yes;
+        busy_.emplace(parent_);
+        return SaveAnswer::Yes;
     }
 
 private:
@@ -49,13 +64,23 @@ private:
 
 }  // namespace
 
-void EditMapLayerProperties(QWidget* parent, const QString& mapDir, TForm2& form2, Dialogs& dialogs,
-                            FileAccess& files) {
+std::optional<std::string> EditMapLayerProperties(QWidget* parent, const QString& mapDir,
+                                                  TForm2& form2, Dialogs& dialogs,
+                                                  FileAccess& files) {
     WindowEditHost host(parent, form2, dialogs);
     const std::string dir = mapDir.toStdString();
-    RunFromWindow(
+    form2.setWindowTitle(QStringLiteral("disprop - ") + mapDir);
+    std::string set;
+    const bool saved = RunFromWindow(
         parent, dialogs, files, "layer", dir, PlanLayerEdit(dir),
-        [&](BackupRun& run) { return EditLayerProperties(dir, host, run.Files()); }, BackupRoot());
+        [&](BackupRun& run) {
+            const bool ok = EditLayerProperties(dir, host, run.Files());
+            set = run.Name();
+            return ok;
+        },
+        BackupRoot());
+    if (!saved) return std::nullopt;
+    return set;
 }
 
 }  // namespace quiltera

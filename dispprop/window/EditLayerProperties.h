@@ -3,6 +3,9 @@
 // when the user answers Yes to "Save changes?".
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include <QString>
 
 #include "dispprop/window/Dispprop.h"
@@ -18,7 +21,10 @@ namespace quiltera {
 // messages; unexpected ones (a file that can't be read or written, a count or level that isn't
 // an integer) are thrown as quiltera::Error for the caller's standard error display. A save is
 // backed up first, and refused as every writing run is (RunFromWindow, operation "layer").
-void EditMapLayerProperties(QWidget* parent, const QString& mapDir, TForm2& form2, Dialogs& dialogs,
-                            FileAccess& files);
+// While it edits, form2's title names the map after its caption ("disprop - DIR"). Returns the
+// backup set's name when the file was saved (empty if the save wrote nothing), else nullopt.
+std::optional<std::string> EditMapLayerProperties(QWidget* parent, const QString& mapDir,
+                                                  TForm2& form2, Dialogs& dialogs,
+                                                  FileAccess& files);
 
 }  // namespace quiltera

@@ -15,11 +15,8 @@ namespace {
 
 using Desktop = WindowTest;
 
+// On Windows from the PNGs the build renders, for its static Qt draws no SVG.
 TEST_F(Desktop, WindowShowsTheApplicationIcon) {
-#ifdef _WIN32
-    GTEST_SKIP() << "the static Qt of the Windows build draws no SVG; Windows gives the window "
-                    "the icon resource of quiltera.exe";
-#endif
     TForm1& w = Open();
     const QIcon icon = w.windowIcon();
     ASSERT_FALSE(icon.isNull());

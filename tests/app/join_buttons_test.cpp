@@ -18,6 +18,7 @@
 #include "app/working_list.h"
 #include "join/disk_file_access.h"
 #include "map_fixture.h"
+#include "tests/join/full_disk.h"
 #include "window_fixture.h"
 
 namespace quiltera::testing {
@@ -177,15 +178,20 @@ TEST_F(JoinButtons, FailuresAreShownOnceAsTheirMessage) {
         const char* name;
         QPushButton* TForm1::*button;
         QStringList maps;  // directory names below the map folder
-        QString expected;
+        QStringList expected;
     };
     const Case cases[] = {
-        {"join, empty list", &TForm1::Button6, {}, "JOIN FAIL: less than 2 valid maps selected"},
-        {"unjoin, empty list", &TForm1::Button4, {}, "SPLIT FAIL: less than 2 valid maps selected"},
+        {"join, empty list", &TForm1::Button6, {}, {"JOIN FAIL: less than 2 valid maps selected"}},
+        {"unjoin, empty list",
+         &TForm1::Button4,
+         {},
+         {"SPLIT FAIL: less than 2 valid maps selected"}},
+        // The failure first, then the box that names the maps left out.
         {"join, one map and one without map.ini",
          &TForm1::Button6,
          {"Coast", "Nowhere"},
-         "JOIN FAIL: less than 2 valid maps selected"},
+         {"JOIN FAIL: less than 2 valid maps selected",
+          "Left out, no map.ini:\n" + root + "/Nowhere"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,7 +202,7 @@ TEST_F(JoinButtons, FailuresAreShownOnceAsTheirMessage) {
         dialogs.messages.clear();
         dialogs.confirmAnswers = {true};
         (w.*c.button)->click();
-        EXPECT_EQ(dialogs.messages, QStringList{c.expected});
+        EXPECT_EQ(dialogs.messages, c.expected);
         EXPECT_EQ(dialogs.failureNotes, QStringList{QString()}) << "nothing was changed";
         dialogs.failureNotes.clear();
         EXPECT_TRUE(dialogs.errors.isEmpty());
@@ -208,13 +214,15 @@ TEST_F(JoinButtons, FailuresAreShownOnceAsTheirMessage) {
 }
 
 TEST_F(JoinButtons, HalfWrittenJoinSaysWhatItChangedAndHowToPutItBack) {
-    QFile::remove(hills + "/export.cfg");
     TForm1& w = OpenOn(mainDir, {coast, hills});
+    testing::FullDisk disk;
+    disk.failingCopy = 2;
+    w.SetFileAccess(&disk);
     dialogs.confirmAnswers = {true};
     w.Button6->click();
-    // map.ini and both basemap.ini were written before the export.cfg check stopped the join.
-    EXPECT_EQ(dialogs.messages,
-              QStringList{"JOIN FAIL: export.cfg doesn't exist for map " + hills});
+    // map.ini and Coast's basemap.ini were written before Hills' copy failed.
+    EXPECT_EQ(dialogs.messages, QStringList{"JOIN FAIL: error copying basemap.ini name for map " +
+                                            hills + ": No space left on device"});
     ASSERT_EQ(dialogs.failureNotes.size(), 1);
     const QString note = dialogs.failureNotes[0];
     EXPECT_TRUE(
@@ -222,6 +230,24 @@ TEST_F(JoinButtons, HalfWrittenJoinSaysWhatItChangedAndHowToPutItBack) {
                         "\"Backups...\" puts them back: restore the set \""))
         << note.toStdString();
     EXPECT_TRUE(note.endsWith("-join\".")) << note.toStdString();
+    w.SetFileAccess(nullptr);
+}
+
+// Whatever the run's outcome, the maps it left out are named in a box after it.
+TEST_F(JoinButtons, MapsLeftOutAreNamedAfterTheRun) {
+    const QString cfgOnly = root + "/Cfg only";
+    QDir().mkpath(cfgOnly);
+    WriteBytes(cfgOnly + "/export.cfg", "[LAYERS]\r\nNUMBER=0\r\n");
+    for (QPushButton* TForm1::*button : {&TForm1::Button6, &TForm1::Button4}) {
+        TForm1& w = OpenOn(mainDir, {coast, cfgOnly, hills});
+        dialogs.messages.clear();
+        dialogs.confirmAnswers = {true};
+        (w.*button)->click();
+        EXPECT_EQ(dialogs.messages, QStringList{"Left out, no map.ini:\n" + cfgOnly});
+        EXPECT_TRUE(dialogs.errors.isEmpty());
+        EXPECT_EQ(w.ListBox1->count(), 3) << "the list keeps the entry";
+        form.reset();
+    }
 }
 
 // The disk, noting how the window looked when the run first touched a file.
@@ -281,7 +307,7 @@ TEST_F(JoinButtons, MissingMainMapIniIsTheMessage) {
     dialogs.confirmAnswers = {true};
     w.Button6->click();
     EXPECT_EQ(dialogs.messages,
-              QStringList{"JOIN FAIL: map.ini doesn't exist in mmo map directory"});
+              QStringList{"JOIN FAIL: map.ini doesn't exist in mmo map directory: " + mainDir});
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,17 @@ namespace quiltera::testing {
 class ScriptedDialogs : public Dialogs {
 public:
     std::deque<bool> confirmAnswers;
+    // ConfirmOrCancel's answers, before confirmAnswers.
+    std::deque<Reply> replyAnswers;
     // nullopt: the user cancels; otherwise the directory the user picks.
     std::deque<std::optional<QString>> chooserAnswers;
 
     QStringList confirmTexts;
+    QStringList confirmNotes;
+    // About: title and text of each box; OpenUrl: the URLs, opened when openUrls is true.
+    QStringList aboutTitles, aboutTexts;
+    QList<QUrl> openedUrls;
+    bool openUrls = true;
     // Message and Failure boxes alike: their main text, and for a Failure its note.
     QStringList messages;
     QStringList failureNotes;
@@ -34,9 +42,18 @@ public:
     QStringList chooserStarts;
     QStringList errors;
 
-    bool Confirm(QWidget*, const QString& text) override {
+    bool Confirm(QWidget*, const QString& text, const QString& note) override {
         confirmTexts.append(text);
+        confirmNotes.append(note);
         return NextConfirmAnswer(text);
+    }
+    // From replyAnswers while there are some, then from confirmAnswers as Yes or No.
+    Reply ConfirmOrCancel(QWidget* parent, const QString& text) override {
+        if (replyAnswers.empty()) return Dialogs::ConfirmOrCancel(parent, text);
+        confirmTexts.append(text);
+        const Reply reply = replyAnswers.front();
+        replyAnswers.pop_front();
+        return reply;
     }
     void Message(QWidget*, const QString& text) override { messages.append(text); }
     void Failure(QWidget*, const QString& text, const QString& note) override {
@@ -61,6 +78,14 @@ public:
         return true;
     }
     void ShowError(QWidget*, const QString& message) override { errors.append(message); }
+    void About(QWidget*, const QString& title, const QString& text) override {
+        aboutTitles.append(title);
+        aboutTexts.append(text);
+    }
+    bool OpenUrl(const QUrl& url) override {
+        openedUrls.append(url);
+        return openUrls;
+    }
 
 private:
     // The next of confirmAnswers for the question `text`; an unexpected question fails the test.

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -26,6 +27,8 @@
 #include "app/PreviewDialog.h"
 #include "dispprop/window/Dispprop.h"
 #include "dispprop/window/EditLayerProperties.h"
+#include "initext/error.h"
+#include "initext/path_utf8.h"
 #include "join/disk_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
@@ -37,6 +40,7 @@
 #include "safety/directory_locks.h"
 #include "safety/run_plan.h"
 #include "tests/app/window_fixture.h"
+#include "tests/join/full_disk.h"
 #include "tests/safety/map_fixture.h"
 
 // Failures show texts, not code units.
@@ -123,13 +127,49 @@ protected:
 TEST_F(SafetyWindowTest, ToolsMenuHoldsThePreviewsAndTheBackups) {
     auto* bar = form->findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(bar->actions().size(), 1);
+    ASSERT_EQ(bar->actions().size(), 2);
+    EXPECT_EQ(bar->actions().back()->text(), "&Help");
     QMenu* tools = bar->actions().front()->menu();
     EXPECT_EQ(bar->actions().front()->text(), "&Tools");
     QStringList texts;
     for (QAction* action : tools->actions()) texts.append(action->text());
     EXPECT_EQ(texts, QStringList({"Preview &Join...", "Preview &Unjoin...", "&Backups...",
                                   "&Check maps..."}));
+}
+
+// Lightness 0 (black) .. 255 (white).
+int Lightness(const QColor& colour) { return colour.toHsl().lightness(); }
+
+TEST_F(SafetyWindowTest, TheDiffColoursFollowADarkPalette) {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    dark.setColor(QPalette::Button, QColor(55, 55, 58));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(dark);
+    WhenOpen<PreviewDialog>(
+        [&](PreviewDialog& d) {
+            d.FileList->setCurrentRow(0);  // the main map.ini: lines taken out and put in
+            int changed = 0;
+            for (QTextBlock b = d.DiffView->document()->begin(); b.isValid(); b = b.next()) {
+                const QColor background = b.blockFormat().background().color();
+                const QColor text = b.charFormat().foreground().color();
+                if (!b.text().startsWith('-') && !b.text().startsWith('+')) continue;
+                ++changed;
+                SCOPED_TRACE(b.text().toStdString());
+                EXPECT_LT(Lightness(background), 90) << "a light line on a dark palette";
+                EXPECT_GT(Lightness(text) - Lightness(background), 120) << "hard to read";
+            }
+            EXPECT_GT(changed, 0);
+            SaveScreenshot(d, "preview_dialog_dark.png");
+        },
+        &runs);
+    Trigger("PreviewJoin1");
+    QApplication::setPalette(before);
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(SafetyWindowTest, PreviewJoinShowsTheChangesAndTouchesNothing) {
@@ -175,14 +215,15 @@ TEST_F(SafetyWindowTest, PreviewUnjoinTellsTheFailureAndOffersNoRunOfIt) {
     SetItems(sources);
     std::filesystem::remove(maps.Root() / "a" / "export.cfg");
     before = testing::TreeOf(maps.Root());
-    const QString failure = "SPLIT FAIL: export.cfg doesn't exist for map 1";
+    const QString failure = "SPLIT FAIL: export.cfg doesn't exist for map 1: " +
+                            QString::fromStdString(PathUtf8(maps.Root() / "a" / "export.cfg"));
     QStringList previewed;
     WhenOpen<PreviewDialog>(
         [&](PreviewDialog& d) {
             EXPECT_EQ(WithoutMnemonic(d.RunButton->text()), "Unjoin");
             EXPECT_EQ(d.OutcomeLabel->text(), "The run would stop with: " + failure);
             EXPECT_FALSE(d.RunButton->isEnabled());
-            EXPECT_TRUE(d.RunButton->toolTip().contains("would stop part-way"))
+            EXPECT_TRUE(d.RunButton->toolTip().contains("would stop"))
                 << d.RunButton->toolTip().toStdString();
             previewed = Texts(*d.FileList);
             QTest::mouseClick(d.RunButton, Qt::LeftButton);
@@ -193,24 +234,15 @@ TEST_F(SafetyWindowTest, PreviewUnjoinTellsTheFailureAndOffersNoRunOfIt) {
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
     EXPECT_TRUE(dialogs.confirmTexts.isEmpty());
-    // The window's own button still runs it, and it writes what the preview listed.
+    // The failure is found before the first write: the preview lists nothing, and the window's
+    // own button writes nothing and leaves no set behind.
+    EXPECT_TRUE(previewed.isEmpty()) << previewed.join("\n").toStdString();
     dialogs.confirmAnswers = {true};
     form->Button4->click();
     EXPECT_EQ(dialogs.confirmTexts, QStringList({kCloseMmoPrompt}));
     EXPECT_EQ(dialogs.messages, QStringList({failure}));
-    // What the preview listed is what the unjoin then wrote.
-    QStringList written;
-    const Tree after = testing::TreeOf(maps.Root());
-    for (const auto& [key, bytes] : after) {
-        if (key.ends_with(".lay")) continue;
-        if (!before.count(key) || before.at(key) != bytes) written.append(Name(maps, key.c_str()));
-    }
-    previewed.replaceInStrings("  (new file)", "");
-    previewed.sort();
-    written.sort();
-    EXPECT_EQ(previewed, written);
-    ASSERT_EQ(Sets().size(), 1u);
-    EXPECT_EQ(Sets().front().status, "failure");
+    EXPECT_EQ(testing::TreeOf(maps.Root()), before);
+    EXPECT_TRUE(Sets().empty());
 }
 
 TEST_F(SafetyWindowTest, BackupsRestoreOnlyAfterAskingAndSayWhatTheyDid) {
@@ -319,7 +351,9 @@ TEST_F(SafetyWindowTest, BackupsRestoreOnlyAfterAskingAndSayWhatTheyDid) {
 }
 
 TEST_F(SafetyWindowTest, FailureBoxHasTheWarningIconAndSaysWhatTheRunLeft) {
-    std::filesystem::remove(maps.Root() / "c" / "export.cfg");
+    testing::FullDisk full;
+    full.failingCopy = 3;  // c's basemap.ini
+    form->SetFileAccess(&full);
     SetAppDialogs(nullptr);
     Dialogs& real = AppDialogs();
     // The prompt answered by script, the failure in the real box.
@@ -340,9 +374,10 @@ TEST_F(SafetyWindowTest, FailureBoxHasTheWarningIconAndSaysWhatTheRunLeft) {
         ASSERT_NE(box, nullptr) << "no message box";
         ++runs;
         EXPECT_EQ(box->icon(), QMessageBox::Warning);
-        EXPECT_EQ(box->text(), "JOIN FAIL: export.cfg doesn't exist for map " +
-                                   QString::fromStdString(maps.Dir("c")));
-        // The main map.ini and three basemap.ini were written before the join stopped.
+        EXPECT_EQ(box->text(), "JOIN FAIL: error copying basemap.ini name for map " +
+                                   QString::fromStdString(maps.Dir("c")) +
+                                   ": No space left on device");
+        // The main map.ini and three basemap.ini were begun before the join stopped.
         EXPECT_TRUE(box->informativeText().startsWith(
             "The run had changed 4 files before it stopped. Tools, \"Backups...\" puts them back"))
             << box->informativeText().toStdString();
@@ -396,22 +431,19 @@ TEST_F(SafetyWindowTest, JoinOverARunEndedByAnErrorAsksToPutItsFilesBackFirst) {
     {
         TempDir cleanBackups;
         DiskFileAccess disk;
-        StringList list = JoinWorkingList(clean.main, clean.Sources());
-        QuietJoinHost host;
-        ASSERT_TRUE(
-            GuardAndBackUp(
-                disk, "join", clean.main, PlanSourceMapsRun(clean.main, list, disk), false,
-                [&](FileAccess& files) { return JoinSourceMaps(clean.main, list, host, files); },
-                cleanBackups.path())
-                .ok);
+        ASSERT_TRUE(clean.JoinInBackupSet(disk, cleanBackups.path()).ok);
     }
-    const std::filesystem::path cfg = maps.Root() / "main" / "export.cfg";
-    testing::MakeReadOnly(cfg);
+    // The join's last write fails as a full disk would, after the rest is joined.
+    testing::FullDisk failing;
+    failing.failingName = "export.cfg";
+    form->SetFileAccess(&failing);
     dialogs.confirmAnswers = {true};
     form->Button6->click();
-    ASSERT_EQ(dialogs.errors.size(), 1);  // the join's last write: the rest is joined
-    std::filesystem::permissions(cfg, std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(
+        dialogs.errors[0].contains(QStringLiteral("No space left on device\nThe run had changed ")))
+        << dialogs.errors[0].toStdString();
+    form->SetFileAccess(nullptr);
     const Tree stopped = testing::TreeOf(maps.Root());
 
     dialogs.confirmAnswers = {true, false};

@@ -107,16 +107,20 @@ TEST(CliCheck, AJoinTellsWhatTheCheckFindsInItsResultOnStderr) {
     const auto run = Cli(w, join);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "error: identifier: " + w.ws.Dir("maps/b/cut.lay") + " [map " +
-                           w.ws.Dir("maps/b") +
-                           "]: the layer file can't be read or is shorter than 10 bytes; put the "
-                           "file back from a copy, or remove it from the map\n"
-                           "1 problem found in 3 maps (joined); identifiers used: 1006 of 65536 "
-                           "(1.5 %)\n");
+    // The findings, then the run's own line.
+    EXPECT_EQ(run.err.rfind("error: identifier: " + w.ws.Dir("maps/b/cut.lay") + " [map " +
+                                w.ws.Dir("maps/b") +
+                                "]: the layer file can't be read or is shorter than 10 bytes; "
+                                "put the file back from a copy, or remove it from the map\n"
+                                "1 problem found in 3 maps (joined); identifiers used: 1006 of "
+                                "65536 (1.5 %)\nJoined 3 maps into ",
+                            0),
+              0u)
+        << run.err;
     std::filesystem::remove(w.ws.Path("maps/b/cut.lay"));
     const auto clean = Cli(w, join);
     EXPECT_EQ(clean.status, 0);
-    EXPECT_EQ(clean.err, "");
+    EXPECT_EQ(clean.err.rfind("Joined 3 maps into ", 0), 0u) << clean.err;
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "initext/error.h"
 #include "safety/directory_locks.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/join/full_disk.h"
 #include "tests/safety/map_fixture.h"
 
 namespace quiltera {
@@ -34,6 +36,13 @@ protected:
         return args;
     }
     std::string Path(const char* relative) { return (maps.Root() / relative).string(); }
+    // A join of the fixture that a write stops part-way, as a full disk would: its last write,
+    // the main export.cfg, fails after every other file is joined. Its set is in `backups`.
+    void JoinEndedByAnError() {
+        testing::FullDisk disk;
+        disk.failingName = "export.cfg";
+        EXPECT_THROW(maps.JoinInBackupSet(disk, backups.path()), Error);
+    }
 
     MapFixture maps;
     TempDir backups, io;
@@ -48,6 +57,7 @@ TEST_F(CliTest, DryRunWritesNothingAndExitsAsTheRealRun) {
         std::vector<std::string> args;
         int status;
         std::vector<std::string> printed;  // lines the preview must hold
+        std::string summary;               // the real run's line on stderr, before its set
     };
     const std::vector<Case> cases = {
         {"join",
@@ -55,21 +65,25 @@ TEST_F(CliTest, DryRunWritesNothingAndExitsAsTheRealRun) {
          0,
          {"--- " + Path("main/map.ini"), "+1=\\b\\map.ini", "--- /dev/null",
           "+++ " + Path("c/basemap.ini"), Path("b/roads.lay") + ": layer identifier 140 -> 1002",
-          Path("c/rivers.lay") + ": layer identifier 247 -> 1011"}},
+          Path("c/rivers.lay") + ": layer identifier 247 -> 1011"},
+         "Joined 3 maps into " + maps.main},
         {"unjoin",
          JoinArgs("unjoin"),
          0,
          {"+0=\\b\\map.ini", "\\ line ends: CR LF -> LF",
-          Path("a/roads.lay") + ": layer identifier 40 -> 1000"}},
+          Path("a/roads.lay") + ": layer identifier 40 -> 1000"},
+         "Unjoined 3 maps of " + maps.main},
         {"rebase",
          {"rebase", maps.Dir("b"), "7"},
          0,
-         {Path("b/rivers.lay") + ": layer identifier 147 -> 14"}},
-        {"rebase out of range", {"rebase", maps.Dir("b"), "65530"}, 1, {}},
+         {Path("b/rivers.lay") + ": layer identifier 147 -> 14"},
+         "Rebased the layer files of " + maps.Dir("b") + " to start at 7"},
+        {"rebase out of range", {"rebase", maps.Dir("b"), "65530"}, 1, {}, ""},
         {"layer",
          {"layer", maps.Dir("d"), "0", "--colour", "blue"},
          0,
-         {"-0=Roads Roads 0 17 0 17 0 17 red solid"}},
+         {"-0=Roads Roads 0 17 0 17 0 17 red solid"},
+         "Saved layers of " + maps.Dir("d")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +100,13 @@ TEST_F(CliTest, DryRunWritesNothingAndExitsAsTheRealRun) {
 
         const Result real = Cli(c.args);
         EXPECT_EQ(real.status, dry.status);
-        EXPECT_EQ(real.err, dry.err);
+        if (real.status == 0) {  // the dry run's messages, and the line that tells the set
+            const std::string listed = Cli({"backups"}).out;
+            const std::string set = listed.substr(0, listed.find('\t'));
+            EXPECT_EQ(real.err, dry.err + c.summary + " (backup set " + set + ")\n");
+        } else {
+            EXPECT_EQ(real.err, dry.err);
+        }
         EXPECT_EQ(real.out, "");
         if (c.args[0] == "layer") {  // the line the edit wrote is the one the preview showed
             const std::string saved = testing::ReadBytes(maps.Root() / "d" / "export.cfg");
@@ -101,14 +121,39 @@ TEST_F(CliTest, DryRunWritesNothingAndExitsAsTheRealRun) {
     }
 }
 
-TEST_F(CliTest, DryRunOfAFailingJoinShowsWhatItWritesBeforeTheStop) {
+TEST_F(CliTest, AFailingJoinIsFoundBeforeItWritesAnything) {
     testing::WriteBytes(maps.Root() / "b" / "export.cfg",
                         "[LAYERS]\r\nNUMBER=0\r\n");  // no [GROUPS]
+    const Tree before = testing::TreeOf(maps.Root());
+    const std::string message =
+        "JOIN FAIL: error combining groups: " + (maps.Root() / "b" / "export.cfg").string() + "\n";
     const Result dry = Cli(With(JoinArgs("join"), "--dry-run"));
     EXPECT_EQ(dry.status, 1);
-    EXPECT_EQ(dry.err, "JOIN FAIL: error combining groups\n");
-    EXPECT_NE(dry.out.find("+++ " + Path("c/basemap.ini") + "\n"), std::string::npos) << dry.out;
-    EXPECT_EQ(dry.out.find("export.cfg"), std::string::npos) << "the main export.cfg isn't reached";
+    EXPECT_EQ(dry.err, message);
+    EXPECT_EQ(dry.out.find("+++ "), std::string::npos) << dry.out;
+
+    const Result real = Cli(JoinArgs("join"));
+    EXPECT_EQ(real.status, 1);
+    EXPECT_EQ(real.err, message);
+    EXPECT_EQ(testing::TreeOf(maps.Root()), before);
+    // Nothing written, no set: the next run isn't asked to put anything back.
+    EXPECT_EQ(Cli({"backups"}).out, "");
+
+    // A read-only main map.ini is the error its write would give, before the first write.
+    testing::WriteBytes(maps.Root() / "b" / "export.cfg",
+                        testing::ReadBytes(maps.Root() / "a" / "export.cfg"));
+    testing::MakeReadOnly(maps.Root() / "main" / "map.ini");
+    const Tree readOnly = testing::TreeOf(maps.Root());
+    const Result error = Cli(JoinArgs("join"));
+    EXPECT_EQ(error.status, 3);
+    EXPECT_EQ(error.err, "quiltera-cli: Cannot write \"" + Path("main/map.ini") +
+                             "\": the file is read-only\n");
+    EXPECT_EQ(testing::TreeOf(maps.Root()), readOnly);
+    EXPECT_EQ(Cli({"backups"}).out, "");
+    fs::permissions(maps.Root() / "main" / "map.ini", fs::perms::owner_write,
+                    fs::perm_options::add);
+    const Result next = Cli(JoinArgs("join"));
+    EXPECT_EQ(next.status, 0) << next.err;
 }
 
 TEST_F(CliTest, BackupsListsTheSetsAndRestorePutsThemBack) {
@@ -136,6 +181,9 @@ TEST_F(CliTest, BackupsListsTheSetsAndRestorePutsThemBack) {
 
     const Result forced = Cli({"restore", name, "--force"});
     EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(forced.err.rfind("Restored 11 files of the backup set " + name + " (backup set ", 0),
+              0U)
+        << forced.err;
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
 
     // The restore made its own set: restoring it gives the joined files back, the hand edit too.
@@ -145,7 +193,9 @@ TEST_F(CliTest, BackupsListsTheSetsAndRestorePutsThemBack) {
     EXPECT_NE(
         Cli({"backups", undo}).out.find(Path("c/basemap.ini") + "\ttext, deleted by the run\n"),
         std::string::npos);
-    EXPECT_EQ(Cli({"restore", undo}).status, 0);
+    const Result undone = Cli({"restore", undo, "--quiet"});
+    EXPECT_EQ(undone.status, 0);
+    EXPECT_EQ(undone.err, "");
     Tree expected = joined;
     expected["a/basemap.ini"] = "changed by hand\r\n";
     EXPECT_EQ(testing::TreeOf(maps.Root()), expected);
@@ -162,9 +212,7 @@ TEST_F(CliTest, RunEndedByAnErrorRefusesTheRerunUntilItsSetIsRestored) {
     const Tree undisturbed = testing::TreeOf(clean.Root());
 
     const Tree before = testing::TreeOf(maps.Root());
-    const fs::path cfg = maps.Root() / "main" / "export.cfg";
-    testing::MakeReadOnly(cfg);  // the join's last write fails: every other file is joined
-    ASSERT_EQ(Cli(JoinArgs("join")).status, 3);
+    JoinEndedByAnError();
     const Tree stopped = testing::TreeOf(maps.Root());
     const std::string listed = Cli({"backups"}).out;
     const std::string name = listed.substr(0, listed.find('\t'));
@@ -186,17 +234,14 @@ TEST_F(CliTest, RunEndedByAnErrorRefusesTheRerunUntilItsSetIsRestored) {
     EXPECT_EQ(Cli({"restore", name}).status, 0);
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
     EXPECT_NE(Cli({"backups"}).out.find(name + "\t"), std::string::npos);
-    fs::permissions(cfg, fs::perms::owner_write, fs::perm_options::add);
     const Result rerun = Cli(JoinArgs("join"));
     EXPECT_EQ(rerun.status, 0) << rerun.err;
     EXPECT_EQ(testing::TreeOf(maps.Root()), undisturbed);
 }
 
 TEST_F(CliTest, ForceRunsOverAnUnfinishedSetAndDamagedSetsAreListed) {
-    testing::MakeReadOnly(maps.Root() / "main" / "export.cfg");
-    ASSERT_EQ(Cli(JoinArgs("join")).status, 3);
-    fs::permissions(maps.Root() / "main" / "export.cfg", fs::perms::owner_write,
-                    fs::perm_options::add);
+    JoinEndedByAnError();
+    EXPECT_EQ(Cli(JoinArgs("join")).status, 1);
     EXPECT_EQ(Cli(With(JoinArgs("join"), "--force")).status, 0);
 
     testing::WriteBytes(backups / "20000101-000000-000-join" / "summary.json", "{\"cut sh");

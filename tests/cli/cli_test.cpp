@@ -12,6 +12,12 @@ namespace {
 
 using namespace testing;
 
+// A writing command's one line on stderr after a success: `start`, then its backup set.
+void ExpectSummary(const std::string& err, const std::string& start) {
+    EXPECT_EQ(err.rfind(start + " (backup set ", 0), 0U) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+}
+
 // The backup sets of every run go to a folder of the test's own, never the user's.
 CliResult Cli(const Workspace& ws, const std::vector<std::string>& args) {
     static const TempDir backups;
@@ -31,7 +37,7 @@ TEST(Cli, JoinAndUnjoin) {
     const auto join = Cli(m.ws, {"join", m.main, m.coast, m.main, m.hills, m.lakes});
     EXPECT_EQ(join.status, 0);
     EXPECT_EQ(join.out, "");
-    EXPECT_EQ(join.err, "");
+    ExpectSummary(join.err, "Joined 3 maps into " + m.main);
     EXPECT_EQ(m.ws.Read("Main/map.ini"), kJoinedMapIni);  // MAIN among the sources is left out
     EXPECT_EQ(m.ws.Read("Lakes/basemap.ini"), kJoinedMapIni);
     EXPECT_EQ(m.ws.Read("Main/export.cfg"), kJoinedCfg);
@@ -41,7 +47,10 @@ TEST(Cli, JoinAndUnjoin) {
     // The unjoin takes every source, MAIN too.
     const auto unjoin = Cli(m.ws, {"unjoin", m.main, m.coast, m.main});
     EXPECT_EQ(unjoin.status, 0);
-    EXPECT_EQ(unjoin.out + unjoin.err, "");
+    EXPECT_EQ(unjoin.out, "");
+    ExpectSummary(unjoin.err, "Unjoined 2 maps of " + m.main);
+    // --quiet leaves the line out.
+    EXPECT_EQ(Cli(m.ws, {"unjoin", "--quiet", m.main, m.coast, m.main}).err, "");
     EXPECT_EQ(m.ws.Read("Main/map.ini"), UnjoinedMapIni("Coast"));
     EXPECT_EQ(m.ws.Read("Main/basemap.ini"), UnjoinedMapIni("Main"));
     EXPECT_EQ(m.ws.Read("Main/export.cfg"), kCoastCfg);
@@ -52,7 +61,7 @@ TEST(Cli, ShowPrintsTheNewTextsAsTheTabsShowThem) {
     Lines ini = kMainMapIni;
     ini[1] = "V=caf\xE9";  // Windows-1252 in the file, UTF-8 on the console
     m.ws.Write("Main/map.ini", ini);
-    const auto join = Cli(m.ws, {"join", "--show", m.main, m.coast, m.hills});
+    const auto join = Cli(m.ws, {"join", "--show", "--quiet", m.main, m.coast, m.hills});
     EXPECT_EQ(join.status, 0);
     EXPECT_EQ(join.err, "");
     const std::string expected =
@@ -95,9 +104,9 @@ TEST(Cli, ExitStatuses) {
          "JOIN FAIL: less than 2 valid maps selected\n"},
         {"no source", {"unjoin", "MAIN"}, 1, "SPLIT FAIL: less than 2 valid maps selected\n"},
         {"no main map.ini",
-         {"unjoin", "COAST/x", "COAST", "HILLS"},
+         {"unjoin", "NOMAP", "COAST", "HILLS"},
          1,
-         "SPLIT FAIL: map.ini doesn't exist in mmo map directory\n"},
+         "SPLIT FAIL: map.ini doesn't exist in mmo map directory: NOMAP\n"},
         {"a map without export.cfg",
          {"join", "MAIN", "COAST", "RO"},
          1,
@@ -112,7 +121,7 @@ TEST(Cli, ExitStatuses) {
         {"rebase without BASE",
          {"rebase", "COAST"},
          2,
-         "Usage: quiltera-cli rebase [--dry-run] [--force] DIR BASE"},
+         "Usage: quiltera-cli rebase [--dry-run] [--force] [--quiet] DIR BASE"},
         {"rebase with BASE too large", {"rebase", "COAST", "65536"}, 2, "BASE"},
         {"rebase with BASE no number", {"rebase", "COAST", "12a"}, 2, "BASE"},
         {"a count that isn't a number", {"join", "MAIN", "COAST", "BAD"}, 3, "\"one\""},
@@ -134,7 +143,8 @@ TEST(Cli, ExitStatuses) {
                                              {"COAST", m.coast},
                                              {"HILLS", m.hills},
                                              {"BAD", m.ws.Dir("Bad")},
-                                             {"RO", m.ws.Dir("Ro")}}) {
+                                             {"RO", m.ws.Dir("Ro")},
+                                             {"NOMAP", m.ws.Dir("Nomap")}}) {
                 if (arg.rfind(token, 0) == 0) arg = dir + arg.substr(std::string(token).size());
                 if (const auto at = err.find(std::string(" ") + token + "\n");
                     at != std::string::npos)
@@ -156,11 +166,55 @@ TEST(Cli, ExitStatuses) {
     }
 }
 
+// Directory arguments as a shell user types them give what their absolute paths give; a link
+// keeps its own name in the reference.
+TEST(Cli, RelativeDirectoriesWorkAsTheirAbsolutePaths) {
+    Maps absolute;
+    ASSERT_EQ(
+        Cli(absolute.ws, {"join", absolute.main, absolute.coast, absolute.hills, absolute.lakes})
+            .status,
+        0);
+    Maps m;
+    InFolder inRoot(m.ws.Path(""));
+    const std::string up = "../" + m.ws.Path("").parent_path().filename().string() + "/";
+    const auto join = Cli(m.ws, {"join", "--quiet", "Main/", "./Coast", up + "Hills", "Lakes"});
+    EXPECT_EQ(join.status, 0) << join.err;
+    EXPECT_EQ(join.err, "");
+    EXPECT_EQ(m.ws.Files(), absolute.ws.Files());
+
+    const auto unjoin = Cli(m.ws, {"unjoin", "Main", "Coast", "Hills/", "./Lakes"});
+    EXPECT_EQ(unjoin.status, 0) << unjoin.err;
+    EXPECT_EQ(m.ws.Read("Main/map.ini"), UnjoinedMapIni("Coast"));
+    EXPECT_EQ(m.ws.LayerId("Hills/h1.lay"), 1000);
+
+    std::filesystem::create_directory_symlink(m.ws.Path("Hills"), m.ws.Path("Link"));
+    ASSERT_EQ(Cli(m.ws, {"join", "Main", "Coast", "Link"}).status, 0);
+    EXPECT_EQ(m.ws.Read("Main/map.ini")[5], "1=\\Link\\map.ini");
+    EXPECT_EQ(Cli(m.ws, {"rebase", "Link/", "1000"}).status, 0);
+    EXPECT_EQ(Cli(m.ws, {"layers", "./Coast"}).status, 0);
+}
+
+// A source left out for want of a map.ini is a warning on stderr; the run still succeeds.
+TEST(Cli, LeftOutMapsAreWarningsOnStderr) {
+    for (const char* command : {"join", "unjoin"}) {
+        SCOPED_TRACE(command);
+        Maps m;
+        m.ws.Write("Cfg only/export.cfg", kLakesCfg);
+        const auto run = Cli(m.ws, {command, "--quiet", m.main, m.coast, m.ws.Dir("Cfg only"),
+                                    m.hills, m.ws.Dir("Gone")});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "warning: left out, no map.ini: " + m.ws.Dir("Cfg only") +
+                               "\nwarning: left out, no map.ini: " + m.ws.Dir("Gone") + "\n");
+    }
+}
+
 TEST(Cli, Rebase) {
     Maps m;
     const auto moved = Cli(m.ws, {"rebase", m.lakes, "7"});
     EXPECT_EQ(moved.status, 0);
-    EXPECT_EQ(moved.out + moved.err, "");
+    EXPECT_EQ(moved.out, "");
+    ExpectSummary(moved.err, "Rebased the layer files of " + m.lakes + " to start at 7");
     EXPECT_EQ(m.ws.LayerId("Lakes/l1.lay"), 7);
     EXPECT_EQ(m.ws.LayerId("Lakes/l2.lay"), 10);
 
@@ -262,7 +316,7 @@ TEST(Cli, LayerChecksAndDuplicatesStopBeforeWritingAndTheDryRunSaysSo) {
         {{"unjoin", m.main, m.coast, m.hills, m.lakes},
          "SPLIT FAIL: layer file can't be written: " + m.lakes + kSep + "l1.lay\n"},
         {{"join", m.main, m.coast, m.hills, m.coast + "/"},
-         "JOIN FAIL: duplicate entry for map " + m.coast + "/\n"},
+         "JOIN FAIL: duplicate entry for map " + m.coast + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);
@@ -287,7 +341,8 @@ TEST(Cli, TheMainDirectoryUnderAnotherSpellingIsLeftOutOfTheJoin) {
         Maps m;
         const std::string spelling = PathUtf8(m.ws.Path("")) + relative;
         SCOPED_TRACE(spelling);
-        const auto join = Cli(m.ws, {"join", m.main, m.coast, spelling, m.hills, m.lakes});
+        const auto join =
+            Cli(m.ws, {"join", "--quiet", m.main, m.coast, spelling, m.hills, m.lakes});
         EXPECT_EQ(join.status, 0);
         EXPECT_EQ(join.err, "");
         EXPECT_EQ(m.ws.Read("Main/map.ini"), kJoinedMapIni);
@@ -299,9 +354,10 @@ TEST(Cli, HelpAndVersion) {
     Workspace ws;
     const auto help = Cli(ws, {"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* usage : {"join [--show] [--dry-run] [--force] MAIN SOURCE...",
-                              "unjoin [--show] [--dry-run] [--force] MAIN SOURCE...",
-                              "rebase [--dry-run] [--force] DIR BASE", "--help | /? | --version"})
+    for (const char* usage :
+         {"join [--show] [--dry-run] [--force] [--quiet] MAIN SOURCE...",
+          "unjoin [--show] [--dry-run] [--force] [--quiet] MAIN SOURCE...",
+          "rebase [--dry-run] [--force] [--quiet] DIR BASE", "--help | /? | --version"})
         EXPECT_NE(help.out.find(usage), std::string::npos) << usage;
     const auto windowsHelp = Cli(ws, {"/?"});
     EXPECT_EQ(windowsHelp.status, 0);

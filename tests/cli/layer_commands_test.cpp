@@ -53,7 +53,7 @@ TEST_F(LayerCommandsTest, LayerRebuildsTheLineAndSaves) {
     const Result r = RunCli(work, {"layer", map.string(), "1", "--name1", "Th\u00E9", "--colour",
                                    "BLUE", "--level", "2", "5", "4", "--level", "1", "0", "17"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err.rfind("Saved layers of " + map.string() + " (backup set ", 0), 0U) << r.err;
     EXPECT_EQ(ReadBytes(map / "export.cfg"),
               "[LAYERS]\r\nNUMBER = 3\r\n0=Roads R1 2 5 0 0 2 9 BLACK US_STREET_LINE\r\n"
               "1=Th\xE9  T  17 1 2 3 4 5 6 7 8 9 10 4  BLUE  SMALL_CITIES\r\n"

@@ -90,6 +90,6 @@ sets=$("$cli" backups | cut -f1 | sort | paste -sd, -)
 expect "$sets" restore ""
 expect "$sets" restore --force ""
 expect "$sets" backups ""
-expect "--force" restore -
+expect "--force,--quiet" restore -
 expect "" restore "${sets%%,*}" ""
 exit $failed

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -31,8 +32,23 @@ public:
         questions.emplace_back(question);
         return answer;
     }
+    // The scripted answers while there are some, then ConfirmSave's.
+    SaveAnswer AskSave(std::string_view question) override {
+        if (answers.empty()) return LayerEditHost::AskSave(question);
+        questions.emplace_back(question);
+        const SaveAnswer next = answers.front();
+        answers.pop_front();
+        return next;
+    }
+    bool ResumeEditing(StringList& layers) override {
+        resumedWith.push_back(layers);
+        if (resume) resume(layers);
+        return true;
+    }
 
-    std::function<void(StringList&)> edit;
+    std::function<void(StringList&)> edit, resume;
+    std::deque<SaveAnswer> answers;
+    std::vector<StringList> resumedWith;
     bool goOn = true;
     bool answer = false;
     std::optional<StringList> shown;
@@ -162,6 +178,42 @@ TEST(EditLayerProperties, AnAbandonedEditWritesNothingAndAsksNothing) {
     EXPECT_FALSE(EditLayerProperties(dir.path().string(), host, disk));
     EXPECT_TRUE(host.questions.empty());
     EXPECT_EQ(ReadBytes(dir / "export.cfg"), text);
+}
+
+// Cancel goes back to the editor with the list as it was left, then asks again; only the
+// last answer decides what is written.
+TEST(EditLayerProperties, CancelEditsOnWithEveryEditKept) {
+    using Answer = LayerEditHost::SaveAnswer;
+    const std::string text = "[LAYERS]\nNUMBER=2\n0=" + kLayerA + "\n1=" + kLayerC + "\n";
+    const std::string both =
+        "[LAYERS]\r\nNUMBER=2\r\n0=A  B  0 7 2 3 4 5  RED  MSOLID_LINE\r\n"
+        "1=C  Q  0 1 2 3 4 5  BLUE  DOT_LINE\r\n";
+    const struct {
+        std::deque<Answer> answers;
+        std::optional<std::string> saved;
+    } cases[] = {
+        {{Answer::Cancel, Answer::Yes}, both},
+        {{Answer::Cancel, Answer::No}, std::nullopt},
+        {{Answer::Cancel, Answer::Cancel, Answer::Yes}, both},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers.size());
+        TempDir dir;
+        WriteBytes(dir / "export.cfg", text);
+        ScriptedHost host;
+        host.edit = PickLevel;
+        host.resume = [](StringList& layers) {
+            if (layers.Get(1).find('Q') == std::string::npos) SetName2Of1(layers);
+        };
+        host.answers = c.answers;
+        DiskFileAccess disk;
+        EXPECT_EQ(EditLayerProperties(dir.path().string(), host, disk), c.saved.has_value());
+        EXPECT_EQ(host.questions.size(), c.answers.size());
+        ASSERT_FALSE(host.resumedWith.empty());
+        EXPECT_EQ(host.resumedWith[0].Get(0), "0=A  B  0 7 2 3 4 5  RED  MSOLID_LINE")
+            << "the first round's edit is kept";
+        EXPECT_EQ(ReadBytes(dir / "export.cfg"), c.saved.value_or(text));
+    }
 }
 
 }  // namespace

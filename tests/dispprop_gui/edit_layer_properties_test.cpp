@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -69,6 +70,7 @@ protected:
             if (!form.isVisible()) return;
             ++windowRuns;
             shownAtOpen = {form.Edit1->text(), form.Label13->text()};
+            titleAtOpen = form.windowTitle();
             selectedAtOpen = form.ListBox1->selectedItems().size();
             if (inWindow) inWindow();
             QTest::keyClick(&form, Qt::Key_Escape);
@@ -84,6 +86,7 @@ protected:
     TForm2 form;
     int windowRuns = 0;
     std::pair<QString, QString> shownAtOpen;
+    QString titleAtOpen;
     qsizetype selectedAtOpen = -1;
 };
 
@@ -98,11 +101,59 @@ TEST_F(EditLayerPropertiesTest, ChangesMadeInTheWindowAreSavedOnYes) {
     });
     EXPECT_EQ(windowRuns, 1);
     EXPECT_EQ(shownAtOpen, std::make_pair(QString("Roads"), QString("1")));
+    EXPECT_EQ(titleAtOpen, "disprop - " + QString::fromStdString(dir.path().string()));
     EXPECT_EQ(selectedAtOpen, 0);
     EXPECT_EQ(dialogs.confirmTexts, QStringList{"Save changes?"});
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(ReadBytes(dir / "export.cfg"),
               "[LAYERS]\r\nNUMBER=2\r\n0=RoadsX  R1  2 6 0 0 2 9  BLACK  US_STREET_LINE\r\n"
+              "1=Towns T 0 1 2 3 4 5 6 7 8 9 10 11 RED SMALL_CITIES\r\n[GROUPS]\r\nNUMBER=0\r\n");
+}
+
+// Escape closes the window, and Escape in the real question presses its Cancel: back in the
+// window with every edit as it was (a refused text already put back), then Yes saves.
+TEST_F(EditLayerPropertiesTest, CancelInTheQuestionGoesBackToTheWindow) {
+    TempDir dir;
+    WriteBytes(dir / "export.cfg", kFile);
+    SetAppDialogs(nullptr);
+    int step = 0;
+    QStringList buttons;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if ((step == 0 || step == 2) && modal == &form) {
+            if (step == 0) {
+                QTest::mouseClick(form.Button2, Qt::LeftButton);
+                QTest::keyClicks(form.Edit2, "2");
+                form.Edit1->setFocus();
+                form.Edit1->selectAll();
+                QTest::keyClicks(form.Edit1, "Main road");
+            } else {
+                EXPECT_EQ(form.Edit1->text(), "Roads") << "the refused text was put back";
+                EXPECT_EQ(form.Edit2->text(), "R12") << "the edit stays";
+                EXPECT_FALSE(form.NoteLine->text().isEmpty());
+            }
+            ++step;
+            QTest::keyClick(&form, Qt::Key_Escape);
+        } else if ((step == 1 || step == 3) && box) {
+            EXPECT_EQ(box->text(), "Save changes?");
+            for (QAbstractButton* b : box->buttons()) buttons << b->text().remove('&');
+            if (step++ == 1) QTest::keyClick(box, Qt::Key_Escape);
+            else box->button(QMessageBox::Yes)->click();
+        }
+    });
+    driver.start(10);
+    RunGuarded(nullptr, [&] {
+        EditMapLayerProperties(nullptr, QString::fromStdString(dir.path().string()), form,
+                               AppDialogs(), disk);
+    });
+    driver.stop();
+    EXPECT_EQ(step, 4);
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({"Cancel", "Cancel", "No", "No", "Yes", "Yes"}));
+    EXPECT_EQ(ReadBytes(dir / "export.cfg"),
+              "[LAYERS]\r\nNUMBER=2\r\n0=Roads  R12  2 5 0 0 2 9  BLACK  US_STREET_LINE\r\n"
               "1=Towns T 0 1 2 3 4 5 6 7 8 9 10 11 RED SMALL_CITIES\r\n[GROUPS]\r\nNUMBER=0\r\n");
 }
 

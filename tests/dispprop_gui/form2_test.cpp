@@ -2,6 +2,8 @@
 // the lists, the style kind buttons.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
@@ -59,6 +61,13 @@ protected:
         form.ShowLayer(0, p);
     }
     std::string Line(int i) const { return std::string(form.LayerLines().Get(i)); }
+    // Shown again and active, as when the edit runs it anew: focus moves only in an active
+    // window.
+    void Reopen() {
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
 
     void ClickLayer(int row) {
         QListWidgetItem* item = form.ListBox1->item(row);
@@ -362,9 +371,9 @@ TEST_F(Form2Test, TextsThatAreNotOneWordKeepTheOldField) {
         {form.Edit1, "Main road", false, "0=Main  R2  2 5 0 0 2 9  BLACK  US_STREET_LINE"},
         {form.Edit1, QString::fromUtf8("\u03A9mega"), false,
          "0=Main  R2  2 5 0 0 2 9  BLACK  US_STREET_LINE"},
-        // While Edit1 is refused, the other boxes still write their texts.
-        {form.ComboBox1, "GREEN", true, "0=Main  R2  2 5 0 0 2 9  GREEN  US_STREET_LINE"},
-        {form.ComboBox2, "A\tB", false, "0=Main  R2  2 5 0 0 2 9  GREEN  US_STREET_LINE"},
+        // Leaving Edit1 refused puts back the name its edit began with, not "Main".
+        {form.ComboBox1, "GREEN", true, "0=Roads  R2  2 5 0 0 2 9  GREEN  US_STREET_LINE"},
+        {form.ComboBox2, "A\tB", false, "0=Roads  R2  2 5 0 0 2 9  GREEN  US_STREET_LINE"},
         {form.Edit1, "Way", true, "0=Way  R2  2 5 0 0 2 9  GREEN  US_STREET_LINE"},
         {form.ComboBox1, " ", false, "0=Way  R2  2 5 0 0 2 9  GREEN  US_STREET_LINE"},
         {form.Edit2, QString::fromUtf8("\u00A0"), true,
@@ -384,6 +393,65 @@ TEST_F(Form2Test, TextsThatAreNotOneWordKeepTheOldField) {
     for (QComboBox* box : {form.ComboBox1, form.ComboBox2})
         EXPECT_TRUE(box->property("textAccepted").toBool());
     EXPECT_EQ(form.ComboBox2->currentText(), "US_STREET_LINE");
+}
+
+// A refused text is never kept: leaving its box for another box, another layer or by closing
+// the window puts the box and the field back to the value its edit began with, and says so.
+TEST_F(Form2Test, LeavingARefusedTextPutsTheStoredValueBack) {
+    const std::string river = "0=River0  R0  2 5 0 0 2 9  BLUE  RIVER_LINE";
+    const struct {
+        const char* how;
+        QWidget* box;
+        QString typed;
+        std::function<void()> leave;
+        std::string expected;  // layer 0 afterwards
+    } cases[] = {
+        {"for another box", form.Edit1, "River zero", [this] { form.Edit2->setFocus(); }, river},
+        {"for another layer", form.Edit1, "River zero", [this] { ClickLayer(1); }, river},
+        {"by closing the window", form.Edit1, "River zero", [this] { form.reject(); }, river},
+        {"the colour, by closing", form.ComboBox1, "DARK BLUE", [this] { form.reject(); }, river},
+        {"the style, for another box", form.ComboBox2, "RIVER LINE",
+         [this] { form.Edit1->setFocus(); }, river},
+        // An accepted text stands and is where the next edit begins.
+        {"an accepted text", form.Edit1, "Rhine", [this] { form.Edit2->setFocus(); },
+         "0=Rhine  R0  2 5 0 0 2 9  BLUE  RIVER_LINE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Reopen();
+        Load({river, kTowns});
+        Retype(c.box, c.typed);
+        const bool refused = !c.box->property("textAccepted").toBool();
+        c.leave();
+        EXPECT_EQ(Line(0), c.expected);
+        EXPECT_EQ(Line(1), kTowns);
+        if (refused) {
+            EXPECT_TRUE(form.NoteLine->text().contains("\"" + c.typed + "\" was not taken"))
+                << form.NoteLine->text().toStdString();
+            // Another layer shown afresh clears the tooltip; the note line stays.
+            if (form.CurrentLayer == 0) {
+                EXPECT_TRUE(c.box->toolTip().contains("was not taken; back to"))
+                    << c.box->toolTip().toStdString();
+            }
+        } else {
+            EXPECT_TRUE(form.NoteLine->text().isEmpty());
+        }
+    }
+    // The box shows the value put back, and the next edit begins from it.
+    Reopen();
+    Load({river, kTowns});
+    Retype(form.Edit1, "River zero");
+    form.Edit2->setFocus();
+    EXPECT_EQ(form.Edit1->text(), "River0");
+    EXPECT_TRUE(form.Edit1->property("textAccepted").toBool());
+    EXPECT_EQ(form.NoteLine->text(), "Name 1: \"River zero\" was not taken; back to \"River0\"");
+    Retype(form.Edit1, "A B");
+    form.reject();
+    EXPECT_EQ(Line(0), river);
+    // A new run of the window starts without the note.
+    Reopen();
+    Load({river});
+    EXPECT_TRUE(form.NoteLine->text().isEmpty());
 }
 
 TEST_F(Form2Test, StyleKindFollowsTheShownStyle) {

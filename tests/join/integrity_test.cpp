@@ -1,5 +1,5 @@
-// The join and the unjoin stop with a clear message, before a map's first write, where going on
-// would leave two maps sharing layer identifiers or a map renumbered half-way; and directory
+// The join and the unjoin stop with a clear message, before the run's first write, where going
+// on would leave two maps sharing layer identifiers or a map renumbered half-way; and directory
 // texts are read as the directories they name.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "join/map_files.h"
 #include "tests/join/map_fixture.h"
 #include "tests/join/test_doubles.h"
+#include "tests/temp_dir.h"
 
 namespace quiltera {
 namespace {
@@ -25,19 +26,10 @@ const std::string kSep = "\\";
 const std::string kSep = "/";
 #endif
 
-const std::set<std::string> kMapIniAndCopies{"Main/map.ini", "Coast/basemap.ini",
-                                             "Hills/basemap.ini", "Lakes/basemap.ini"};
-
-std::set<std::string> With(std::set<std::string> files, std::initializer_list<const char*> more) {
-    files.insert(more.begin(), more.end());
-    return files;
-}
-
 struct Case {
     const char* what;
     std::function<void(const Workspace&, StringList&)> setUp;
     std::function<std::string(const Workspace&)> message;
-    std::set<std::string> changed;  // by the run
 };
 
 void ExpectFailures(Operation run, const std::vector<Case>& cases) {
@@ -52,23 +44,19 @@ void ExpectFailures(Operation run, const std::vector<Case>& cases) {
         DiskFileAccess disk;
         EXPECT_FALSE(run(ws.Dir("Main"), list, host, disk));
         EXPECT_EQ(host.messages, std::vector<std::string>{c.message(ws)});
-        EXPECT_EQ(ChangedFiles(before, ws.Files()), c.changed);
+        EXPECT_EQ(ChangedFiles(before, ws.Files()), std::set<std::string>{});
     }
 }
 
 void SetId(const Workspace& ws, const char* file, int id) { ws.Layer(file, id); }
 
-TEST(JoinIntegrity, FailuresBeforeAMapsFirstWrite) {
-    // Map 0 is rebased right after every export.cfg was found, before any is merged.
-    const auto throughMap0 = With(kMapIniAndCopies, {"Coast/c1.lay", "Coast/c2.lay"});
-    const auto throughMap1 = With(throughMap0, {"Hills/h1.lay", "Hills/h2.LAY"});
+TEST(JoinIntegrity, FailuresBeforeTheFirstWrite) {
     const std::vector<Case> cases = {
         {"a read-only layer file of map 1 that must change",
          [](const Workspace& ws, StringList&) { ws.MakeReadOnly("Hills/h2.LAY"); },
          [](const Workspace& ws) {
              return "JOIN FAIL: layer file can't be written: " + ws.Dir("Hills") + kSep + "h2.LAY";
-         },
-         throughMap0},
+         }},
         {"of several, the first by the bytes of its name",
          [](const Workspace& ws, StringList&) {
              SetId(ws, "Hills/H3.lay", 6);
@@ -77,14 +65,12 @@ TEST(JoinIntegrity, FailuresBeforeAMapsFirstWrite) {
          },
          [](const Workspace& ws) {
              return "JOIN FAIL: layer file can't be written: " + ws.Dir("Hills") + kSep + "H3.lay";
-         },
-         throughMap0},
+         }},
         {"a read-only layer file of map 0",
          [](const Workspace& ws, StringList&) { ws.MakeReadOnly("Coast/c2.lay"); },
          [](const Workspace& ws) {
              return "JOIN FAIL: layer file can't be written: " + ws.Dir("Coast") + kSep + "c2.lay";
-         },
-         kMapIniAndCopies},
+         }},
         {"map 0 out of range",
          [](const Workspace& ws, StringList&) {
              SetId(ws, "Coast/c0.lay", 0);
@@ -92,15 +78,13 @@ TEST(JoinIntegrity, FailuresBeforeAMapsFirstWrite) {
          },
          [](const Workspace& ws) {
              return "JOIN FAIL: layer identifiers out of range for map " + ws.Dir("Coast");
-         },
-         kMapIniAndCopies},
+         }},
         {"map 1 spread wider than its layers meets map 2",  // 1003 1005 and 1005 1008
          [](const Workspace& ws, StringList&) { SetId(ws, "Hills/h2.LAY", 7); },
          [](const Workspace& ws) {
              return "JOIN FAIL: layer identifiers would clash with an earlier map for map " +
                     ws.Dir("Lakes");
-         },
-         throughMap1},
+         }},
         {"the clash comes before can't be written",
          [](const Workspace& ws, StringList&) {
              SetId(ws, "Hills/h2.LAY", 7);
@@ -109,8 +93,7 @@ TEST(JoinIntegrity, FailuresBeforeAMapsFirstWrite) {
          [](const Workspace& ws) {
              return "JOIN FAIL: layer identifiers would clash with an earlier map for map " +
                     ws.Dir("Lakes");
-         },
-         throughMap1},
+         }},
         {"the range comes before the clash",
          [](const Workspace& ws, StringList&) {
              SetId(ws, "Hills/h2.LAY", 7);
@@ -119,14 +102,12 @@ TEST(JoinIntegrity, FailuresBeforeAMapsFirstWrite) {
          },
          [](const Workspace& ws) {
              return "JOIN FAIL: layer identifiers out of range for map " + ws.Dir("Lakes");
-         },
-         throughMap1},
+         }},
         {"the same directory twice",
          [](const Workspace& ws, StringList& list) { list.Add(ws.Dir("Coast") + "/"); },
          [](const Workspace& ws) {
              return "JOIN FAIL: duplicate entry for map " + ws.Dir("Coast") + "/";
-         },
-         {}},
+         }},
         {"an entry without map.ini between two of one map",
          [](const Workspace& ws, StringList& list) {
              list = StringList(Lines{ws.Dir("Coast"), ws.Dir("Gone"), ws.Dir("Coast")});
@@ -134,32 +115,28 @@ TEST(JoinIntegrity, FailuresBeforeAMapsFirstWrite) {
          },
          [](const Workspace& ws) {
              return "JOIN FAIL: duplicate entry for map " + ws.Dir("Coast");
-         },
-         {}},
+         }},
         {"a map without map.ini doesn't count as a duplicate",
          [](const Workspace& ws, StringList& list) {
              list = StringList(Lines{ws.Dir("Coast"), ws.Dir("Gone"), ws.Dir("Gone")});
          },
-         [](const Workspace&) { return "JOIN FAIL: less than 2 valid maps selected"; },
-         {}},
+         [](const Workspace&) { return "JOIN FAIL: less than 2 valid maps selected"; }},
     };
     ExpectFailures(JoinSourceMaps, cases);
 }
 
-TEST(UnjoinIntegrity, FailuresBeforeAMapsFirstWrite) {
+TEST(UnjoinIntegrity, FailuresBeforeTheFirstWrite) {
     const std::vector<Case> cases = {
         {"a read-only layer file of map 1 that must change",
          [](const Workspace& ws, StringList&) { ws.MakeReadOnly("Hills/h1.lay"); },
          [](const Workspace& ws) {
              return "SPLIT FAIL: layer file can't be written: " + ws.Dir("Hills") + kSep + "h1.lay";
-         },
-         {"Lakes/l1.lay", "Lakes/l2.lay", "Lakes/basemap.ini"}},
+         }},
         {"a read-only layer file of the last map",
          [](const Workspace& ws, StringList&) { ws.MakeReadOnly("Lakes/l2.lay"); },
          [](const Workspace& ws) {
              return "SPLIT FAIL: layer file can't be written: " + ws.Dir("Lakes") + kSep + "l2.lay";
-         },
-         {}},
+         }},
     };
     ExpectFailures(UnjoinSourceMaps, cases);
 }
@@ -284,18 +261,6 @@ TEST(JoinIntegrity, DirectoryTextsAreNormalisedForTheReference) {
     EXPECT_EQ(ws.Read("Main/map.ini"), UnjoinedMapIni("Coast"));
     EXPECT_EQ(ws.Read("Hills/basemap.ini"), UnjoinedMapIni("Hills"));
 }
-
-// The working directory for the length of a test.
-class InFolder {
-public:
-    explicit InFolder(const std::filesystem::path& folder) : old_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~InFolder() { std::filesystem::current_path(old_); }
-
-private:
-    std::filesystem::path old_;
-};
 
 TEST(JoinIntegrity, AnEmptyMainDirectoryNamesNoDirectory) {
     const struct {

@@ -41,6 +41,7 @@ TEST(Join, ThreeMaps) {
     ASSERT_TRUE(host.mapIni && host.exportCfg);
     EXPECT_EQ(host.mapIni->Lines(), kJoinedMapIni);
     EXPECT_EQ(host.exportCfg->Lines(), kJoinedCfg);
+    EXPECT_EQ(host.progress, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     // The source maps' own export.cfg and map.ini are never written.
     EXPECT_EQ(ws.Read("Hills/export.cfg"), kHillsCfg);
     EXPECT_EQ(ws.Read("Hills/map.ini"), Lines{"[VERSION]"});
@@ -103,43 +104,38 @@ TEST(Join, MapIniWithoutReferenceSection) {
     }
 }
 
-// Each expected failure: its message, and which files it leaves changed.
-TEST(Join, FailuresAndWhatTheyLeave) {
-    const std::set<std::string> kMapIniAndCopies{"Main/map.ini", "Coast/basemap.ini",
-                                                 "Hills/basemap.ini", "Lakes/basemap.ini"};
-    const auto with = [](std::set<std::string> files, std::initializer_list<const char*> more) {
-        files.insert(more.begin(), more.end());
-        return files;
-    };
-    // Map 0 is rebased right after every export.cfg was found.
-    const auto kThroughMap0 = with(kMapIniAndCopies, {"Coast/c1.lay", "Coast/c2.lay"});
+// The path of a map's export.cfg as a message names it.
+std::string Cfg(const Workspace& ws, const char* map) {
+    return PathUtf8(ws.Path(map) / "export.cfg");
+}
+
+// Each expected failure: its message, found before the first write, so that it changes nothing.
+TEST(Join, FailuresChangeNothing) {
     struct Case {
         const char* what;
         std::function<void(const Workspace&, StringList&)> setUp;
         std::function<std::string(const Workspace&)> message;
-        std::set<std::string> changed;
         int settingsRoundTrips = 1;  // right after the maps without map.ini are dropped
     };
     const Case cases[] = {
         {"no main map.ini",
          [](const Workspace& ws, StringList&) { std::filesystem::remove(ws.Path("Main/map.ini")); },
-         [](const Workspace&) { return "JOIN FAIL: map.ini doesn't exist in mmo map directory"; },
-         {"Main/map.ini"},
+         [](const Workspace& ws) {
+             return "JOIN FAIL: map.ini doesn't exist in mmo map directory: " + ws.Dir("Main");
+         },
          0},
         {"one map left",
          [](const Workspace& ws, StringList& list) {
              std::filesystem::remove(ws.Path("Hills/map.ini"));
              list = StringList(Lines{ws.Dir("Coast"), ws.Dir("Hills")});
          },
-         [](const Workspace&) { return "JOIN FAIL: less than 2 valid maps selected"; },
-         {"Hills/map.ini"}},
+         [](const Workspace&) { return "JOIN FAIL: less than 2 valid maps selected"; }},
         {"a map that can't be referenced",
          [](const Workspace& ws, StringList& list) {
              ws.Write("\xE6\x97\xA5/map.ini", {});
              list.Add(ws.Dir("\xE6\x97\xA5"));
          },
-         [](const Workspace&) { return "JOIN FAIL: error creating ini name for map 1"; },
-         {"\xE6\x97\xA5/map.ini"}},
+         [](const Workspace&) { return "JOIN FAIL: error creating ini name for map 1"; }},
         {"a read-only basemap.ini",
          [](const Workspace& ws, StringList&) {
              ws.Write("Hills/basemap.ini", {"old"});
@@ -148,45 +144,42 @@ TEST(Join, FailuresAndWhatTheyLeave) {
          [](const Workspace& ws) {
              return "JOIN FAIL: error copying basemap.ini name for map " + ws.Dir("Hills") +
                     ": the file is read-only";
-         },
-         {"Main/map.ini", "Coast/basemap.ini", "Hills/basemap.ini"}},
+         }},
         {"a map without export.cfg",
          [](const Workspace& ws, StringList&) {
              std::filesystem::remove(ws.Path("Lakes/export.cfg"));
          },
          [](const Workspace& ws) {
              return "JOIN FAIL: export.cfg doesn't exist for map " + ws.Dir("Lakes");
-         },
-         with(kMapIniAndCopies, {"Lakes/export.cfg"})},
+         }},
         {"layers of map 2",
          [](const Workspace& ws, StringList&) {
              ws.Write("Lakes/export.cfg",
                       {"[GROUPS]", "NUMBER=0", "[POI]", "", "", "CAT_NUMBER=0"});
          },
-         [](const Workspace&) { return "JOIN FAIL: error combining layers"; },
-         with(kThroughMap0, {"Lakes/export.cfg", "Hills/h1.lay", "Hills/h2.LAY"})},
+         [](const Workspace& ws) {
+             return "JOIN FAIL: error combining layers: " + Cfg(ws, "Lakes");
+         }},
         {"groups of map 2",
          [](const Workspace& ws, StringList&) {
              ws.Write("Lakes/export.cfg",
                       {"[LAYERS]", "NUMBER=0", "[POI]", "", "", "CAT_NUMBER=0"});
          },
-         [](const Workspace&) { return "JOIN FAIL: error combining groups"; },
-         with(kThroughMap0, {"Lakes/export.cfg", "Hills/h1.lay", "Hills/h2.LAY", "Lakes/l1.lay",
-                             "Lakes/l2.lay"})},
+         [](const Workspace& ws) {
+             return "JOIN FAIL: error combining groups: " + Cfg(ws, "Lakes");
+         }},
         {"poi of map 1",
          [](const Workspace& ws, StringList&) {
              ws.Write("Hills/export.cfg", {"[LAYERS]", "NUMBER=0", "[GROUPS]", "NUMBER=0", "[POI]",
                                            "", "", "CAT_NUMBER=1"});
          },
-         [](const Workspace&) { return "JOIN FAIL: error combining poi"; },
-         with(kThroughMap0, {"Hills/export.cfg", "Hills/h1.lay", "Hills/h2.LAY"})},
+         [](const Workspace& ws) { return "JOIN FAIL: error combining poi: " + Cfg(ws, "Hills"); }},
         {"poi of map 0, header last",
          [](const Workspace& ws, StringList&) {
              Lines cfg(kCoastCfg.begin(), kCoastCfg.begin() + 13);
              ws.Write("Coast/export.cfg", cfg);
          },
-         [](const Workspace&) { return "JOIN FAIL: error combining poi"; },
-         with(kThroughMap0, {"Coast/export.cfg", "Hills/h1.lay", "Hills/h2.LAY"})},
+         [](const Workspace& ws) { return "JOIN FAIL: error combining poi: " + Cfg(ws, "Coast"); }},
         {"identifiers of map 2 out of range",
          [](const Workspace& ws, StringList&) {
              ws.Layer("Lakes/l0.lay", 0);
@@ -194,22 +187,22 @@ TEST(Join, FailuresAndWhatTheyLeave) {
          },
          [](const Workspace& ws) {
              return "JOIN FAIL: layer identifiers out of range for map " + ws.Dir("Lakes");
-         },
-         with(kThroughMap0, {"Lakes/l0.lay", "Lakes/l3.lay", "Hills/h1.lay", "Hills/h2.LAY"})},
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Workspace ws;
         WriteMaps(ws);
-        const auto fixture = ws.Files();
         StringList list = SourceList(ws);
         c.setUp(ws, list);
+        const auto before = ws.Files();
         RecordingHost host;
         EXPECT_FALSE(Join(ws, list, host));
         EXPECT_EQ(host.messages, std::vector<std::string>{c.message(ws)});
         EXPECT_EQ(host.settingsRoundTrips, c.settingsRoundTrips);
+        EXPECT_FALSE(host.mapIni);
         EXPECT_FALSE(host.exportCfg);
-        EXPECT_EQ(ChangedFiles(fixture, ws.Files()), c.changed);
+        EXPECT_EQ(ChangedFiles(before, ws.Files()), std::set<std::string>{});
     }
 }
 
@@ -224,10 +217,7 @@ TEST(Join, ACountThatIsNoNumberStopsTheJoin) {
     RecordingHost host;
     EXPECT_THROW(Join(ws, list, host), ConversionError);
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_EQ(ChangedFiles(fixture, ws.Files()),
-              (std::set<std::string>{"Main/map.ini", "Coast/basemap.ini", "Hills/basemap.ini",
-                                     "Lakes/basemap.ini", "Coast/c1.lay", "Coast/c2.lay",
-                                     "Hills/h1.lay", "Hills/h2.LAY"}));
+    EXPECT_EQ(ws.Files(), fixture);
 }
 
 // The message names the file and its line: map 0's count lines by their place in its file,

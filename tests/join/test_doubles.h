@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "initext/error.h"
@@ -18,11 +19,17 @@ namespace quiltera::testing {
 class RecordingHost : public JoinHost {
 public:
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void LeftOut(const std::vector<std::string>& dirs) override {
+        leftOut.insert(leftOut.end(), dirs.begin(), dirs.end());
+    }
     void SaveAndReloadSettings() override { ++settingsRoundTrips; }
     void ShowMapIni(const StringList& lines) override { mapIni = lines; }
     void ShowExportCfg(const StringList& lines) override { exportCfg = lines; }
+    void MapDone(int done, int count) override { progress.emplace_back(done, count); }
 
     std::vector<std::string> messages;
+    std::vector<std::pair<int, int>> progress;  // (done, count) as MapDone told them
+    std::vector<std::string> leftOut;
     int settingsRoundTrips = 0;
     std::optional<StringList> mapIni;
     std::optional<StringList> exportCfg;

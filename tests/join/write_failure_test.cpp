@@ -5,6 +5,7 @@
 #include <set>
 
 #include "initext/error.h"
+#include "initext/path_utf8.h"
 #include "join/disk_file_access.h"
 #include "join/join.h"
 #include "tests/join/map_fixture.h"
@@ -36,9 +37,9 @@ const Operation kOperations[] = {
       "Main/export.cfg"}},
     {"unjoin",
      UnjoinSourceMaps,
-     [](const Workspace&, const std::filesystem::path&) {
-         return std::string(
-             "SPLIT FAIL: error copying export.cfg from map 1 to main: write failed");
+     [](const Workspace&, const std::filesystem::path& to) {
+         return "SPLIT FAIL: error copying export.cfg from map 1 to main: " + PathUtf8(to) +
+                ": write failed";
      },
      {"Lakes/l1.lay", "Lakes/l2.lay", "Lakes/basemap.ini", "Hills/h1.lay", "Hills/h2.LAY",
       "Hills/basemap.ini", "Coast/c1.lay", "Coast/c2.lay", "Coast/basemap.ini", "Main/map.ini",

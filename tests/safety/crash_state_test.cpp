@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,11 +108,24 @@ std::string Check(const MapFixture& maps, const fs::path& backups, const Tree& b
     return {};
 }
 
+// Every crash point with five choices of what reached the disk. Under Windows (Wine, where each
+// state costs far more) a sample: the model is the seam's and the same on both, and what differs,
+// the disk beneath, meets every state of the sample.
+#ifdef _WIN32
+constexpr std::size_t kCrashPointStep = 3;
+constexpr std::uint32_t kSeeds = 3;
+#else
+constexpr std::size_t kCrashPointStep = 1;
+constexpr std::uint32_t kSeeds = 5;
+#endif
+
 struct Case {
     const char* name;
     Operation operation;
     bool dropSyncs;  // the run's syncs left out: the check must find states that fail
 };
+
+void PrintTo(const Case& test, std::ostream* out) { *out << test.name; }
 
 class CrashStateTest : public ::testing::TestWithParam<Case> {};
 
@@ -134,8 +148,8 @@ TEST_P(CrashStateTest, EveryStateAPowerCutLeavesHasAWayBack) {
 
     std::size_t failed = 0, states = 0;
     std::string first;
-    for (std::size_t count = 0; count <= recording.calls.size(); ++count) {
-        for (std::uint32_t seed = 0; seed < 5; ++seed) {
+    for (std::size_t count = 0; count <= recording.calls.size(); count += kCrashPointStep) {
+        for (std::uint32_t seed = 0; seed < kSeeds; ++seed) {
             testing::CrashState(start, recording.calls, count, seed).WriteTo(root);
             ++states;
             const std::string why = Check(maps, backups, before, after, earlierSets);

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "join/join.h"
+#include "join/map_files.h"
+
 namespace quiltera::testing {
 
 namespace fs = std::filesystem;
@@ -37,6 +40,14 @@ MapFixture::MapFixture() {
         id += 100;
     }
     main = Dir("main");
+}
+
+GuardedRun MapFixture::JoinInBackupSet(FileAccess& disk, const fs::path& root) const {
+    StringList list = JoinWorkingList(main, Sources());
+    QuietJoinHost host;
+    return GuardAndBackUp(
+        disk, "join", main, PlanSourceMapsRun(main, list, disk), false,
+        [&](FileAccess& files) { return JoinSourceMaps(main, list, host, files); }, root);
 }
 
 }  // namespace quiltera::testing

@@ -56,7 +56,9 @@ void BadGroupCount(const MapFixture& maps) {
 const Case kCases[] = {
     {"join", true, [](const MapFixture&) {}, RunOutcome::Kind::Success, nullptr},
     {"join stops at the groups of the last map", true, RemoveGroups, RunOutcome::Kind::Failure,
-     [](const MapFixture&) { return std::string("JOIN FAIL: error combining groups"); }},
+     [](const MapFixture& m) {
+         return "JOIN FAIL: error combining groups: " + PathUtf8(m.Root() / "c" / "export.cfg");
+     }},
     {"join stops at a read-only basemap.ini", true,
      [](const MapFixture& m) { testing::MakeReadOnly(m.Root() / "b" / "basemap.ini"); },
      RunOutcome::Kind::Failure,
@@ -77,8 +79,9 @@ const Case kCases[] = {
     {"unjoin stops without the first map's export.cfg", false,
      [](const MapFixture& m) { std::filesystem::remove(m.Root() / "a" / "export.cfg"); },
      RunOutcome::Kind::Failure,
-     [](const MapFixture&) {
-         return std::string("SPLIT FAIL: export.cfg doesn't exist for map 1");
+     [](const MapFixture& m) {
+         return "SPLIT FAIL: export.cfg doesn't exist for map 1: " +
+                PathUtf8(m.Root() / "a" / "export.cfg");
      }},
     {"unjoin ends at a read-only main map.ini", false,
      [](const MapFixture& m) { testing::MakeReadOnly(m.Root() / "main" / "map.ini"); },
@@ -132,7 +135,8 @@ TEST(Preview, ListsExactlyWhatTheRealRunWritesAndTouchesNothing) {
             if (!before.count(key) || before.at(key) != bytes) written.insert(key);
         }
         EXPECT_EQ(previewed, written);
-        EXPECT_FALSE(written.empty()) << "every case writes something before it ends";
+        // A failure the inputs decide is found before the first write.
+        EXPECT_EQ(written.empty(), c.kind != RunOutcome::Kind::Success);
     }
 }
 

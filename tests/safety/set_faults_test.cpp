@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "initext/error.h"
+#include "initext/path_utf8.h"
 #include "join/forwarding_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
@@ -209,8 +210,8 @@ TEST(SetFaults, RestoringTheOldestOfAFullFolderKeepsItsSet) {
     TempDir notes;
     for (std::size_t i = 1; i < kKeptBackupSets; ++i) {
         BackupRecorder recorder(ws.disk, ws.backups.path(), "rebase", "dir");
-        recorder.BeforeText(notes / "note.txt", std::string("new"));
-        testing::WriteBytes(notes / "note.txt", "new");  // as the run would, for its read-back
+        recorder.BeforeText(notes / "map.ini", std::string("new"));
+        testing::WriteBytes(notes / "map.ini", "new");  // as the run would, for its read-back
         recorder.Finish(RunOutcome::Kind::Success);
     }
     ASSERT_EQ(ListBackupSets(ws.backups.path()).size(), kKeptBackupSets);
@@ -246,6 +247,84 @@ TEST(SetFaults, UnfinishedSetWhoseJournalNamesNoStoredTextRefusesToGuess) {
     EXPECT_NE(why->find("can't tell which files to put back"), std::string::npos) << *why;
     EXPECT_NE(why->find("0.old"), std::string::npos) << *why;
     EXPECT_THROW(RestoreBackupSet(loaded, false, ws.disk, ws.backups.path()), Error);
+}
+
+// A path as the manifest's JSON text holds it.
+std::string JsonPath(const fs::path& path) {
+    std::string text = "\"";
+    for (const char c : PathUtf8(path)) text += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return text + "\"";
+}
+
+// `text` with its first `from` replaced by `to`; a test that finds nothing to craft fails.
+std::string Crafted(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// Sets that would make a restore write outside the maps, or read a stored text from
+// elsewhere: each is damaged, so restore refuses it and nothing is written.
+TEST(SetFaults, CraftedSetsAreDamagedAndNeverRestored) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string& manifest, const fs::path& mapIni,
+                                  const fs::path& outside)>
+            craft;
+    };
+    const std::vector<Case> cases = {
+        {"a text outside the maps",
+         [](const std::string& m, const fs::path& mapIni, const fs::path& outside) {
+             return Crafted(m, JsonPath(mapIni), JsonPath(outside / "victim.txt"));
+         }},
+        {"a map file's name in a folder the run didn't write",
+         [](const std::string& m, const fs::path& mapIni, const fs::path& outside) {
+             return Crafted(m, JsonPath(mapIni), JsonPath(outside / "map.ini"));
+         }},
+        {"a path that climbs out",
+         [](const std::string& m, const fs::path& mapIni, const fs::path& outside) {
+             return Crafted(m, JsonPath(mapIni),
+                            JsonPath(mapIni.parent_path() / ".." / ".." / ".." /
+                                     outside.filename() / "map.ini"));
+         }},
+        {"a layer name that climbs out",
+         [](const std::string& m, const fs::path&, const fs::path& outside) {
+             return Crafted(
+                 m, "\"roads.lay\"",
+                 JsonPath(fs::path("..") / ".." / ".." / outside.filename() / "victim.lay"));
+         }},
+        {"a stored text by an absolute path",
+         [](const std::string& m, const fs::path&, const fs::path& outside) {
+             return Crafted(m, "\"0.old\"", JsonPath(outside / "secret"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace ws;
+        TempDir outside;
+        testing::WriteBytes(outside / "victim.txt", "keep me");
+        testing::WriteBytes(outside / "map.ini", "keep me too");
+        testing::WriteBytes(outside / "victim.lay", testing::LayerBytes(7));
+        testing::WriteBytes(outside / "secret", "not for the maps");
+        const Tree outsideBefore = testing::TreeOf(outside.path());
+        ASSERT_TRUE(ws.Join(ws.disk).ok);
+        const fs::path folder = ws.Newest().folder;
+        const fs::path mapIni = LoadBackupSet(folder).entries.front().file;
+        testing::WriteBytes(
+            folder / "manifest.json",
+            c.craft(testing::ReadBytes(folder / "manifest.json"), mapIni, outside.path()));
+        const Tree joined = testing::TreeOf(ws.maps.Root());
+
+        try {
+            const BackupSet set = LoadBackupSet(folder);
+            RestoreBackupSet(set, true, ws.disk, ws.backups.path());
+            ADD_FAILURE() << "a crafted set was restored";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("is damaged"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(testing::TreeOf(ws.maps.Root()), joined);
+        EXPECT_EQ(testing::TreeOf(outside.path()), outsideBefore);
+    }
 }
 
 }  // namespace

@@ -63,7 +63,9 @@ bool Join(const MapFixture& maps, FileAccess& files) {
     return JoinSourceMaps(maps.main, list, host, files);
 }
 
-BackupSet NewestSet(const fs::path& root) { return LoadBackupSet(ListBackupSets(root).front().folder); }
+BackupSet NewestSet(const fs::path& root) {
+    return LoadBackupSet(ListBackupSets(root).front().folder);
+}
 
 TEST(ReadBack, AJoinWhoseFilesHoldOtherThanItWroteEndsInAnErrorAndCanBeRestored) {
     for (const bool texts : {true, false}) {
@@ -72,8 +74,9 @@ TEST(ReadBack, AJoinWhoseFilesHoldOtherThanItWroteEndsInAnErrorAndCanBeRestored)
         const testing::Tree before = testing::TreeOf(maps.Root());
         LyingDisk lying(texts);
         try {
-            RunWithBackup(lying, "join", maps.main, [&](FileAccess& f) { return Join(maps, f); },
-                          backups.path());
+            RunWithBackup(
+                lying, "join", maps.main, [&](FileAccess& f) { return Join(maps, f); },
+                backups.path());
             ADD_FAILURE() << "no error";
         } catch (const Error& e) {
             const std::string named = texts ? "main/export.cfg" : ".lay ";
@@ -92,8 +95,8 @@ TEST(ReadBack, AWriteThatFailedIsNoDifference) {
     MapFixture maps;
     TempDir backups;
     testing::FaultyDisk faulty(2, /*failByResult=*/true);  // the first basemap.ini copy
-    EXPECT_FALSE(RunWithBackup(faulty, "join", maps.main,
-                               [&](FileAccess& f) { return Join(maps, f); }, backups.path()));
+    EXPECT_FALSE(RunWithBackup(
+        faulty, "join", maps.main, [&](FileAccess& f) { return Join(maps, f); }, backups.path()));
     EXPECT_EQ(NewestSet(backups.path()).status, "failure");
 }
 
@@ -101,8 +104,8 @@ TEST(VerifySet, TellsEachFileThatChangedSinceTheRun) {
     MapFixture maps;
     TempDir backups;
     DiskFileAccess disk;
-    ASSERT_TRUE(RunWithBackup(disk, "join", maps.main,
-                              [&](FileAccess& f) { return Join(maps, f); }, backups.path()));
+    ASSERT_TRUE(RunWithBackup(
+        disk, "join", maps.main, [&](FileAccess& f) { return Join(maps, f); }, backups.path()));
     const BackupSet set = NewestSet(backups.path());
     for (const auto& entry : set.entries) {
         if (!entry.layer) {
@@ -120,12 +123,13 @@ TEST(VerifySet, TellsEachFileThatChangedSinceTheRun) {
     const std::string withDigests = testing::ReadBytes(manifest);
     for (const bool digests : {true, false}) {
         if (!digests)
-            testing::WriteBytes(manifest,
-                                std::regex_replace(withDigests, std::regex(",\"[0-9a-f]{64}\"\\]"), "]"));
+            testing::WriteBytes(
+                manifest, std::regex_replace(withDigests, std::regex(",\"[0-9a-f]{64}\"\\]"), "]"));
         std::vector<std::string> changed;
         for (const auto& file : VerifyBackupSet(LoadBackupSet(set.folder), disk))
-            if (!file.asLeft) changed.push_back(file.file.filename().string() + " of " +
-                                                file.file.parent_path().filename().string());
+            if (!file.asLeft)
+                changed.push_back(file.file.filename().string() + " of " +
+                                  file.file.parent_path().filename().string());
         EXPECT_EQ(changed, (std::vector<std::string>{"basemap.ini of b", "roads.lay of c"}))
             << digests;
     }

@@ -46,9 +46,9 @@ TEST(WindowsAttributes, ReadOnlyFilesAreNotReplaced) {
         {"join, the main export.cfg", JoinSourceMaps, "Main/export.cfg", none},
         {"unjoin, a source map's basemap.ini", UnjoinSourceMaps, "Hills/basemap.ini", none},
         {"unjoin, the main export.cfg", UnjoinSourceMaps, "Main/export.cfg",
-         [](const Workspace&) {
-             return std::string(
-                 "SPLIT FAIL: error copying export.cfg from map 1 to main: the file is read-only");
+         [](const Workspace& ws) {
+             return "SPLIT FAIL: error copying export.cfg from map 1 to main: " +
+                    WindowsPath(ws, "Main/export.cfg") + ": the file is read-only";
          }},
     };
     for (const auto& c : cases) {
@@ -75,13 +75,10 @@ TEST(WindowsAttributes, ReadOnlyFilesAreNotReplaced) {
             }
             EXPECT_TRUE(host.messages.empty());
         }
-        // Byte for byte as it was, still read-only, and no temporary file left behind: the
-        // only new files are the copies written before the failure.
-        const auto after = ws.Files();
-        EXPECT_EQ(after.at(c.file), before.at(c.file));
+        // Found before the first write: every file as it was, this one still read-only, and
+        // no temporary file left behind.
+        EXPECT_EQ(ws.Files(), before);
         EXPECT_TRUE(HasAttributes(ws.Path(c.file), FILE_ATTRIBUTE_READONLY));
-        for (const auto& [file, bytes] : after)
-            EXPECT_TRUE(before.count(file) || ws.Path(file).filename() == "basemap.ini") << file;
     }
 }
 

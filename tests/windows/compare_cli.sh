@@ -69,8 +69,7 @@ make_maps() {
 }
 
 # step [--same-message] NAME ARGS...: runs `quiltera-cli ARGS` on both copies, MAP:x standing
-# for map directory x of each, then compares the copies (and stderr, for a message without a
-# path).
+# for map directory x of each, then compares the copies (and, with --same-message, stderr).
 step() {
   local same_message=no native_status=0 windows_status=0
   if [ "$1" = --same-message ]; then same_message=yes; shift; fi
@@ -94,11 +93,19 @@ step() {
     cat "$work/native.err" "$work/windows.err" >&2
     exit 1
   fi
-  # The Windows console's text mode ends lines in CR LF.
-  if [ $same_message = yes ] && ! cmp -s "$work/native.err" <(tr -d '\r' <"$work/windows.err"); then
-    echo "FAIL $name: the messages differ" >&2
-    cat "$work/native.err" "$work/windows.err" >&2
-    exit 1
+  # The Windows console's text mode ends lines in CR LF; a path in a message is compared from
+  # its map directory on, each copy's folder written MAP:.
+  if [ $same_message = yes ]; then
+    local native_message windows_message
+    native_message=$(<"$work/native.err")
+    native_message=${native_message//"$work/native/"/MAP:}
+    windows_message=$(tr -d '\r' <"$work/windows.err")
+    windows_message=${windows_message//"$windows_root\\"/MAP:}
+    if [ "$native_message" != "$windows_message" ]; then
+      echo "FAIL $name: the messages differ" >&2
+      cat "$work/native.err" "$work/windows.err" >&2
+      exit 1
+    fi
   fi
   if ! diff -r "$work/native" "$work/windows" >&2; then
     echo "FAIL $name: the native and the Windows results differ" >&2
@@ -113,6 +120,7 @@ mkdir -p "$work"
 make_maps "$work/native"
 make_maps "$work/windows"
 windows_backups=$("$wine" winepath -w "$work/windows-backups")
+windows_root=$("$wine" winepath -w "$work/windows")
 
 step "join of three maps, one without map.ini" \
   join MAP:Main MAP:Coast MAP:Côte MAP:NoIni MAP:Hills

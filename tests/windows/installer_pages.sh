@@ -10,13 +10,13 @@ setup=$1 wine=$2 work=$3
 : "${WINEPREFIX:?must name the Wine prefix of the test run}"
 installed=$WINEPREFIX/drive_c/Program\ Files/Quiltera
 
-source "$(dirname "$0")/../x_display.sh"
+source "$(dirname "$0")/../x_session.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
 xvfb=
 trap 'kill $xvfb 2>/dev/null || true' EXIT
-start_display "$work" 800x600x24
+start_display 800x600x24 bare
 
 looks() { import -window "$page_window" rgb:- 2>/dev/null | md5sum; }
 # page NAME: waits until the window shows a new page and holds still, then keeps it as

@@ -16,7 +16,7 @@ setup=$build/quiltera-$version-win64-setup.exe
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-source "$(dirname "$0")/../x_display.sh"  # fail, until_ok
+source "$(dirname "$0")/../x_session.sh"  # fail, until_ok
 # reg_value KEY NAME: "TYPE VALUE" of a registry value, nothing when it is missing.
 reg_value() {
   "$wine" reg query "$1" /v "$2" 2>/dev/null </dev/null | tr -d '\r' |

@@ -4,7 +4,8 @@
 # keyboard presses Join and answers the prompt, and the maps must then equal a copy joined by
 # quiltera-cli.exe. Then a new main map directory is typed and the program closed as Windows
 # closes it (WM_CLOSE): the registry must hold it. Screenshots of the main window and the layer window
-# (as Windows draws them) land in WORKDIR.
+# (as Windows draws them, with their title bars when a window manager is installed) land in
+# WORKDIR.
 # Usage: window_under_wine.sh QUILTERA_EXE QUILTERA_CLI_EXE WINE WORKDIR  (WINEPREFIX from the
 # caller, with no Wine session running in it)
 set -euo pipefail
@@ -12,7 +13,7 @@ exe=$1 cli=$2 wine=$3 work=$4
 : "${WINEPREFIX:?must name the Wine prefix of the test run}"
 key='HKCU\pnQuiltera\join'
 
-source "$(dirname "$0")/../x_display.sh"
+source "$(dirname "$0")/../x_session.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -41,9 +42,9 @@ winpath() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
 # A display of our own, before the first Wine program: a Wine session keeps the display it
 # started with.
-program='' xvfb=''
-trap 'kill $program $xvfb 2>/dev/null || true' EXIT
-start_display "$work" 1280x1024x24
+program= wm= xvfb=
+trap 'kill $program $wm $xvfb 2>/dev/null || true' EXIT
+start_display
 
 # The stored workspace, as the window keeps it.
 "$wine" reg delete "$key" /f >/dev/null 2>&1 || true
@@ -56,13 +57,6 @@ start_display "$work" 1280x1024x24
 "$wine" "$exe" </dev/null >"$work/quiltera.log" 2>&1 &
 program=$!
 
-# keys WINDOW KEY...: focuses the window and presses the keys one by one.
-keys() {
-  local w=$1
-  shift
-  xdotool windowfocus --sync "$w"
-  for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.3; done
-}
 main=$(window "Quiltera utilities V3r0")
 sleep 1
 
@@ -92,15 +86,23 @@ chooser=$(window "Select Directory")
 xdotool windowfocus --sync "$chooser"
 xdotool type --delay 20 "$(winpath "$work/window/Coast")"
 keys "$chooser" Return
-layers=$(window disprop)
+# The caption names the map after the window's own name.
+layers=$(window "disprop - .*Coast")
 sleep 1
 import -window root "$work/layer-window.png"
-# Closing it asks whether to save; Escape answers No, which leaves the file as it was.
+# Closing it asks whether to save; Escape answers Cancel, back to the window, and closed again
+# No leaves the file as it was.
 keys "$layers" alt+F4
 save=$(window Confirm)
 keys "$save" Escape
+layers=$(window disprop)
+keys "$layers" alt+F4
+save=$(window Confirm)
+keys "$save" alt+n
 sleep 1
 diff -r "$work/cli" "$work/window" || fail "the layer window changed a file after No"
+xdotool search --onlyvisible --name '^disprop$' >/dev/null 2>&1 &&
+  fail "the layer window stayed open after No"
 
 # Closed as Windows closes a program's windows (WM_CLOSE): the registry must hold the change.
 "$wine" taskkill /IM quiltera.exe >/dev/null 2>&1 </dev/null || true
