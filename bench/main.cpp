@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/check_times.h"
 #include "bench/cli_mode.h"
 #include "bench/io_floor.h"
 #include "bench/platform.h"
@@ -112,6 +113,7 @@ void Run(bool (*operation)(const std::string&, StringList&, JoinHost&, FileAcces
 
 struct Times {
     double join = 1e9, joinFloor = 1e9, unjoin = 1e9, unjoinFloor = 1e9;
+    double check = 1e9, verification = 1e9;  // after the join
     std::uintmax_t peakAfterJoin = 0, mergedSize = 0;
     int layers = 0;
 };
@@ -131,8 +133,11 @@ Times Measure(const Workspace& ws, const WorkspaceShape& shape, int runs, bool f
             best.mergedSize = SizeOf(ws.mainDir, "export.cfg");
             best.layers = MergedLayers(ws);
         }
-        if (floors)
+        if (floors) {
+            best.check = std::min(best.check, CheckSeconds(ws));
+            best.verification = std::min(best.verification, VerificationSeconds(ws));
             best.joinFloor = std::min(best.joinFloor, JoinFloor(ws, best.mergedSize, joinFiles));
+        }
         auto unjoinFiles = FilesToRenumber(ws.maps, unjoinBases);
         best.unjoin = std::min(best.unjoin, Seconds([&] { Run(UnjoinSourceMaps, ws); }));
         if (floors) best.unjoinFloor = std::min(best.unjoinFloor, UnjoinFloor(ws, unjoinFiles));
@@ -161,6 +166,10 @@ int Main(const Options& options) {
                 t.join / t.joinFloor);
     std::printf("unjoin  %8.3f s  %8.3f s  %5.2f  (target <= 1.15)\n", t.unjoin, t.unjoinFloor,
                 t.unjoin / t.unjoinFloor);
+    std::printf("check of the joined workspace %8.3f s, %.2fx the join (target <= 0.5)\n", t.check,
+                t.check / t.join);
+    std::printf("verification of the join      %8.3f s, %+.1f %% of the join (target <= 10 %%)\n",
+                t.verification, 100 * t.verification / t.join);
     if (t.peakAfterJoin > 0) {
         std::printf(
             "peak memory: %.1f MiB, %.2f of the bound 3 x merged export.cfg + 8 MiB = %.1f MiB\n",

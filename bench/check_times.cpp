@@ -1,0 +1,46 @@
+#include "bench/check_times.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "bench/io_floor.h"
+#include "check/check.h"
+#include "check/check_report.h"
+#include "join/disk_file_access.h"
+#include "join/map_files.h"
+#include "safety/sha256.h"
+
+namespace quiltera::bench {
+
+double CheckSeconds(const Workspace& ws) {
+    DiskFileAccess disk;
+    CheckReport report;
+    const double seconds = Seconds([&] {
+        report = CheckWorkspace({ws.mainDir, ws.maps, {}}, disk);
+    });
+    if (!report.Sound())
+        throw std::runtime_error("benchmark: the joined workspace isn't sound: " +
+                                 ReportText(report));
+    return seconds;
+}
+
+double VerificationSeconds(const Workspace& ws) {
+    std::vector<std::filesystem::path> texts{MapFilePath(ws.mainDir, "map.ini"),
+                                             MapFilePath(ws.mainDir, "export.cfg")};
+    for (const auto& map : ws.maps) texts.push_back(MapFilePath(map, "basemap.ini"));
+    DiskFileAccess disk;
+    std::size_t digits = 0;  // keeps the digests from being optimised away
+    return Seconds([&] {
+        for (const auto& text : texts) {
+            const std::string bytes = disk.ReadBytes(text);
+            digits += Sha256Hex(bytes).size() + Sha256Hex(bytes).size();
+        }
+        for (const auto& map : ws.maps) {
+            const auto files = disk.ListLayerFiles(MapDirPath(map));
+            digits += disk.ReadLayerStates(files).size();
+        }
+        if (digits == 0) throw std::runtime_error("benchmark: nothing was read back");
+    });
+}
+
+}  // namespace quiltera::bench
