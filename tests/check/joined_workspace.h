@@ -52,6 +52,11 @@ public:
         for (const char* name : {"a", "b", "c"})
             ws.Write(std::string("maps/") + name + "/basemap.ini", lines);
     }
+    // A reference line after the join's own, in the main map.ini and every copy of it.
+    void AddReference(const std::string& line) const {
+        SetMainMapIni({"[VERSION]", "V=3", "", "[ADD_MAPS_REF]", "0=\\a\\map.ini", "1=\\b\\map.ini",
+                       "2=\\c\\map.ini", line});
+    }
     // Replaces the first line of `file` equal to `from` by `to`.
     void Replace(const std::string& file, const std::string& from, const std::string& to) const {
         Lines lines = ws.Read(file);
@@ -79,24 +84,12 @@ struct CheckFault {
 inline std::vector<CheckFault> CheckFaults() {
     using W = const JoinedWorkspace&;
     return {
-        {"ReferenceToMissingFolder",
-         [](W w) {
-             w.SetMainMapIni({"[VERSION]", "V=3", "", "[ADD_MAPS_REF]", "0=\\a\\map.ini",
-                              "1=\\b\\map.ini", "2=\\c\\map.ini", "3=\\Gone\\map.ini"});
-         },
-         "reference", "error", "\"Gone\", which isn't there"},
-        {"MapReferencedTwice",
-         [](W w) {
-             w.SetMainMapIni({"[VERSION]", "V=3", "", "[ADD_MAPS_REF]", "0=\\a\\map.ini",
-                              "1=\\b\\map.ini", "2=\\c\\map.ini", "3=\\B\\map.ini"});
-         },
-         "reference", "error", "\"B\" a second time"},
-        {"MainMapReferencesItself",
-         [](W w) {
-             w.SetMainMapIni({"[VERSION]", "V=3", "", "[ADD_MAPS_REF]", "0=\\a\\map.ini",
-                              "1=\\b\\map.ini", "2=\\c\\map.ini", "3=\\main\\map.ini"});
-         },
-         "reference", "error", "references the main map itself"},
+        {"ReferenceToMissingFolder", [](W w) { w.AddReference("3=\\Gone\\map.ini"); }, "reference",
+         "error", "\"Gone\", which isn't there"},
+        {"MapReferencedTwice", [](W w) { w.AddReference("3=\\B\\map.ini"); }, "reference", "error",
+         "\"B\" a second time"},
+        {"MainMapReferencesItself", [](W w) { w.AddReference("3=\\main\\map.ini"); }, "reference",
+         "error", "references the main map itself"},
         {"StaleBasemap",
          [](W w) {
              w.ws.Write("maps/b/basemap.ini", {"[VERSION]", "V=3"});
