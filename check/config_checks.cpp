@@ -199,8 +199,7 @@ void MergedConfig::CheckColourLine() const {
     const auto number = [](std::string_view token) -> std::optional<int> {
         int n = 0;
         const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), n);
-        if (error != std::errc() || end != token.data() + token.size() || token.size() > 3)
-            return std::nullopt;
+        if (error != std::errc() || end != token.data() + token.size()) return std::nullopt;
         return n;
     };
     const auto count = tokens.empty() ? std::nullopt : number(tokens[0]);
