@@ -6,6 +6,7 @@
 #include "check/map_info.h"
 #include "join/disk_file_access.h"
 #include "join/join.h"
+#include "join/same_directory.h"
 #include "tests/check/joined_workspace.h"
 
 namespace quiltera {
@@ -20,13 +21,21 @@ CheckReport Check(const JoinedWorkspace& w, std::vector<std::string> sources) {
 
 std::string Text(const CheckReport& report) { return ReportText(report); }
 
+// The maps the check found, as directories: found beside the main map, their texts are
+// spelt with the platform's separator.
+void ExpectMaps(const CheckReport& report, const std::vector<std::string>& dirs) {
+    ASSERT_EQ(report.maps.size(), dirs.size());
+    for (std::size_t i = 0; i < dirs.size(); ++i)
+        EXPECT_TRUE(SameDirectory(report.maps[i], dirs[i])) << report.maps[i];
+}
+
 TEST(CheckTest, CleanJoinAndCleanUnjoinAreSoundWithOrWithoutSources) {
     JoinedWorkspace w;
     for (const bool given : {true, false}) {
         const CheckReport report = Check(w, given ? w.Sources() : std::vector<std::string>{});
         EXPECT_TRUE(report.findings.empty()) << Text(report);
         EXPECT_TRUE(report.joined);
-        EXPECT_EQ(report.maps, w.Sources());
+        ExpectMaps(report, w.Sources());
         EXPECT_EQ(report.identifiersUsed, 1006);
     }
     StringList working(w.Sources());
@@ -84,7 +93,7 @@ TEST(CheckTest, WithoutSourcesAReferenceNotFoundBesideTheMainMapIsANote) {
     ASSERT_EQ(report.findings.size(), 1u) << Text(report);
     EXPECT_EQ(report.findings[0].severity, "note");
     EXPECT_TRUE(report.Sound());
-    EXPECT_EQ(report.maps, (std::vector<std::string>{w.ws.Dir("maps/a"), w.ws.Dir("maps/b")}));
+    ExpectMaps(report, {w.ws.Dir("maps/a"), w.ws.Dir("maps/b")});
 }
 
 TEST(CheckTest, LayerFileTheNextRunMustRenumberButCantWriteIsAWarning) {
@@ -94,7 +103,8 @@ TEST(CheckTest, LayerFileTheNextRunMustRenumberButCantWriteIsAWarning) {
     if (report.findings.empty()) GTEST_SKIP() << "read-only files are writable here (root)";
     ASSERT_EQ(report.findings.size(), 1u) << Text(report);
     EXPECT_EQ(report.findings[0].kind, "safety");
-    EXPECT_EQ(report.findings[0].file, PathUtf8(w.ws.Path("maps/b/roads.lay")));
+    EXPECT_TRUE(SameDirectory(report.findings[0].map, w.ws.Dir("maps/b")));
+    EXPECT_EQ(std::filesystem::path(report.findings[0].file).filename(), "roads.lay");
 }
 
 TEST(CheckTest, MissingMainMapIniIsTheOneFinding) {

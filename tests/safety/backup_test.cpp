@@ -541,6 +541,34 @@ TEST_P(BackupTest, EachPlannedLayerDirectoryIsListedAndEachFileReadOnce) {
 // The layer table names each directory once; odd names in it must come back as they were,
 // from the journal of a stopped run and from the manifest of an ended one alike, and so must
 // the files outside the plan that are numbered after the table.
+// The disk, but the map files named here hold the given states whatever the disk holds.
+class HoldingDisk : public ForwardingFileAccess {
+public:
+    HoldingDisk() : ForwardingFileAccess(testing::TheDisk()) {}
+
+    bool FileExists(const fs::path& file) override {
+        if (gone.count(file)) return false;
+        return texts.count(file) || ForwardingFileAccess::FileExists(file);
+    }
+    std::string ReadBytes(const fs::path& file) override {
+        const auto it = texts.find(file);
+        return it != texts.end() ? it->second : ForwardingFileAccess::ReadBytes(file);
+    }
+    int ReadLayerId(const fs::path& file) override {
+        const auto it = ids.find(file);
+        return it != ids.end() ? it->second : ForwardingFileAccess::ReadLayerId(file);
+    }
+    LayerState ReadLayerState(const fs::path& file) override {
+        const auto it = ids.find(file);
+        return it != ids.end() ? LayerState{it->second, true}
+                               : ForwardingFileAccess::ReadLayerState(file);
+    }
+
+    std::map<fs::path, std::string> texts;
+    std::map<fs::path, int> ids;
+    std::set<fs::path> gone;
+};
+
 TEST(Backup, LayerTableKeepsEveryName) {
     const std::vector<std::string> dirs = {
         "plain",   "with \"quote\"", "back\\slash", "caf\xC3\xA9",
@@ -565,7 +593,14 @@ TEST(Backup, LayerTableKeepsEveryName) {
         {
             PlannedLayers planned;
             for (const auto& [file, id] : layers) planned.Add(file, {id, true});
-            BackupRecorder recorder(testing::TheDisk(), root.path(), "rebase", "main");
+            // The files hold what the run announced, as its read-back checks; most of these
+            // names can't be made on Windows.
+            HoldingDisk disk;
+            disk.texts[text] = "new\r\n";
+            disk.gone.insert(unplanned);
+            for (const auto& [file, id] : layers) disk.ids[file] = id + 1;
+            disk.ids[unplannedLayer] = 8;
+            BackupRecorder recorder(disk, root.path(), "rebase", "main");
             std::vector<fs::path> folders = {files.path()};
             for (const auto& dir : dirs) folders.push_back(files / dir);
             recorder.SetPlan(
@@ -575,15 +610,7 @@ TEST(Backup, LayerTableKeepsEveryName) {
             for (const auto& [file, id] : layers) recorder.BeforeLayerId(file, id, id + 1);
             recorder.BeforeLayerId(unplannedLayer, 7, 8);
             recorder.BeforeText(unplanned, std::nullopt);
-            if (finished) {
-                // The run wrote what it announced, as its read-back checks.
-                testing::WriteBytes(text, "new\r\n");
-                for (const auto& [file, id] : layers)
-                    testing::WriteBytes(file, testing::LayerBytes(id + 1));
-                testing::WriteBytes(unplannedLayer, testing::LayerBytes(8));
-                fs::remove(unplanned);
-                recorder.Finish(RunOutcome::Kind::Success);
-            }
+            if (finished) recorder.Finish(RunOutcome::Kind::Success);
             folder = recorder.Folder();
         }
         const BackupSet set = LoadBackupSet(folder);

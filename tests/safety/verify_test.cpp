@@ -79,7 +79,7 @@ TEST(ReadBack, AJoinWhoseFilesHoldOtherThanItWroteEndsInAnErrorAndCanBeRestored)
                 backups.path());
             ADD_FAILURE() << "no error";
         } catch (const Error& e) {
-            const std::string named = texts ? "main/export.cfg" : ".lay ";
+            const std::string named = texts ? "export.cfg " : ".lay ";
             EXPECT_NE(std::string(e.what()).find(named), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find("stays unfinished"), std::string::npos);
         }
