@@ -47,6 +47,28 @@ std::optional<Section> FindSection(const SectionShape& shape, const StringList& 
     return section;
 }
 
+// True when the layer line has no detail block or every level field of its detail blocks is a
+// whole number, as LayerLine::CheckLevels would find; without a record of its own, since a
+// merged configuration holds tens of thousands of layer lines.
+bool LevelsAreNumbers(std::string_view line) {
+    const int fields = CountFields(line, '=');
+    const int levels = (fields - 4) / 6 * kLevelFieldsPerBlock;
+    std::size_t at = line.find('=') + 1;
+    for (int field = 0; field < 2 + levels; ++field) {
+        while (at < line.size() && IsBlank(static_cast<unsigned char>(line[at]))) ++at;
+        const std::size_t start = at;
+        while (at < line.size() && !IsBlank(static_cast<unsigned char>(line[at]))) ++at;
+        if (field < 2) continue;
+        std::string_view text = line.substr(start, at - start);
+        if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+        if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+        int value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size()) return false;
+    }
+    return true;
+}
+
 class MergedConfig {
 public:
     MergedConfig(const WorkspaceView& view, StringList lines)
@@ -115,10 +137,10 @@ private:
                 Add(line, "the layer line has no Name 2", "correct the layer line");
                 continue;
             }
-            const auto record = LayerLine::Read(text);
-            if (!record) continue;
+            if (LevelsAreNumbers(text)) continue;
+            // Rare: the record says which level field and why.
             try {
-                record->CheckLevels(i);
+                if (const auto record = LayerLine::Read(text)) record->CheckLevels(i);
             } catch (const ConversionError& error) {
                 Add(line, error.what(), "correct the layer line");
             }
@@ -166,6 +188,8 @@ void MergedConfig::CheckNames(const SectionShape& shape, const Section& section)
         return;
     }
     NameList names;
+    names.Reserve(static_cast<std::size_t>(section.count),
+                  16 * static_cast<std::size_t>(section.count));
     int line = section.countLine + 1;
     for (std::size_t k = 0; k < counts->size(); ++k) {
         for (int e = 0; e < (*counts)[k]; ++e, ++line) {
