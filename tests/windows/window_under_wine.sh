@@ -33,7 +33,8 @@ make_maps() {
   printf '[LAYERS]\nNUMBER=1\n0=1 For\352t 0 17 0 17 0 17 3 1\n[GROUPS]\nNUMBER=1\n0=Base\n[POI]\nA\nB\n%b' \
     'CAT_NUMBER=1\n0=Cities ,9\n' >"$d/Côte/export.cfg"
   lay "$d/Coast/roads.lay" 7
-  lay "$d/Coast/water.lay" 12
+  # Consecutive, so that the join's result is sound and no box of findings follows it.
+  lay "$d/Coast/water.lay" 8
   lay "$d/Côte/foret.lay" 1000
 }
 make_maps "$work/window"
