@@ -36,7 +36,7 @@ CheckReport CheckWorkspace(const CheckRequest& request, FileAccess& files) {
         return report;
     }
     view.mainMapIniBytes = files.ReadBytes(mainIni);
-    for (const auto& source : request.sources) view.maps.push_back({source, {}, -1, {}, {}});
+    for (const auto& source : request.sources) view.maps.push_back(check::MapOf(source));
     check::CheckReferences(view, !request.sources.empty());
     for (const auto& map : view.maps) report.maps.push_back(map.dir);
     check::ReadMapFiles(view);

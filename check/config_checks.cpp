@@ -159,16 +159,11 @@ private:
 // Each map's count of the section in its own export.cfg, in join order; nullopt when one is
 // unknown.
 std::optional<std::vector<int>> MapCounts(const WorkspaceView& view, const SectionShape& shape) {
+    const std::size_t s = &shape == &kLayersSection ? 0 : &shape == &kGroupsSection ? 1 : 2;
     std::vector<int> counts;
     for (const auto& map : view.maps) {
-        if (!map.exportCfg) return std::nullopt;
-        try {
-            const auto section = FindSection(shape, *map.exportCfg);
-            if (!section) return std::nullopt;
-            counts.push_back(section->count);
-        } catch (const ConversionError&) {
-            return std::nullopt;
-        }
+        if (map.sectionCounts[s] < 0) return std::nullopt;
+        counts.push_back(map.sectionCounts[s]);
     }
     return counts;
 }

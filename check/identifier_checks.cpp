@@ -14,14 +14,15 @@
 namespace quiltera::check {
 namespace {
 
-// The map's own "[LAYERS]" count, or -1 (a finding when the count line holds no number).
-int LayerCount(const WorkspaceView& view, const MapView& map) {
-    const StringList& cfg = *map.exportCfg;
-    const int header = cfg.IndexOf(kLayersSection.header);
-    const int countLine = header + kLayersSection.countOffset;
+// The count of the section in a map's own export.cfg, or -1 (a finding when the count line
+// holds no number).
+int SectionCount(const WorkspaceView& view, const MapView& map, const StringList& cfg,
+                 const SectionShape& shape) {
+    const int header = cfg.IndexOf(shape.header);
+    const int countLine = header + shape.countOffset;
     if (header < 0 || countLine >= cfg.Count()) return -1;
     try {
-        return ReadCountValue(kLayersSection.countKey, cfg.Get(countLine));
+        return ReadCountValue(shape.countKey, cfg.Get(countLine));
     } catch (const ConversionError& error) {
         view.Add("config", "error", map.dir, MapFilePath(map.dir, "export.cfg"), countLine,
                  error.Reason(), "correct the count line");
@@ -122,8 +123,11 @@ void ReadMapFiles(WorkspaceView& view) {
     for (auto& map : view.maps) {
         const auto cfg = MapFilePath(map.dir, "export.cfg");
         if (view.files.FileExists(cfg)) {
-            map.exportCfg = view.files.ReadText(cfg);
-            map.layerCount = LayerCount(view, map);
+            const StringList lines = view.files.ReadText(cfg);
+            const SectionShape* shapes[] = {&kLayersSection, &kGroupsSection, &kPoiSection};
+            for (std::size_t s = 0; s < map.sectionCounts.size(); ++s)
+                map.sectionCounts[s] = SectionCount(view, map, lines, *shapes[s]);
+            map.layerCount = map.sectionCounts[0];
         } else {
             view.Add("config", "error", map.dir, cfg, -1, "the map has no export.cfg",
                      "put its export.cfg back: the join needs it");

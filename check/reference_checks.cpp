@@ -134,7 +134,7 @@ void FindMaps(WorkspaceView& view, std::size_t r) {
         return;
     }
     ref.dir = beside;
-    view.maps.push_back({beside, {}, -1, {}, {}});
+    view.maps.push_back(MapOf(beside));
 }
 
 void CheckReferenceList(WorkspaceView& view, bool sourcesGiven) {

@@ -2,10 +2,12 @@
 // once, and the findings so far. Internal to check/.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "check/finding.h"
@@ -22,12 +24,21 @@ struct Reference {
 };
 
 struct MapView {
-    std::string dir;                      // directory text
-    std::optional<StringList> exportCfg;  // nullopt when the map has none
-    int layerCount = -1;                  // its own "[LAYERS]" count; -1 when unknown
+    std::string dir;  // directory text
+    // Its own export.cfg's counts of "[LAYERS]", "[GROUPS]", "[POI]" (-1: no such section or no
+    // number); the text itself isn't kept, so that a check after a join costs little memory.
+    std::array<int, 3> sectionCounts{-1, -1, -1};
+    int layerCount = -1;  // sectionCounts[0]
     std::vector<std::filesystem::path> layerFiles;
     std::vector<LayerState> layerStates;  // of layerFiles, in that order
 };
+
+// A map of the directory text `dir`, nothing read yet.
+inline MapView MapOf(std::string dir) {
+    MapView map;
+    map.dir = std::move(dir);
+    return map;
+}
 
 struct WorkspaceView {
     FileAccess& files;
