@@ -24,6 +24,7 @@
 #include "join/disk_file_access.h"
 #include "join/join.h"
 #include "join/join_host.h"
+#include "join/map_file_guard.h"
 #include "platform/accessibility.h"
 #include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
@@ -101,6 +102,11 @@ public:
 
     void ShowMessage(const std::string& text) override {
         AppDialogs().Failure(&form_, FromMessageText(text), FailureNote(run_));
+    }
+    void ShowLeftOut(const std::vector<std::filesystem::path>& entries) override {
+        std::string text;
+        for (const auto& entry : entries) (text += text.empty() ? "" : "\n") += LeftOutText(entry);
+        AppDialogs().Message(&form_, FromMessageText(text));
     }
     void SaveAndReloadSettings() override {
         form_.SaveSettings();

@@ -6,12 +6,14 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
+#include <QStringList>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "join/map_file_guard.h"
 #include "platform/path_text.h"
 #include "platform/screen_fit.h"
 #include "platform/text_codec.h"
@@ -54,6 +56,13 @@ PreviewDialog::PreviewDialog(QWidget* parent, const QString& title, const QStrin
 
     const auto [filesLabel, layersLabel] = BuildLists();
     QDialogButtonBox* buttons = BuildOutcome(runCaption, preview.outcome);
+    QStringList leftOut;
+    for (const auto& entry : preview.leftOut) leftOut << FromMessageText(LeftOutText(entry));
+    LeftOutLabel = new QLabel(leftOut.join(QLatin1Char('\n')), this);
+    LeftOutLabel->setObjectName(QStringLiteral("LeftOutLabel"));
+    LeftOutLabel->setTextFormat(Qt::PlainText);
+    LeftOutLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LeftOutLabel->setVisible(!leftOut.isEmpty());
     FillLists(preview.changes);
     LayOut(filesLabel, layersLabel, buttons);
 }
@@ -154,6 +163,7 @@ void PreviewDialog::LayOut(QLabel* filesLabel, QLabel* layersLabel, QDialogButto
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split, 1);
+    layout->addWidget(LeftOutLabel);
     layout->addWidget(OutcomeLabel);
     layout->addWidget(buttons);
 }

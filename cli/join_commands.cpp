@@ -8,10 +8,15 @@
 #include "join/disk_file_access.h"
 #include "join/join.h"
 #include "join/layer_ids.h"
+#include "join/map_file_guard.h"
 #include "join/map_files.h"
 
 namespace quiltera::cli {
 namespace {
+
+void TellLeftOut(const std::vector<std::filesystem::path>& entries) {
+    for (const auto& entry : entries) std::cerr << MessageText(LeftOutText(entry)) << '\n';
+}
 
 // The command line is the confirmation and there is no settings store; failures go to stderr
 // and, with --show, the new texts to stdout as the window's two tabs would show them.
@@ -20,6 +25,9 @@ public:
     explicit ConsoleHost(bool show) : show_(show) {}
 
     void ShowMessage(const std::string& text) override { std::cerr << MessageText(text) << '\n'; }
+    void ShowLeftOut(const std::vector<std::filesystem::path>& entries) override {
+        TellLeftOut(entries);
+    }
     void SaveAndReloadSettings() override {}
     void ShowMapIni(const StringList& lines) override { Show("New Main Ini", lines); }
     void ShowExportCfg(const StringList& lines) override { Show("Main ex cfg", lines); }
@@ -78,10 +86,15 @@ int RunRebase(const std::vector<std::string>& args) {
         base > 65535)
         throw UsageError("BASE must be a number from 0 to 65535, not \"" + text + "\"");
     return RunSafely("rebase", dir, PlanRebase(dir), Flags(parsed), [&](FileAccess& files) {
+        const auto fail = [](const std::string& text) {
+            std::cerr << MessageText("REBASE FAIL: " + text) << '\n';
+            return false;
+        };
+        const MapFilesCheck check = CheckMapFiles(files, {}, {dir});
+        TellLeftOut(check.leftOut);
+        if (check.failure) return fail(*check.failure);
         const RebaseResult result = RebaseLayerIds(files, MapDirPath(dir), base);
-        if (result.status == RebaseStatus::Done) return true;
-        std::cerr << MessageText("REBASE FAIL: " + RebaseFailureText(result, dir)) << '\n';
-        return false;
+        return result.status == RebaseStatus::Done || fail(RebaseFailureText(result, dir));
     });
 }
 

@@ -23,6 +23,7 @@ namespace quiltera {
 class DiskFileAccess : public FileAccess {
 public:
     bool FileExists(const std::filesystem::path& file) override;
+    FileFacts Examine(const std::filesystem::path& file) override;
     StringList ReadText(const std::filesystem::path& file) override;
     void WriteText(const std::filesystem::path& file, const StringList& lines) override;
     std::string ReadBytes(const std::filesystem::path& file) override;
@@ -31,6 +32,7 @@ public:
     CopyResult CopyOver(const std::filesystem::path& from,
                         const std::filesystem::path& to) override;
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
+    LayerListing ListLayerEntries(const std::filesystem::path& dir) override;
     int ReadLayerId(const std::filesystem::path& file) override;
     LayerState ReadLayerState(const std::filesystem::path& file) override;
     bool WriteLayerId(const std::filesystem::path& file, int value) override;

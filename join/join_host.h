@@ -2,7 +2,9 @@
 // round trip, the two memos) or the command-line tool.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "initext/string_list.h"
 
@@ -13,6 +15,9 @@ public:
     virtual ~JoinHost() = default;
     // An expected failure ("JOIN FAIL: ...", "SPLIT FAIL: ..."): shown once, then the run stops.
     virtual void ShowMessage(const std::string& text) = 0;
+    // The layer-named entries the run leaves out (links, special files; map_file_guard.h),
+    // before its first write; called only when there are any.
+    virtual void ShowLeftOut(const std::vector<std::filesystem::path>& entries) = 0;
     // SaveSettings then LoadSettings, right after the maps without map.ini were dropped.
     virtual void SaveAndReloadSettings() = 0;
     // The new main map.ini, just before it is saved ("New Main Ini").
@@ -22,15 +27,19 @@ public:
 };
 
 // A host for runs nobody watches (a preview, a benchmark): it keeps the last failure message
-// and shows nothing; the settings are left alone.
+// and the entries left out, and shows nothing; the settings are left alone.
 class QuietJoinHost : public JoinHost {
 public:
     void ShowMessage(const std::string& text) override { message = text; }
+    void ShowLeftOut(const std::vector<std::filesystem::path>& entries) override {
+        leftOut = entries;
+    }
     void SaveAndReloadSettings() override {}
     void ShowMapIni(const StringList&) override {}
     void ShowExportCfg(const StringList&) override {}
 
     std::string message;
+    std::vector<std::filesystem::path> leftOut;
 };
 
 }  // namespace quiltera

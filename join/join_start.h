@@ -26,7 +26,9 @@ enum class RepeatedMaps {
 // Checks the main map.ini (an empty mainDir names none), drops the maps without map.ini from
 // workingList, runs the settings round trip, needs two maps left and, with
 // RepeatedMaps::Refuse, no directory twice ("duplicate entry for map " + the later entry as
-// listed; FirstRepeatedMap), then loads the main map.ini and clears its references
+// listed; FirstRepeatedMap), checks the files the run would write (CheckMapFiles: the main
+// map.ini and export.cfg, each map's basemap.ini and layer files; the entries left out go to
+// host.ShowLeftOut, a fault is a failure), then loads the main map.ini and clears its references
 // (ClearMapReferences). An expected failure is shown as failPrefix ("JOIN FAIL: ",
 // "SPLIT FAIL: ") + its text, and the result is nullopt. Throws quiltera::Error when the main
 // map.ini can't be read.

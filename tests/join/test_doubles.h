@@ -18,11 +18,15 @@ namespace quiltera::testing {
 class RecordingHost : public JoinHost {
 public:
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowLeftOut(const std::vector<std::filesystem::path>& entries) override {
+        leftOut.insert(leftOut.end(), entries.begin(), entries.end());
+    }
     void SaveAndReloadSettings() override { ++settingsRoundTrips; }
     void ShowMapIni(const StringList& lines) override { mapIni = lines; }
     void ShowExportCfg(const StringList& lines) override { exportCfg = lines; }
 
     std::vector<std::string> messages;
+    std::vector<std::filesystem::path> leftOut;
     int settingsRoundTrips = 0;
     std::optional<StringList> mapIni;
     std::optional<StringList> exportCfg;
