@@ -138,7 +138,9 @@ TEST(Join, FailuresAndWhatTheyLeave) {
              ws.Write("\xE6\x97\xA5/map.ini", {});
              list.Add(ws.Dir("\xE6\x97\xA5"));
          },
-         [](const Workspace&) { return "JOIN FAIL: error creating ini name for map 1"; },
+         [](const Workspace& ws) {
+             return "JOIN FAIL: error creating ini name for map 1: " + ws.Dir("\xE6\x97\xA5");
+         },
          {"\xE6\x97\xA5/map.ini"}},
         {"a read-only basemap.ini",
          [](const Workspace& ws, StringList&) {
