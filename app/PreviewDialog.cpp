@@ -6,9 +6,9 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
-#include <QStringList>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStringList>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>

@@ -17,8 +17,7 @@ namespace fs = std::filesystem;
 #ifdef _WIN32
 namespace {
 
-bool Information(HANDLE handle, std::uint64_t& links, std::uint64_t& volume,
-                 std::uint64_t& index) {
+bool Information(HANDLE handle, std::uint64_t& links, std::uint64_t& volume, std::uint64_t& index) {
     BY_HANDLE_FILE_INFORMATION info;
     if (handle == INVALID_HANDLE_VALUE || GetFileInformationByHandle(handle, &info) == 0)
         return false;
@@ -31,14 +30,13 @@ bool Information(HANDLE handle, std::uint64_t& links, std::uint64_t& volume,
 }  // namespace
 
 FileFacts ExamineOnDisk(const fs::path& file) {
-    FileFacts facts;
+    using Kind = FileFacts::Kind;
     const DWORD attributes = GetFileAttributesW(file.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return facts;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) facts.kind = FileFacts::Kind::Link;
-    else if (attributes & FILE_ATTRIBUTE_DIRECTORY) facts.kind = FileFacts::Kind::Directory;
-    else if (attributes & FILE_ATTRIBUTE_DEVICE) facts.kind = FileFacts::Kind::Other;
-    else facts.kind = FileFacts::Kind::Regular;
-    if (facts.kind != FileFacts::Kind::Regular) return facts;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return {};
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return {Kind::Link};
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {Kind::Directory};
+    if (attributes & FILE_ATTRIBUTE_DEVICE) return {Kind::Other};
+    FileFacts facts{Kind::Regular};
     const HANDLE handle =
         CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -54,15 +52,14 @@ void AddFileIdentity(int fd, LayerState& state) {
 }
 #else
 FileFacts ExamineOnDisk(const fs::path& file) {
-    FileFacts facts;
+    using Kind = FileFacts::Kind;
     struct stat st;
-    if (::lstat(file.c_str(), &st) != 0) return facts;
-    if (S_ISLNK(st.st_mode)) facts.kind = FileFacts::Kind::Link;
-    else if (S_ISDIR(st.st_mode)) facts.kind = FileFacts::Kind::Directory;
-    else if (!S_ISREG(st.st_mode)) facts.kind = FileFacts::Kind::Other;
-    else facts = {FileFacts::Kind::Regular, static_cast<std::uint64_t>(st.st_nlink),
-                  static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-    return facts;
+    if (::lstat(file.c_str(), &st) != 0) return {};
+    if (S_ISLNK(st.st_mode)) return {Kind::Link};
+    if (S_ISDIR(st.st_mode)) return {Kind::Directory};
+    if (!S_ISREG(st.st_mode)) return {Kind::Other};
+    return {Kind::Regular, static_cast<std::uint64_t>(st.st_nlink),
+            static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 void AddFileIdentity(int fd, LayerState& state) {

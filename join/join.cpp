@@ -111,8 +111,7 @@ bool JoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinHos
         const std::string dir(workingList.Get(i));
         auto reference = MapReference(dir, i);
         // "map 1" whatever the map; the folder after it tells which.
-        if (!reference)
-            return Fail(host, "error creating ini name for map 1: " + MessageUtf8(dir));
+        if (!reference) return Fail(host, "error creating ini name for map 1: " + MessageUtf8(dir));
         references.push_back(std::move(*reference));
     }
     ini->lines.InsertLines(ini->referencesAt, references);

@@ -41,8 +41,7 @@ std::optional<std::string> LayerFault(const std::vector<ReadLayer>& layers) {
                    Shown(layer.file);
     }
     for (const ReadLayer& layer : layers) {
-        if (layer.state.links > 1)
-            return "layer file has more than one name: " + Shown(layer.file);
+        if (layer.state.links > 1) return "layer file has more than one name: " + Shown(layer.file);
     }
     return std::nullopt;
 }

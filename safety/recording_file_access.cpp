@@ -22,8 +22,8 @@ std::optional<std::string> WhyNotReplaceable(const fs::path& file) {
     std::error_code ec;
     // The texts the disk gives for the same cause, so that a preview's message is the run's.
     const fs::file_status own = fs::symlink_status(file, ec);
-    if (!ec && (fs::is_symlink(own) || (fs::exists(own) && !fs::is_regular_file(own) &&
-                                        !fs::is_directory(own))))
+    if (!ec && (fs::is_symlink(own) ||
+                (fs::exists(own) && !fs::is_regular_file(own) && !fs::is_directory(own))))
         return kLinkRefused;
     if (fs::is_directory(file, ec))
         return std::make_error_code(std::errc::is_a_directory).message();

@@ -116,9 +116,7 @@ std::vector<Case> Cases() {
                         args.push_back(h.Text(name));
                         return args;
                     },
-                    [name](const Hostile& h) {
-                        fs::copy(h.Map("c"), h.Map(name));
-                    },
+                    [name](const Hostile& h) { fs::copy(h.Map("c"), h.Map(name)); },
                     [name](const Hostile& h) -> std::vector<std::string> {
                         return {"JOIN FAIL: error creating ini name for map 1: " +
                                 MessageUtf8(h.Text(name))};

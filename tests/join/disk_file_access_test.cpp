@@ -112,9 +112,9 @@ TEST(DiskFileAccess, LayerFilesAreRegularFilesNeverLinks) {
     DiskFileAccess disk;
     const LayerListing listing = disk.ListLayerEntries(ws.Path("m"));
     EXPECT_EQ(listing.files, std::vector<fs::path>{ws.Path("m/a.lay")});
-    EXPECT_EQ(listing.leftOut, (std::vector<fs::path>{ws.Path("m/b.lay"), ws.Path("m/c.LAY"),
-                                                      ws.Path("m/d.lay"), ws.Path("m/e.lay"),
-                                                      ws.Path("m/g.lay")}));
+    EXPECT_EQ(listing.leftOut,
+              (std::vector<fs::path>{ws.Path("m/b.lay"), ws.Path("m/c.LAY"), ws.Path("m/d.lay"),
+                                     ws.Path("m/e.lay"), ws.Path("m/g.lay")}));
     EXPECT_EQ(disk.ListLayerFiles(ws.Path("m")), listing.files);
 
     EXPECT_EQ(disk.ReadLayerState(ws.Path("m/b.lay")).id, -1);
