@@ -93,30 +93,31 @@ void PlannedLayers::Add(const fs::path& file, LayerState state) {
     SortByName(AddUnsorted(file, state));
 }
 
-std::optional<std::vector<fs::path>> PlannedLayers::Listing(const fs::path& dir) {
+PlannedLayers::Dir* PlannedLayers::ListedDir(const fs::path& dir) {
     for (Dir& planned : dirs_) {
-        if (!planned.listed || planned.given != dir.native()) continue;
-        if (!planned.paths.empty()) {
-            std::vector<fs::path> files = std::move(planned.paths);
-            planned.paths.clear();
-            return files;
-        }
-        std::vector<fs::path> files;
-        files.reserve(planned.names.size());
-        for (const Text& name : planned.names) files.emplace_back(planned.prefix + name);
+        if (planned.listed && planned.given == dir.native()) return &planned;
+    }
+    return nullptr;
+}
+
+std::optional<std::vector<fs::path>> PlannedLayers::Listing(const fs::path& dir) {
+    Dir* planned = ListedDir(dir);
+    if (!planned) return std::nullopt;
+    if (!planned->paths.empty()) {
+        std::vector<fs::path> files = std::move(planned->paths);
+        planned->paths.clear();
         return files;
     }
-    return std::nullopt;
+    std::vector<fs::path> files;
+    files.reserve(planned->names.size());
+    for (const Text& name : planned->names) files.emplace_back(planned->prefix + name);
+    return files;
 }
 
 std::optional<LayerListing> PlannedLayers::Entries(const fs::path& dir) {
     auto files = Listing(dir);
     if (!files) return std::nullopt;
-    for (const Dir& planned : dirs_) {
-        if (planned.listed && planned.given == dir.native())
-            return LayerListing{std::move(*files), planned.leftOut};
-    }
-    return std::nullopt;
+    return LayerListing{std::move(*files), ListedDir(dir)->leftOut};
 }
 
 std::optional<PlannedLayers::Place> PlannedLayers::Locate(const fs::path& file) const {

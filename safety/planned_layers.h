@@ -70,6 +70,7 @@ public:
 
 private:
     Dir& DirFor(std::basic_string_view<PathText::value_type> prefix);
+    Dir* ListedDir(const std::filesystem::path& dir);
     Dir& AddUnsorted(const std::filesystem::path& file, LayerState state);
 
     bool read_ = false;

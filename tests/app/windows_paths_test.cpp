@@ -56,7 +56,11 @@ TEST_F(WindowsPaths, JoinInTheWindowEndsAsTheCommandLines) {
 
     EXPECT_NE(run.exitCode(), 0);
     EXPECT_TRUE(said.startsWith("JOIN FAIL: ")) << said.toStdString();
-    EXPECT_EQ(dialogs.messages, QStringList{said});
+    // The message names the folder: the window's maps stand where the command line's do.
+    QString inWindow = said;
+    inWindow.replace(QDir::toNativeSeparators(dir.filePath("cli")),
+                     QDir::toNativeSeparators(dir.filePath("window")));
+    EXPECT_EQ(dialogs.messages, QStringList{inWindow});
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("|").toStdString();
     EXPECT_EQ(Snapshot(dir.filePath("window")), Snapshot(dir.filePath("cli")));
 }
