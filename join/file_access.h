@@ -100,8 +100,8 @@ public:
     // any letter case, hidden ones included, in sorted order. Empty when the directory can't be
     // listed. A link in the directory's own path is followed.
     virtual std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) = 0;
-    // The same listing with the entries it leaves out. Those who hold no links (memory) need
-    // not say more than ListLayerFiles.
+    // The same listing with the entries it leaves out; by default none, as for files held in
+    // memory, which are never links.
     virtual LayerListing ListLayerEntries(const std::filesystem::path& dir) {
         return {ListLayerFiles(dir), {}};
     }
