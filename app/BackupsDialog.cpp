@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "initext/error.h"
 #include "join/disk_file_access.h"
 #include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
@@ -82,6 +83,12 @@ BackupsDialog::BackupsDialog(QWidget* parent, std::filesystem::path root)
     auto* buttons = new QDialogButtonBox(this);
     RestoreButton = buttons->addButton(QStringLiteral("&Restore"), QDialogButtonBox::ActionRole);
     RestoreButton->setObjectName(QStringLiteral("RestoreButton"));
+    RemoveButton = buttons->addButton(QStringLiteral("Re&move"), QDialogButtonBox::ActionRole);
+    RemoveButton->setObjectName(QStringLiteral("RemoveButton"));
+    RemoveButton->setAutoDefault(false);
+    FinishButton = buttons->addButton(QStringLiteral("&Finish"), QDialogButtonBox::ActionRole);
+    FinishButton->setObjectName(QStringLiteral("FinishButton"));
+    FinishButton->setAutoDefault(false);
     CloseButton = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     // Enter anywhere but on a focused "Restore" closes the dialog; it never restores.
@@ -91,6 +98,10 @@ BackupsDialog::BackupsDialog(QWidget* parent, std::filesystem::path root)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(RestoreButton, &QPushButton::clicked, this,
             [this] { RunGuarded(this, [this] { RestoreClick(); }); });
+    connect(RemoveButton, &QPushButton::clicked, this,
+            [this] { RunGuarded(this, [this] { RemoveClick(); }); });
+    connect(FinishButton, &QPushButton::clicked, this,
+            [this] { RunGuarded(this, [this] { FinishClick(); }); });
     connect(SetList, &QTreeWidget::currentItemChanged, this, [this] { ShowFiles(); });
 
     auto* top = new QWidget(this);
@@ -117,9 +128,10 @@ void BackupsDialog::Refresh() {
     sets_ = ListBackupSets(root_);
     SetList->clear();
     for (const BackupSet& set : sets_) {
-        if (set.status == "damaged") {
+        if (set.Damaged()) {
             SetList->addTopLevelItem(new QTreeWidgetItem(
-                {QString(), QStringLiteral("damaged"), FromMessageText(set.damage), QString()}));
+                {QString::fromStdString(set.time), QStringLiteral("damaged"),
+                 FromMessageText(set.damage), QString::number(set.fileCount)}));
             continue;
         }
         SetList->addTopLevelItem(
@@ -137,13 +149,24 @@ const BackupSet* BackupsDialog::SelectedSet() const {
     return row < 0 ? nullptr : &sets_[static_cast<std::size_t>(row)];
 }
 
+BackupSet BackupsDialog::LoadSelected(const BackupSet& summary) const {
+    if (summary.Damaged()) return ReadDamagedSet(summary.folder, summary.damage);
+    try {
+        return LoadBackupSet(summary.folder);
+    } catch (const Error& e) {
+        return ReadDamagedSet(summary.folder, e.what());
+    }
+}
+
 void BackupsDialog::ShowFiles() {
     FileList->clear();
     const BackupSet* set = SelectedSet();
-    RestoreButton->setEnabled(set != nullptr && set->status != "damaged");
-    if (!set || set->status == "damaged") return;
+    RestoreButton->setEnabled(set != nullptr && !set->Damaged());
+    RemoveButton->setEnabled(set != nullptr);
+    FinishButton->setEnabled(set != nullptr && !set->ended.empty() && set->Unfinished());
+    if (!set) return;
     // The list holds the sets' summaries; the files come from the selected one alone.
-    const BackupSet loaded = LoadBackupSet(set->folder);
+    const BackupSet loaded = LoadSelected(*set);
     for (const BackupEntry& entry : loaded.entries)
         FileList->addTopLevelItem(
             new QTreeWidgetItem({PathText(entry.file), FromMessageText(DescribeChange(entry))}));
@@ -223,6 +246,45 @@ void BackupsDialog::RestoreClick() {
                              "What the restore replaced is in the new backup set \"%3\" at the "
                              "top of the list: restoring that set undoes the restore.")
                   .arg(FileCountText(restored), SetText(set), QString::fromStdString(own->name)));
+}
+
+void BackupsDialog::RemoveClick() {
+    const BackupSet* selected = SelectedSet();
+    if (!selected) return;
+    const BackupSet set = LoadSelected(*selected);
+    QStringList files;
+    for (const BackupEntry& entry : set.entries) files.append(PathText(entry.file));
+    const QString note =
+        set.Unfinished()
+            ? QStringLiteral("Its run didn't end as it should, and this set is the only way to "
+                             "put these files back. Removing it undoes nothing: the maps stay "
+                             "as they are now.")
+            : QStringLiteral("Removing it undoes nothing: the maps stay as they are now.");
+    if (!AppDialogs().ConfirmFiles(
+            this, QStringLiteral("Remove the backup set %1?").arg(SetText(set)), note, files))
+        return;
+    DiskFileAccess disk;
+    RemoveBackupSet(disk, set);
+    Refresh();
+}
+
+void BackupsDialog::FinishClick() {
+    const BackupSet* selected = SelectedSet();
+    if (!selected || selected->ended.empty()) return;
+    const BackupSet set = LoadBackupSet(selected->folder);
+    DiskFileAccess disk;
+    const std::vector<std::filesystem::path> changed = FilesNotAsRunLeftThem(set, disk);
+    if (!changed.empty()) {
+        QStringList names;
+        for (const auto& file : changed) names.append(PathText(file));
+        AppDialogs().Message(this, QStringLiteral("The backup set %1 stays open: these files "
+                                                  "aren't as its run left them:\n%2")
+                                       .arg(SetText(set), names.join(QLatin1Char('\n'))));
+        return;
+    }
+    CloseBackupSet(disk, set);
+    Refresh();
+    AppDialogs().Message(this, QStringLiteral("Closed the backup set %1.").arg(SetText(set)));
 }
 
 }  // namespace quiltera

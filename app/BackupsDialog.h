@@ -32,6 +32,8 @@ public:
     QTreeWidget* SetList;   // Time, Operation, Main map directory, Files
     QTreeWidget* FileList;  // File, Change
     QPushButton* RestoreButton;
+    QPushButton* RemoveButton;
+    QPushButton* FinishButton;
     QPushButton* CloseButton;
 
     // Reads the sets again and selects the newest.
@@ -39,6 +41,11 @@ public:
     // "Restore": asks, then restores the selected set and tells the outcome. Throws
     // quiltera::Error when a file can't be put back (the list shows the restore's own set then).
     void RestoreClick();
+    // "Remove": asks, naming the set, then deletes it. Throws quiltera::Error when it can't.
+    void RemoveClick();
+    // "Finish": closes the selected set when every file is as its run left them, else lists
+    // those that aren't. Throws quiltera::Error when the set can't be written.
+    void FinishClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,6 +54,8 @@ private:
     // The restore question for `set`; true for Yes.
     bool ConfirmRestore(const BackupSet& set, const std::vector<std::filesystem::path>& changed);
     void ShowFiles();
+    // The selected set with its files (what can still be read of a damaged one).
+    BackupSet LoadSelected(const BackupSet& summary) const;
     const BackupSet* SelectedSet() const;
 
     std::filesystem::path root_;

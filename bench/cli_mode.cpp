@@ -39,7 +39,7 @@ struct SetSizes {
 };
 
 struct Measured {
-    Samples join, joinFloor, unjoin, unjoinFloor, joinPeak;
+    Samples join, joinFloor, unjoin, unjoinFloor, joinPeak, joinDurable, unjoinDurable;
     std::uintmax_t mergedSize = 0;
     int layers = 0;
     std::size_t earlierSets = 0;
@@ -70,6 +70,7 @@ public:
         const auto joinFiles =
             FilesToRenumber(ws_.maps, JoinBases(ws_.maps.size(), shape_.entries));
         const auto before = SetFolders();
+        const std::uintmax_t joinOld = OldTextsSize();
         const ChildRun join = Run("join");
         m.join.Add(join.seconds);
         m.joinPeak.Add(static_cast<double>(join.peakBytes));
@@ -78,16 +79,34 @@ public:
             m.layers = MergedLayers(ws_);
             m.joinSet = SizesOfNewSets(before);
         }
-        if (floors) m.joinFloor.Add(JoinFloor(ws_, m.mergedSize, joinFiles));
+        if (floors) {
+            m.joinFloor.Add(JoinFloor(ws_, m.mergedSize, joinFiles));
+            m.joinDurable.Add(DurableJoinFloor(ws_, m.mergedSize, joinFiles, joinOld));
+        }
         const auto unjoinFiles = FilesToRenumber(ws_.maps, UnjoinBases(ws_.maps.size()));
+        const std::uintmax_t unjoinOld = OldTextsSize();
         const ChildRun unjoin = Run("unjoin");
         m.unjoin.Add(unjoin.seconds);
-        if (floors) m.unjoinFloor.Add(UnjoinFloor(ws_, unjoinFiles));
+        if (floors) {
+            m.unjoinFloor.Add(UnjoinFloor(ws_, unjoinFiles));
+            m.unjoinDurable.Add(DurableUnjoinFloor(ws_, unjoinFiles, unjoinOld));
+        }
         m.failed = m.failed || join.status != 0 || unjoin.status != 0 ||
                    m.layers != static_cast<int>(ws_.maps.size()) * shape_.entries;
     }
 
 private:
+    // The texts a join or an unjoin replaces, as its journal of the old state holds them.
+    std::uintmax_t OldTextsSize() const {
+        std::uintmax_t size = SizeOf(ws_.mainDir, "map.ini") + SizeOf(ws_.mainDir, "export.cfg");
+        std::error_code ec;
+        for (const auto& dir : ws_.maps) {
+            const auto basemap = fs::file_size(fs::path(dir) / "basemap.ini", ec);
+            if (!ec) size += basemap;
+        }
+        return size;
+    }
+
     ChildRun Run(const char* command) {
         std::vector<std::string> args{bench_.cli.string(), command, ws_.mainDir};
         args.insert(args.end(), ws_.maps.begin(), ws_.maps.end());
@@ -147,6 +166,12 @@ int RunCliBenchmark(const CliBenchmark& bench) {
             "through quiltera-cli, --maps must be 4 or more and --entries 2 or more");
     std::printf("through %s, %d earlier backup sets wanted; best of %d runs (median)\n",
                 bench.cli.string().c_str(), bench.earlierSets, bench.runs);
+    const fs::path place = bench.dir.parent_path().empty() ? fs::path(".") : bench.dir.parent_path();
+    if (OnMemoryFileSystem(place)) {
+        std::printf("NOTE: %s is on a file system in memory (tmpfs), where a sync costs nothing: "
+                    "the durable figures say little; give --dir a folder on a disk\n",
+                    place.string().c_str());
+    }
     if (fs::exists(bench.dir))
         throw std::runtime_error("benchmark: " + bench.dir.string() + " exists already");
 
@@ -177,8 +202,10 @@ int RunCliBenchmark(const CliBenchmark& bench) {
     if (status == 0) {
         std::printf("merged export.cfg: %.2f MiB, %d layers; %zu earlier backup sets kept\n",
                     m.mergedSize / kMiB, m.layers, m.earlierSets);
-        PrintRatio("join", m.join, m.joinFloor, "floor", "<= 1.25");
-        PrintRatio("unjoin", m.unjoin, m.unjoinFloor, "floor", "<= 1.15");
+        PrintRatio("join", m.join, m.joinDurable, "durable", "<= 1.2");
+        PrintRatio("unjoin", m.unjoin, m.unjoinDurable, "durable", "<= 1.2");
+        PrintRatio("join (serial floor)", m.join, m.joinFloor, "floor", "none");
+        PrintRatio("unjoin (serial floor)", m.unjoin, m.unjoinFloor, "floor", "none");
         char row[64];
         std::snprintf(row, sizeof row, "join, entries %d -> %d", fewHalf.entries, few.entries);
         PrintRatio(row, fe.join, fh.join, "", "<= 2.1");

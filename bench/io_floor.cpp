@@ -7,6 +7,7 @@
 #include "join/disk_file_access.h"
 #include "join/layer_ids.h"
 #include "join/map_files.h"
+#include "join/parallel_parts.h"
 
 namespace quiltera::bench {
 namespace fs = std::filesystem;
@@ -14,6 +15,29 @@ namespace {
 
 void Renumber(const std::vector<fs::path>& layers) {
     for (const auto& file : layers) ReadAndWriteLayerId(file);
+}
+
+// Every map's layer files at once, spread over the threads a run gives them.
+void RenumberOnThreads(const LayerFiles& layers) {
+    std::vector<const fs::path*> files;
+    for (const auto& map : layers) {
+        for (const auto& file : map) files.push_back(&file);
+    }
+    ForEachPart(files.size(), 128, LayerFileThreads(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) ReadAndWriteLayerIdStartingWriteback(*files[i]);
+    });
+}
+
+// What a durable run does around its own writes: the journal first, the mark last.
+double Durably(const Workspace& ws, std::uintmax_t journalSize, const std::function<void()>& reads,
+               const std::function<void()>& writes) {
+    return Seconds([&] {
+        reads();
+        WriteDurably(MapFilePath(ws.mainDir, "floor.journal"), journalSize);
+        writes();
+        SyncFileSystemOf(MapDirPath(ws.mainDir));
+        WriteDurably(MapFilePath(ws.mainDir, "floor.done"), 64);
+    });
 }
 
 }  // namespace
@@ -75,6 +99,37 @@ double UnjoinFloor(const Workspace& ws, const LayerFiles& layers) {
         }
         WriteDurably(MapFilePath(ws.mainDir, "floor.ini"), mapIniSize);
         ReadAll(MapFilePath(ws.maps[0], "export.cfg"));
+        WriteDurably(MapFilePath(ws.mainDir, "floor.cfg"), cfgSize);
+    });
+}
+
+double DurableJoinFloor(const Workspace& ws, std::uintmax_t mergedSize, const LayerFiles& layers,
+                        std::uintmax_t journalSize) {
+    const auto mapIniSize = SizeOf(ws.mainDir, "map.ini");
+    const auto reads = [&] {
+        ReadAll(MapFilePath(ws.mainDir, "map.ini"));
+        for (const auto& dir : ws.maps) ReadAll(MapFilePath(dir, "export.cfg"));
+    };
+    return Durably(ws, journalSize, reads, [&] {
+        WriteDurably(MapFilePath(ws.mainDir, "floor.ini"), mapIniSize);
+        for (const auto& dir : ws.maps) WriteDurably(MapFilePath(dir, "floor.ini"), mapIniSize);
+        RenumberOnThreads(layers);
+        WriteDurably(MapFilePath(ws.mainDir, "floor.cfg"), mergedSize);
+    });
+}
+
+double DurableUnjoinFloor(const Workspace& ws, const LayerFiles& layers,
+                          std::uintmax_t journalSize) {
+    const auto mapIniSize = SizeOf(ws.mainDir, "map.ini");
+    const auto cfgSize = SizeOf(ws.maps[0], "export.cfg");
+    const auto reads = [&] {
+        ReadAll(MapFilePath(ws.mainDir, "map.ini"));
+        ReadAll(MapFilePath(ws.maps[0], "export.cfg"));
+    };
+    return Durably(ws, journalSize, reads, [&] {
+        RenumberOnThreads(layers);
+        for (const auto& dir : ws.maps) WriteDurably(MapFilePath(dir, "floor.ini"), mapIniSize);
+        WriteDurably(MapFilePath(ws.mainDir, "floor.ini"), mapIniSize);
         WriteDurably(MapFilePath(ws.mainDir, "floor.cfg"), cfgSize);
     });
 }

@@ -39,4 +39,14 @@ double JoinFloor(const Workspace& ws, std::uintmax_t mergedSize, const LayerFile
 // copy map 0's export.cfg durably. Returns its seconds.
 double UnjoinFloor(const Workspace& ws, const LayerFiles& layers);
 
+// The durable floors: the same work as a run that survives a power cut does it at the least.
+// Every input read; a journal of the old state (`journalSize` bytes) written and synced once
+// with its folder, before the first in-place write; the texts written durably; the layer
+// identifiers written on up to 8 threads, each write's writeback started on its thread; one
+// sync of the file system; then a synced mark that the run is finished. Returns its seconds.
+double DurableJoinFloor(const Workspace& ws, std::uintmax_t mergedSize, const LayerFiles& layers,
+                        std::uintmax_t journalSize);
+double DurableUnjoinFloor(const Workspace& ws, const LayerFiles& layers,
+                          std::uintmax_t journalSize);
+
 }  // namespace quiltera::bench

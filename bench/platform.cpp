@@ -24,6 +24,10 @@
 #endif
 #include <fcntl.h>
 #include <spawn.h>
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,6 +85,30 @@ void ReadAndWriteLayerId(const std::filesystem::path& file) {
     layer = FileHandle(file, FileHandle::Mode::kUpdate);
     if (!layer || !layer.WriteAt(8, id, 2)) Fail("update", file);
 }
+
+void ReadAndWriteLayerIdStartingWriteback(const std::filesystem::path& file) {
+    char id[2];
+    FileHandle layer(file, FileHandle::Mode::kRead);
+    if (!layer || !layer.ReadAt(8, id, 2)) Fail("read", file);
+    layer = FileHandle(file, FileHandle::Mode::kUpdate);
+    if (!layer || !layer.WriteAt(8, id, 2) || layer.StartWriteback(8, 2) != 0)
+        Fail("update", file);
+}
+
+#ifdef __linux__
+void SyncFileSystemOf(const std::filesystem::path& place) {
+    const FileHandle handle(place, FileHandle::Mode::kRead);
+    if (!handle || ::syncfs(handle.fd()) != 0) Fail("sync", place);
+}
+
+bool OnMemoryFileSystem(const std::filesystem::path& place) {
+    struct statfs fs {};
+    return ::statfs(place.c_str(), &fs) == 0 && fs.f_type == TMPFS_MAGIC;
+}
+#else
+void SyncFileSystemOf(const std::filesystem::path&) { FlushAll(); }
+bool OnMemoryFileSystem(const std::filesystem::path&) { return false; }
+#endif
 
 void FlushAll() {
 #ifndef _WIN32

@@ -23,6 +23,16 @@ void WriteDurably(const std::filesystem::path& file, std::uintmax_t size);
 // back, closes: the least a renumbering of one file costs.
 void ReadAndWriteLayerId(const std::filesystem::path& file);
 
+// The same with the write's writeback started at once (FileHandle::StartWriteback), as a
+// durable run writes a layer identifier before one sync of its file system.
+void ReadAndWriteLayerIdStartingWriteback(const std::filesystem::path& file);
+
+// Syncs the file system that holds `place` (Linux: syncfs; elsewhere all of them).
+void SyncFileSystemOf(const std::filesystem::path& place);
+
+// True when `place` is on a file system held in memory (tmpfs), where a sync costs nothing.
+bool OnMemoryFileSystem(const std::filesystem::path& place);
+
 // Puts everything written so far on disk, so that later flushes don't pay for it.
 void FlushAll();
 

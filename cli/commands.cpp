@@ -18,7 +18,7 @@ const Command kCommands[] = {
      "                     [--level SETTING FIELD LEVEL]... [--dry-run] [--force]\n"
      "                     (INDEX: the number before \"=\" that `layers` prints,\n"
      "                     the layer's place among the entry lines, from 0)"},
-    {"backups", RunBackups, "backups [SET]"},
+    {"backups", RunBackups, "backups [--remove [--force] | --finish] [SET]"},
     {"restore", RunRestore, "restore SET [--force]"},
 };
 

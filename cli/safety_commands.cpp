@@ -48,6 +48,16 @@ void TellRefusal(const RunRefusal& refusal) {
     std::string text = DescribeRefusal(refusal);
     if (refusal.kind == RunRefusal::Kind::Busy) {
         text += " Try again when that run has ended.";
+    } else if (refusal.set.Damaged()) {
+        text += " Look at it with: quiltera-cli backups " + refusal.set.name +
+                ", then remove it with: quiltera-cli backups --remove " + refusal.set.name +
+                " --force (or run again with --force to write over the files as they are).";
+    } else if (!refusal.set.ended.empty()) {
+        text +=
+            " Its run ended but couldn't close the set: close it with: quiltera-cli backups "
+            "--finish " +
+            refusal.set.name + ", or put its files back with: quiltera-cli restore " +
+            refusal.set.name + ".";
     } else {
         text += " Put its files back first with: quiltera-cli restore " + refusal.set.name +
                 " (or run again with --force to write over them as they are).";
@@ -107,27 +117,120 @@ int RunSafely(const std::string& operation, const std::string& mainDir, const Ru
     return ok ? kExitSuccess : kExitFailure;
 }
 
+namespace {
+
+// How a set's run ended as the listing shows it.
+std::string ShownStatus(const BackupSet& set) {
+    std::string status = set.status;
+    if (!set.ended.empty()) status += " (ended: " + set.ended + ", not closed)";
+    if (!set.restoredBy.empty()) status += ", restored";
+    return status;
+}
+
+void PrintSetLine(const BackupSet& set) {
+    const auto shown = [](const std::string& text) { return text.empty() ? "-" : text; };
+    std::cout << set.name << '\t' << shown(set.time) << '\t' << shown(set.operation) << '\t'
+              << ShownStatus(set) << '\t' << set.fileCount
+              << (set.fileCount == 1 ? " file\t" : " files\t");
+    // A damaged set says why in place of the directory, with the directory it still names.
+    if (set.Damaged()) {
+        std::cout << MessageText(set.damage);
+        if (!set.mainDir.empty())
+            std::cout << " (main map directory " << MessageText(set.mainDir) << ")";
+    } else {
+        std::cout << MessageText(set.mainDir);
+    }
+    std::cout << '\n';
+}
+
+// The set named `name` as the listing has it (a damaged one with what it still says).
+std::optional<BackupSet> ListedSet(const std::string& name) {
+    for (BackupSet& set : ListBackupSets(BackupRoot())) {
+        if (set.name == name) return std::move(set);
+    }
+    std::cerr << MessageText("BACKUPS FAIL: no backup set " + name + " in " +
+                             PathUtf8(BackupRoot()))
+              << '\n';
+    return std::nullopt;
+}
+
+int RemoveSet(const std::string& name, bool force) {
+    const std::optional<BackupSet> set = ListedSet(name);
+    if (!set) return kExitFailure;
+    if (set->Unfinished() && !force) {
+        std::cerr << MessageText("BACKUPS FAIL: backup set " + name + " is " + set->status +
+                                 ": it is the only way back for the files its run changed. " +
+                                 "Restore it first, or remove it with --force to keep the " +
+                                 "maps as they are.")
+                  << '\n';
+        return kExitFailure;
+    }
+    DiskFileAccess disk;
+    RemoveBackupSet(disk, *set);
+    std::cout << "Removed backup set " << name << " (" << MessageText(PathUtf8(set->folder))
+              << ")\n";
+    return kExitSuccess;
+}
+
+int FinishSet(const std::string& name) {
+    std::optional<BackupSet> set = ListedSet(name);
+    if (!set) return kExitFailure;
+    if (!set->Damaged()) set = LoadBackupSet(set->folder);
+    if (set->status != "unfinished" || !set->restoredBy.empty() || set->ended.empty()) {
+        std::cerr << MessageText("BACKUPS FAIL: backup set " + name + " is " + ShownStatus(*set) +
+                                 ": only a set whose run ended but couldn't close it can be " +
+                                 "closed; a stopped run's set is put back with: quiltera-cli " +
+                                 "restore " + name)
+                  << '\n';
+        return kExitFailure;
+    }
+    DiskFileAccess disk;
+    const std::vector<std::filesystem::path> changed = FilesNotAsRunLeftThem(*set, disk);
+    if (!changed.empty()) {
+        std::cerr << "BACKUPS FAIL: files not as the run left them; the set stays open:\n";
+        for (const auto& file : changed) std::cerr << MessageText(PathUtf8(file)) << '\n';
+        return kExitFailure;
+    }
+    CloseBackupSet(disk, *set);
+    std::cout << "Closed backup set " << name << " (" << set->ended << ")\n";
+    return kExitSuccess;
+}
+
+}  // namespace
+
 int RunBackups(const std::vector<std::string>& args) {
-    const auto parsed = ParseArgs(args, {});
+    std::vector<std::string> rest = args;
+    const bool force = TakeFlag(rest, kForce);
+    const auto parsed = ParseArgs(rest, {"--remove", "--finish"});
+    const bool remove = parsed.options.count("--remove") != 0;
+    const bool finish = parsed.options.count("--finish") != 0;
     if (parsed.positional.size() > 1) throw UsageError("at most one SET");
+    if ((remove || finish) && parsed.positional.size() != 1) throw UsageError("SET is needed");
+    if (remove && finish) throw UsageError("--remove or --finish, not both");
+    if (force && !remove) throw UsageError("--force goes with --remove");
+    if (remove) return RemoveSet(parsed.positional[0], force);
+    if (finish) return FinishSet(parsed.positional[0]);
     if (parsed.positional.size() == 1) {
-        const std::optional<BackupSet> set = FindSet(parsed.positional[0]);
+        std::optional<BackupSet> set = ListedSet(parsed.positional[0]);
         if (!set) return kExitFailure;
+        if (!set->Damaged()) {
+            try {
+                set = LoadBackupSet(set->folder);
+            } catch (const Error& e) {
+                set = ReadDamagedSet(set->folder, e.what());
+            }
+        }
+        if (set->Damaged()) set = ReadDamagedSet(set->folder, set->damage);
         for (const BackupEntry& entry : set->entries) PrintEntry(entry);
-        return kExitSuccess;
+        if (!set->Damaged()) return kExitSuccess;
+        std::cerr << MessageText("BACKUPS FAIL: backup set " + set->name + " is damaged (" +
+                                 set->damage + "); the files listed are what can still be read " +
+                                 "of it")
+                  << '\n';
+        return kExitFailure;
     }
     // One set a line: name, time, operation, how it ended, files, main map directory.
-    // A damaged set says so, and why in place of the directory.
-    for (const BackupSet& set : ListBackupSets(BackupRoot())) {
-        if (set.status == "damaged") {
-            std::cout << set.name << "\t-\t-\tdamaged\t-\t" << MessageText(set.damage) << '\n';
-            continue;
-        }
-        std::cout << set.name << '\t' << set.time << '\t' << set.operation << '\t' << set.status
-                  << (set.restoredBy.empty() ? "" : ", restored") << '\t' << set.fileCount
-                  << (set.fileCount == 1 ? " file\t" : " files\t") << MessageText(set.mainDir)
-                  << '\n';
-    }
+    for (const BackupSet& set : ListBackupSets(BackupRoot())) PrintSetLine(set);
     return kExitSuccess;
 }
 
@@ -144,6 +247,10 @@ int RunRestore(const std::vector<std::string>& args) {
     }
     DiskFileAccess disk;
     const RestoreResult result = RestoreBackupSet(*set, force, disk, BackupRoot());
+    if (result.restored && result.written == 0) {
+        std::cerr << "Nothing to put back: every file of backup set " << set->name
+                  << " holds its state before the run.\n";
+    }
     if (result.restored) return kExitSuccess;
     if (result.refusal) {
         TellRefusal(*result.refusal);

@@ -1,5 +1,7 @@
 #include "fuzz/memory_file_access.h"
 
+#include <algorithm>
+
 #include "initext/atomic_file.h"
 #include "initext/text_case.h"
 
@@ -70,6 +72,35 @@ bool MemoryFileAccess::WriteLayerId(const fs::path& file, int value) {
     it->second[8] = static_cast<char>(value & 0xFF);
     it->second[9] = static_cast<char>(value >> 8 & 0xFF);
     return true;
+}
+
+bool MemoryFileAccess::CreateFolder(const fs::path& dir) { return folders.insert(dir).second; }
+
+void MemoryFileAccess::WriteNewFile(const fs::path& file, std::string_view bytes) {
+    if (!files.emplace(file, std::string(bytes)).second)
+        throw FileError("can't write " + file.string(), "it exists");
+}
+
+void MemoryFileAccess::AppendBytes(const fs::path& file, std::string_view bytes) {
+    files[file].append(bytes);
+}
+
+void MemoryFileAccess::Rename(const fs::path& from, const fs::path& to) {
+    const auto it = files.find(from);
+    if (it == files.end()) throw FileError("can't rename " + from.string(), "no such file");
+    std::string bytes = std::move(it->second);
+    files.erase(it);
+    files[to] = std::move(bytes);
+}
+
+void MemoryFileAccess::RemoveAll(const fs::path& place) {
+    const auto inside = [&](const fs::path& item) {
+        const auto [end, rest] =
+            std::mismatch(place.begin(), place.end(), item.begin(), item.end());
+        return end == place.end();
+    };
+    std::erase_if(files, [&](const auto& file) { return inside(file.first); });
+    std::erase_if(folders, inside);
 }
 
 }  // namespace quiltera::fuzz

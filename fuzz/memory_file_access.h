@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +33,21 @@ public:
     // Every layer file in memory can be updated.
     LayerState ReadLayerState(const std::filesystem::path& file) override;
     bool WriteLayerId(const std::filesystem::path& file, int value) override;
+    // The backup store's files live beside the maps; memory is as durable as it gets, so the
+    // syncs have nothing to do, and no save leaves temporary files.
+    bool CreateFolder(const std::filesystem::path& dir) override;
+    void WriteNewFile(const std::filesystem::path& file, std::string_view bytes) override;
+    void AppendBytes(const std::filesystem::path& file, std::string_view bytes) override;
+    void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    void RemoveAll(const std::filesystem::path& place) override;
+    void SyncFile(const std::filesystem::path&) override {}
+    void SyncFolder(const std::filesystem::path&) override {}
+    void SyncFileSystems(std::span<const std::filesystem::path>) override {}
+    void RemoveLeftoverTemps(const std::filesystem::path&) override {}
 
     // Every file, by path; the fuzzer fills it before a run.
     std::map<std::filesystem::path, std::string> files;
+    std::set<std::filesystem::path> folders;
 };
 
 }  // namespace quiltera::fuzz

@@ -311,6 +311,14 @@ void WriteFileAtomic(const fs::path& file, std::string_view bytes, LinkRule link
     temp.Commit(old);
 }
 
+void RemoveLeftoverTempFiles(const fs::path& file) {
+    try {
+        RemoveLeftTempFiles(FollowLinks(file));
+    } catch (const FileError&) {
+        // A link that can't be followed has no temporary files of ours beside its target.
+    }
+}
+
 void CopyFileAtomic(const fs::path& from, const fs::path& to, LinkRule links) {
     WriteFileAtomic(to, ReadFileBytes(from), links);
 }

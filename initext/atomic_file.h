@@ -66,6 +66,10 @@ void WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes,
 void CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to,
                     LinkRule links = LinkRule::Follow);
 
+// Removes the temporary files (step 3) that killed saves of `file` left. Best effort: one that
+// can't be removed stays; never throws.
+void RemoveLeftoverTempFiles(const std::filesystem::path& file);
+
 // True when `file` (links followed) exists and is read-only in the sense of step 2; false when
 // it is absent or can't be examined.
 bool IsReadOnlyFile(const std::filesystem::path& file);

@@ -29,6 +29,8 @@ int Flags(FileHandle::Mode mode) {
             return _O_WRONLY | _O_CREAT | _O_EXCL;
         case FileHandle::Mode::kCreateTruncate:
             return _O_WRONLY | _O_CREAT | _O_TRUNC;
+        case FileHandle::Mode::kAppend:
+            return _O_WRONLY | _O_CREAT | _O_APPEND;
         case FileHandle::Mode::kFolder:
             break;
     }
@@ -66,6 +68,8 @@ bool FileHandle::WriteAt(long offset, const void* data, std::size_t size) const 
 
 int FileHandle::Sync() const { return _commit(fd_); }
 
+int FileHandle::StartWriteback(long, std::size_t) const { return _commit(fd_); }
+
 int FileHandle::Close() { return fd_ < 0 ? 0 : _close(std::exchange(fd_, -1)); }
 #else
 namespace {
@@ -80,6 +84,8 @@ int Flags(FileHandle::Mode mode) {
             return O_WRONLY | O_CREAT | O_EXCL;
         case FileHandle::Mode::kCreateTruncate:
             return O_WRONLY | O_CREAT | O_TRUNC;
+        case FileHandle::Mode::kAppend:
+            return O_WRONLY | O_CREAT | O_APPEND;
         case FileHandle::Mode::kFolder:
             return O_RDONLY | O_DIRECTORY;
     }
@@ -119,6 +125,14 @@ bool FileHandle::WriteAt(long offset, const void* data, std::size_t size) const 
 }
 
 int FileHandle::Sync() const { return ::fsync(fd_); }
+
+#ifdef __linux__
+int FileHandle::StartWriteback(long offset, std::size_t size) const {
+    return ::sync_file_range(fd_, offset, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+}
+#else
+int FileHandle::StartWriteback(long, std::size_t) const { return 0; }
+#endif
 
 int FileHandle::Close() { return fd_ < 0 ? 0 : ::close(std::exchange(fd_, -1)); }
 #endif

@@ -18,6 +18,7 @@ public:
         kUpdate,           // an existing file, for reading and writing; never created or truncated
         kCreateExclusive,  // a new file, for writing; fails when the name exists
         kCreateTruncate,   // for writing, created or emptied
+        kAppend,           // for writing at the end, created when absent
         kFolder,           // a folder, to be synced (POSIX only; fails on Windows)
     };
 
@@ -53,6 +54,11 @@ public:
     bool WriteAt(long offset, const void* data, std::size_t size) const;
     // Flushes the file's bytes to the disk (fsync / _commit); 0 when done.
     int Sync() const;
+    // Starts writing `size` bytes at `offset` to the disk without waiting for them (Linux:
+    // sync_file_range), so that a later sync of the whole file system finds less to do; where
+    // the platform has no such call, the file's bytes are flushed now (Windows: _commit), or
+    // nothing is done and that later sync does it all. 0 when done.
+    int StartWriteback(long offset, std::size_t size) const;
     // Closes the file now, so that its failure can be seen; 0 when done. The handle is invalid
     // afterwards either way.
     int Close();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -23,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#include "initext/path_utf8.h"
 
 namespace quiltera {
 namespace fs = std::filesystem;
@@ -309,8 +312,128 @@ bool DiskFileAccess::StoreLayerId(LayerFolder& folder, const fs::path& file, int
     if (!layer) return false;
     const unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xFF),
                                     static_cast<unsigned char>(value >> 8)};
-    const bool written = !(checked && Unwritable(layer.fd())) && WriteAt(layer, bytes);
+    const bool written = !(checked && Unwritable(layer.fd())) && WriteAt(layer, bytes) &&
+                         layer.StartWriteback(kIdOffset, 2) == 0;
     return layer.Close() == 0 && written;
+}
+
+namespace {
+
+[[noreturn]] void FailOn(const char* verb, const fs::path& place, std::error_code reason) {
+    throw FileError(
+        std::string("Cannot ") + verb + " \"" + PathUtf8(place) + "\": " + reason.message(),
+        reason.message());
+}
+
+[[noreturn]] void FailOn(const char* verb, const fs::path& place, int error) {
+    FailOn(verb, place, std::error_code(error, std::generic_category()));
+}
+
+// Writes all of `bytes` at the handle's position; the error number, or 0.
+int WriteAll(const FileHandle& file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const long written = file.WriteSome(bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return written < 0 ? errno : ENOSPC;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+// Opens `file` in `mode`, writes `bytes` and closes it, or throws naming it.
+void WriteThrough(const fs::path& file, FileHandle::Mode mode, std::string_view bytes) {
+    FileHandle handle(file, mode);
+    if (!handle) FailOn("write", file, errno);
+    int error = WriteAll(handle, bytes);
+    if (handle.Close() != 0 && error == 0) error = errno;
+    if (error != 0) FailOn("write", file, error);
+}
+
+}  // namespace
+
+bool DiskFileAccess::CreateFolder(const fs::path& dir) {
+    ForgetLayerFolder();
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) return false;
+    const bool made = fs::create_directory(dir, ec);
+    if (ec) FailOn("make the folder", dir, ec);
+    return made;
+}
+
+void DiskFileAccess::WriteNewFile(const fs::path& file, std::string_view bytes) {
+    ForgetLayerFolder();
+    WriteThrough(file, FileHandle::Mode::kCreateExclusive, bytes);
+}
+
+void DiskFileAccess::AppendBytes(const fs::path& file, std::string_view bytes) {
+    ForgetLayerFolder();
+    WriteThrough(file, FileHandle::Mode::kAppend, bytes);
+}
+
+void DiskFileAccess::Rename(const fs::path& from, const fs::path& to) {
+    ForgetLayerFolder();
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec) FailOn("write", to, ec);
+}
+
+void DiskFileAccess::RemoveAll(const fs::path& place) {
+    ForgetLayerFolder();
+    std::error_code ec;
+    fs::remove_all(place, ec);
+    if (ec) FailOn("delete", place, ec);
+}
+
+void DiskFileAccess::SyncFile(const fs::path& file) {
+    ForgetLayerFolder();
+    // Windows flushes only a handle open for writing.
+    const FileHandle handle(file, FileHandle::Mode::kUpdate);
+    if (!handle) FailOn("sync", file, errno);
+    if (handle.Sync() != 0) FailOn("sync", file, errno);
+}
+
+#ifdef _WIN32
+// Windows keeps a folder's names with the files' own metadata, flushed with them.
+void DiskFileAccess::SyncFolder(const fs::path&) { ForgetLayerFolder(); }
+
+// Every layer file was flushed as it was written, every text as it was replaced.
+void DiskFileAccess::SyncFileSystems(std::span<const fs::path>) { ForgetLayerFolder(); }
+#else
+void DiskFileAccess::SyncFolder(const fs::path& dir) {
+    ForgetLayerFolder();
+    const FileHandle handle(dir.empty() ? fs::path(".") : dir, FileHandle::Mode::kFolder);
+    if (!handle) FailOn("sync", dir, errno);
+    // EINVAL: the file system doesn't sync folders; its names are as durable as it makes them.
+    if (handle.Sync() != 0 && errno != EINVAL) FailOn("sync", dir, errno);
+}
+
+void DiskFileAccess::SyncFileSystems(std::span<const fs::path> places) {
+    ForgetLayerFolder();
+    std::set<dev_t> synced;
+    for (const fs::path& given : places) {
+        // A place that is gone is on the file system of the folder above it.
+        fs::path place = given.empty() ? fs::path(".") : given;
+        FileHandle handle(place, FileHandle::Mode::kRead);
+        while (!handle && errno == ENOENT && place.has_relative_path() &&
+               place.parent_path() != place) {
+            place = place.parent_path();
+            handle = FileHandle(place.empty() ? fs::path(".") : place, FileHandle::Mode::kRead);
+        }
+        struct stat st;
+        if (!handle || ::fstat(handle.fd(), &st) != 0) FailOn("sync", given, errno);
+        if (!synced.insert(st.st_dev).second) continue;
+#ifdef __linux__
+        if (::syncfs(handle.fd()) != 0) FailOn("sync", place, errno);
+#else
+        ::sync();
+#endif
+    }
+}
+#endif
+
+void DiskFileAccess::RemoveLeftoverTemps(const fs::path& file) {
+    ForgetLayerFolder();
+    RemoveLeftoverTempFiles(file);
 }
 
 }  // namespace quiltera

@@ -6,6 +6,11 @@
 // for (a renumbering's thousands), and each is opened by its name in it; any other call, and
 // each listing, lets it go, so that a later run never meets a folder that has been replaced.
 // The batches of layer files run on a few threads, each with a folder of its own.
+//
+// A layer identifier written has its writeback started at once (file_handle.h,
+// StartWriteback), on the thread that wrote it; SyncFileSystems then waits for it all with one
+// sync of each file system (Linux: syncfs). On Windows each layer file is flushed as it is
+// written, and SyncFileSystems has nothing left to do.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +45,15 @@ public:
     std::vector<LayerState> ReadLayerStates(std::span<const std::filesystem::path> files) override;
     std::size_t WriteLayerIds(std::span<LayerIdWrite> writes) override;
     std::size_t WriteUpdatableLayerIds(std::span<LayerIdWrite> writes) override;
+    bool CreateFolder(const std::filesystem::path& dir) override;
+    void WriteNewFile(const std::filesystem::path& file, std::string_view bytes) override;
+    void AppendBytes(const std::filesystem::path& file, std::string_view bytes) override;
+    void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    void RemoveAll(const std::filesystem::path& place) override;
+    void SyncFile(const std::filesystem::path& file) override;
+    void SyncFolder(const std::filesystem::path& dir) override;
+    void SyncFileSystems(std::span<const std::filesystem::path> places) override;
+    void RemoveLeftoverTemps(const std::filesystem::path& file) override;
 
 private:
     // The folder of the layer files met last, kept open while layer files are asked for.

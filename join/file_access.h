@@ -70,6 +70,10 @@ struct LayerIdWrite {
 // Any write (WriteText, WriteBytes, RemoveFile, CopyOver, WriteLayerId) may also throw
 // quiltera::Error, as a recording or backup layer does when it can't go on; the join or unjoin
 // stops there.
+//
+// Durability: a text written (WriteText, WriteBytes, CopyOver) is on disk when the call
+// returns; a layer identifier written, a file removed and the backup store's own files are on
+// disk only once synced (SyncFile, SyncFolder, SyncFileSystems).
 class FileAccess {
 public:
     virtual ~FileAccess() = default;
@@ -144,6 +148,32 @@ public:
     virtual std::size_t WriteUpdatableLayerIds(std::span<LayerIdWrite> writes) {
         return WriteInTurn(writes, &FileAccess::WriteUpdatableLayerId);
     }
+
+    // The backup store's own files (a set's folder, its journal, stored texts and records),
+    // apart from the map files so that a layer over the disk can tell them from a run's writes.
+    // Each throws quiltera::Error when it can't be done.
+    //
+    // Makes the folder `dir` in an existing parent; false when a folder is there already.
+    virtual bool CreateFolder(const std::filesystem::path& dir) = 0;
+    // Creates `file`, which must not exist, with exactly `bytes`; not synced.
+    virtual void WriteNewFile(const std::filesystem::path& file, std::string_view bytes) = 0;
+    // Appends `bytes` to `file`, created when absent; not synced.
+    virtual void AppendBytes(const std::filesystem::path& file, std::string_view bytes) = 0;
+    // Renames `from` over `to` in one step; the folder's names are synced only by SyncFolder.
+    virtual void Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // Removes a file, or a folder with all it holds; nothing to do when there is none.
+    virtual void RemoveAll(const std::filesystem::path& place) = 0;
+    // Makes the bytes of `file` durable.
+    virtual void SyncFile(const std::filesystem::path& file) = 0;
+    // Makes the names of folder `dir` durable (files made, renamed or removed in it). A file
+    // system that can't sync a folder (some can't) is no failure.
+    virtual void SyncFolder(const std::filesystem::path& dir) = 0;
+    // Makes every write on the file systems that hold `places` durable, each file system once,
+    // layer identifiers and removals included.
+    virtual void SyncFileSystems(std::span<const std::filesystem::path> places) = 0;
+    // Removes what killed saves of `file` (WriteText, WriteBytes, CopyOver) left beside it: the
+    // program's own temporary files. Best effort; never throws.
+    virtual void RemoveLeftoverTemps(const std::filesystem::path& file) = 0;
 
 protected:
     std::size_t WriteInTurn(std::span<LayerIdWrite> writes,

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,28 @@ public:
     }
     bool WriteLayerId(const std::filesystem::path& file, int value) override {
         return inner_.WriteLayerId(file, value);
+    }
+
+    bool CreateFolder(const std::filesystem::path& dir) override {
+        return inner_.CreateFolder(dir);
+    }
+    void WriteNewFile(const std::filesystem::path& file, std::string_view bytes) override {
+        inner_.WriteNewFile(file, bytes);
+    }
+    void AppendBytes(const std::filesystem::path& file, std::string_view bytes) override {
+        inner_.AppendBytes(file, bytes);
+    }
+    void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        inner_.Rename(from, to);
+    }
+    void RemoveAll(const std::filesystem::path& place) override { inner_.RemoveAll(place); }
+    void SyncFile(const std::filesystem::path& file) override { inner_.SyncFile(file); }
+    void SyncFolder(const std::filesystem::path& dir) override { inner_.SyncFolder(dir); }
+    void SyncFileSystems(std::span<const std::filesystem::path> places) override {
+        inner_.SyncFileSystems(places);
+    }
+    void RemoveLeftoverTemps(const std::filesystem::path& file) override {
+        inner_.RemoveLeftoverTemps(file);
     }
 
 protected:

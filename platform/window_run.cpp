@@ -42,6 +42,18 @@ bool RunFromWindow(QWidget* parent, Dialogs& dialogs, FileAccess& disk,
         dialogs.Message(parent, refusal + QStringLiteral(" Try again when that run has ended."));
         return false;
     }
+    // Neither can be put back by a restore: the one can't tell its files, the other's run ended.
+    if (result.refusal->set.Damaged()) {
+        dialogs.Message(parent, refusal + QStringLiteral(" Tools, Backups... shows what can still "
+                                                         "be read of it, and can remove it."));
+        return false;
+    }
+    if (!result.refusal->set.ended.empty()) {
+        dialogs.Message(parent, refusal + QStringLiteral(" Its run ended but couldn't close the "
+                                                         "set: Tools, Backups..., Finish closes "
+                                                         "it."));
+        return false;
+    }
     if (!dialogs.Confirm(parent, refusal + QStringLiteral(" Put that run's files back first?")))
         return false;
     if (!RestoreFirst(parent, dialogs, disk, result.refusal->set, root)) return false;

@@ -82,25 +82,24 @@ bool BackupFileAccess::WriteLayerId(const fs::path& file, int value) {
 
 std::size_t BackupFileAccess::WriteLayerIds(std::span<LayerIdWrite> writes) {
     PlannedLayers& planned = Planned();
-    std::vector<std::pair<PlannedLayers::Place, int>> known;  // where each is, its id now
-    known.reserve(writes.size());
+    std::vector<PlannedLayers::Place> at;  // where each is
+    std::vector<int> oldIds;               // and its identifier now
+    at.reserve(writes.size());
+    oldIds.reserve(writes.size());
     for (const LayerIdWrite& write : writes) {
-        const std::optional<PlannedLayers::Place> at = planned.Locate(write.file);
-        const std::optional<LayerState> state = at ? planned.State(*at) : std::nullopt;
+        const std::optional<PlannedLayers::Place> place = planned.Locate(write.file);
+        const std::optional<LayerState> state = place ? planned.State(*place) : std::nullopt;
         // Any other file takes the checks of a single write, and the batch goes one by one.
         if (!state || !state->updatable) return WriteInTurn(writes, &FileAccess::WriteLayerId);
-        known.emplace_back(*at, state->id);
+        at.push_back(*place);
+        oldIds.push_back(state->id);
     }
-    // All recorded first: a planned file's old identifier is in the set already, so a file
-    // recorded but not reached is found as it was.
-    for (std::size_t i = 0; i < writes.size(); ++i) {
-        if (known[i].second != writes[i].value)
-            recorder_.BeforeLayerId(writes[i].file, known[i].first, known[i].second,
-                                    writes[i].value);
-    }
+    // All recorded first, in one durable record: a file recorded but not reached is found as
+    // it was.
+    recorder_.BeforeLayerIds(writes, at, oldIds);
     const std::size_t failed = Inner().WriteUpdatableLayerIds(writes);
     for (std::size_t i = 0; i < writes.size(); ++i)
-        planned.Written(known[i].first, writes[i].value, writes[i].written);
+        planned.Written(at[i], writes[i].value, writes[i].written);
     return failed;
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -62,10 +63,19 @@ std::string FilesText(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " file" : " files");
 }
 
+constexpr const char* kJournal = "journal.jsonl";
+
+const char* StatusOf(RunOutcome::Kind outcome) {
+    return outcome == RunOutcome::Kind::Success   ? "success"
+           : outcome == RunOutcome::Kind::Failure ? "failure"
+                                                  : "error";
+}
+
 }  // namespace
 
-BackupRecorder::BackupRecorder(fs::path root, std::string operation, std::string mainDir)
-    : root_(std::move(root)) {
+BackupRecorder::BackupRecorder(FileAccess& disk, fs::path root, std::string operation,
+                               std::string mainDir)
+    : disk_(disk), root_(std::move(root)) {
     set_.operation = std::move(operation);
     set_.mainDir = std::move(mainDir);
     set_.status = "unfinished";
@@ -93,43 +103,58 @@ void BackupRecorder::Fail(const fs::path& file, const std::string& reason) const
 
 void BackupRecorder::Start(const fs::path& firstFile) {
     Stamp stamp = Now();
-    std::error_code ec;
-    fs::create_directories(root_, ec);
-    if (ec) Fail(firstFile, ec.message());
+    try {
+        MakeFoldersDurably(disk_, root_);
+    } catch (const Error& e) {
+        Fail(firstFile, e.what());
+    }
     std::string name = stamp.compact + "-" + set_.operation;
     fs::path folder = root_ / name;
-    for (int n = 2; !fs::create_directory(folder, ec); ++n) {
-        if (ec || n > 1000) Fail(firstFile, ec ? ec.message() : "no free set name");
-        name = stamp.compact + "-" + set_.operation + "-" + std::to_string(n);
-        folder = root_ / name;
+    try {
+        for (int n = 2; !disk_.CreateFolder(folder); ++n) {
+            if (n > 1000) throw Error("no free set name");
+            name = stamp.compact + "-" + set_.operation + "-" + std::to_string(n);
+            folder = root_ / name;
+        }
+    } catch (const Error& e) {
+        Fail(firstFile, e.what());
     }
     set_.name = name;
     set_.time = stamp.shown;
     set_.createdMs = stamp.ms;
     set_.folder = folder;
+    newSet_ = true;
     try {
-        WriteFileAtomic(folder / "summary.json", manifest::SummaryToJson(set_).dump() + "\n");
-        journal_.open(folder / "journal.jsonl", std::ios::binary | std::ios::app);
-        if (!journal_) throw Error("its journal can't be made");
+        WriteNewSetFile(disk_, folder / "summary.json",
+                        manifest::SummaryToJson(set_).dump() + "\n");
+        folderUnsynced_ = true;
         StorePlan();
-        SyncSetFolder(folder);
-        unsynced_ = false;
+        // The first write's own record joins these before they are made durable.
     } catch (const std::exception& e) {
         // Nothing was written yet: a set without its old states would only mislead.
-        journal_.close();
-        fs::remove_all(folder, ec);
-        set_.folder.clear();
-        set_.name.clear();
-        set_.entries.clear();
-        index_.clear();
-        storedTexts_.clear();
-        planned_ = nullptr;
-        layersFrom_ = plannedRows_ = 0;
-        dirFirst_.clear();
-        plannedWrites_.clear();
-        plannedWriteCounts_.clear();
+        Forget();
         Fail(firstFile, e.what());
     }
+}
+
+void BackupRecorder::Forget() {
+    try {
+        disk_.RemoveAll(set_.folder);
+    } catch (const Error&) {
+        // Its journal names no write, and no map file was written: it blocks nothing.
+    }
+    set_.folder.clear();
+    set_.name.clear();
+    set_.entries.clear();
+    index_.clear();
+    storedTexts_.clear();
+    pending_.clear();
+    planned_ = nullptr;
+    layersFrom_ = plannedRows_ = 0;
+    dirFirst_.clear();
+    rowOf_.clear();
+    plannedWrites_.clear();
+    plannedWriteCounts_.clear();
 }
 
 void BackupRecorder::StorePlan() {
@@ -155,9 +180,12 @@ void BackupRecorder::AddLayers(const PlannedLayers& planned) {
     layersFrom_ = set_.entries.size();
     planned_ = &planned;
     std::size_t files = 0;
+    std::int64_t rows = 0;
     for (const PlannedLayers::Dir& dir : planned.Dirs()) {
         dirFirst_.push_back(files);
         files += dir.names.size();
+        // Unreadable or too short files aren't in the table: the run can't write them either.
+        for (const LayerState& state : dir.read) rowOf_.push_back(state.id >= 0 ? rows++ : -1);
     }
     plannedWriteCounts_.assign(files, 0);
     plannedWrites_.reserve(files);
@@ -165,7 +193,6 @@ void BackupRecorder::AddLayers(const PlannedLayers& planned) {
     plannedRows_ = table.rows.size();
     if (plannedRows_ > 0) Journal(manifest::LayerTableRecord(table));
 }
-
 LayerTable BackupRecorder::PlannedTable(bool writtenOnly) const {
     LayerTable table;
     if (!planned_) return table;
@@ -229,16 +256,35 @@ std::string BackupRecorder::StoreBlob(const std::string& name, std::string_view 
         if (auto stored = storedTexts_.find(bytes); stored != storedTexts_.end())
             return stored->second;
     }
-    WriteNewSetFile(set_.folder / name, bytes);
-    unsynced_ = true;
+    WriteNewSetFile(disk_, set_.folder / name, bytes);
+    folderUnsynced_ = true;
     if (bytes.size() <= kShared) storedTexts_.emplace(bytes, name);
     return name;
 }
 
-void BackupRecorder::Journal(const std::string& line) {
-    journal_ << line << '\n';
-    journal_.flush();
-    if (!journal_) throw Error("its journal can't be written");
+void BackupRecorder::Journal(std::string_view line) {
+    pending_.append(line);
+    pending_ += '\n';
+}
+
+void BackupRecorder::MakeDurable() {
+    if (journalBroken_) throw Error("its journal can't be written");
+    if (!pending_.empty()) {
+        const fs::path journal = set_.folder / kJournal;
+        try {
+            disk_.AppendBytes(journal, pending_);
+            disk_.SyncFile(journal);
+        } catch (const Error&) {
+            // Part of the lines may have reached it; another behind them would look damaged.
+            journalBroken_ = true;
+            throw;
+        }
+        pending_.clear();
+    }
+    if (folderUnsynced_) disk_.SyncFolder(set_.folder);
+    folderUnsynced_ = false;
+    if (newSet_) disk_.SyncFolder(root_);
+    newSet_ = false;
 }
 
 void BackupRecorder::CountWritten(std::size_t writes) {
@@ -250,6 +296,7 @@ void BackupRecorder::RecordWrite(std::size_t index, bool first, PathKey identity
                                  BackupEntry& entry, States& written) {
     try {
         Journal(manifest::RecordToJson(NumberOf(index), entry).dump());
+        MakeDurable();
     } catch (const Error&) {
         written.pop_back();
         throw;
@@ -295,9 +342,6 @@ void BackupRecorder::BeforeText(const fs::path& file, std::optional<std::string_
             next = {true, StoreBlob(number + ".new" + std::to_string(entry.writtenTexts.size() + 1),
                                     *newBytes)};
         }
-        // The stored texts' names are on disk before the file they keep is written.
-        if (unsynced_) SyncSetFolder(set_.folder);
-        unsynced_ = false;
         entry.writtenTexts.push_back(next);
         RecordWrite(index, first, std::move(identity), entry, entry.writtenTexts);
     } catch (const Error& e) {
@@ -314,10 +358,20 @@ void BackupRecorder::BeforeLayerId(const fs::path& file, std::optional<PlannedLa
                                    int oldId, int newId) {
     if (set_.folder.empty()) Start(file);
     if (planned_ && at && planned_->Dirs()[at->dir].read[at->index].id >= 0) {
-        // Its old identifier is in the journal already, which is all a restore needs.
-        const std::size_t file = dirFirst_[at->dir] + at->index;
-        plannedWrites_.emplace_back(static_cast<std::uint32_t>(file), newId);
-        CountWritten(++plannedWriteCounts_[file]);
+        const std::size_t planned = dirFirst_[at->dir] + at->index;
+        // Its old identifier is durable already, which is all a restore needs: the record of
+        // the new one goes with the next that must be durable.
+        Journal(manifest::LayerIdsRecord(
+            {{layersFrom_ + static_cast<std::size_t>(rowOf_[planned]), newId}}));
+        if (newSet_) {
+            try {
+                MakeDurable();  // the set's first write: its plan goes before it
+            } catch (const Error& e) {
+                Fail(file, e.what());
+            }
+        }
+        plannedWrites_.emplace_back(static_cast<std::uint32_t>(planned), newId);
+        CountWritten(++plannedWriteCounts_[planned]);
         return;
     }
     try {
@@ -338,30 +392,98 @@ void BackupRecorder::BeforeLayerId(const fs::path& file, std::optional<PlannedLa
     }
 }
 
-void BackupRecorder::Finish(RunOutcome::Kind outcome) noexcept {
-    if (set_.folder.empty()) return;
+void BackupRecorder::BeforeLayerIds(std::span<const LayerIdWrite> writes,
+                                    std::span<const PlannedLayers::Place> at,
+                                    std::span<const int> oldIds) {
+    if (writes.empty()) return;
+    if (set_.folder.empty()) Start(writes.front().file);
+    std::vector<std::pair<std::size_t, int>> ids;
+    ids.reserve(writes.size());
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (oldIds[i] == writes[i].value) continue;
+        const std::size_t planned = dirFirst_[at[i].dir] + at[i].index;
+        ids.emplace_back(layersFrom_ + static_cast<std::size_t>(rowOf_[planned]), writes[i].value);
+    }
     try {
-        set_.status = outcome == RunOutcome::Kind::Success   ? "success"
-                      : outcome == RunOutcome::Kind::Failure ? "failure"
-                                                             : "error";
-        // The files planned but never reached stay as they were: nothing to put back.
-        std::vector<BackupEntry> written;
-        for (BackupEntry& entry : set_.entries) {
-            if (!entry.writtenTexts.empty() || !entry.writtenIds.empty())
-                written.push_back(std::move(entry));
-        }
-        set_.entries = std::move(written);
-        const LayerTable layers = PlannedTable(true);
-        set_.fileCount = set_.entries.size() + layers.rows.size();
-        WriteFileAtomic(set_.folder / "manifest.json",
+        if (!ids.empty()) Journal(manifest::LayerIdsRecord(ids));
+        MakeDurable();
+    } catch (const Error& e) {
+        Fail(writes.front().file, e.what());
+    }
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (oldIds[i] == writes[i].value) continue;
+        const std::size_t planned = dirFirst_[at[i].dir] + at[i].index;
+        plannedWrites_.emplace_back(static_cast<std::uint32_t>(planned), writes[i].value);
+        CountWritten(++plannedWriteCounts_[planned]);
+    }
+}
+
+void BackupRecorder::FailToClose(bool endNoted, const std::string& reason) const {
+    std::string text = "The run has ended and the maps are as it left them, but its backup set " +
+                       set_.name + " couldn't be closed (" + reason + "), so runs on these maps " +
+                       "will refuse until it is. ";
+    if (endNoted) {
+        text += "Close it with: quiltera-cli backups --finish " + set_.name +
+                " (or Tools, Backups..., Finish).";
+    } else {
+        text += "It couldn't even note that the run ended, so it can only be restored, which " +
+                std::string("undoes the run (quiltera-cli restore ") + set_.name +
+                "), or removed, which keeps the maps as they are (quiltera-cli backups --remove " +
+                set_.name + " --force).";
+    }
+    throw Error(text);
+}
+
+void BackupRecorder::Close(RunOutcome::Kind outcome) {
+    set_.status = StatusOf(outcome);
+    // The files planned but never reached stay as they were: nothing to put back.
+    std::vector<BackupEntry> written;
+    std::set<fs::path> dirs;
+    for (BackupEntry& entry : set_.entries) {
+        if (entry.writtenTexts.empty() && entry.writtenIds.empty()) continue;
+        dirs.insert(entry.file.parent_path());
+        written.push_back(std::move(entry));
+    }
+    set_.entries = std::move(written);
+    const LayerTable layers = PlannedTable(true);
+    dirs.insert(layers.dirs.begin(), layers.dirs.end());
+    set_.fileCount = set_.entries.size() + layers.rows.size();
+    try {
+        const std::vector<fs::path> places(dirs.begin(), dirs.end());
+        disk_.SyncFileSystems(places);
+        Journal(nlohmann::json{{"end", set_.status}}.dump());
+        MakeDurable();
+    } catch (const Error& e) {
+        FailToClose(false, e.what());
+    }
+    try {
+        WriteNewSetFile(disk_, set_.folder / "manifest.json",
                         manifest::ManifestText(set_.entries, layers) + "\n");
-        WriteFileAtomic(set_.folder / "summary.json", manifest::SummaryToJson(set_).dump() + "\n");
-        journal_.close();
-        std::error_code ec;
-        fs::remove(set_.folder / "journal.jsonl", ec);
-        PruneBackupSets(root_, kKeptBackupSets);
-    } catch (...) {
-        // The journal still holds every entry; the next run that ends prunes.
+        ReplaceSetFile(disk_, set_.folder / "summary.json",
+                       manifest::SummaryToJson(set_).dump() + "\n");
+    } catch (const Error& e) {
+        FailToClose(true, e.what());
+    }
+    try {
+        disk_.RemoveAll(set_.folder / kJournal);
+    } catch (const Error&) {
+        // A finished set is read from its manifest; the journal beside it is only stale.
+    }
+}
+
+void BackupRecorder::Finish(RunOutcome::Kind outcome) {
+    if (set_.folder.empty()) return;
+    if (changed_ == 0) {
+        // No write began: a set that undoes nothing would only stand in the next run's way.
+        Forget();
+        return;
+    }
+    Close(outcome);
+    try {
+        PruneBackupSets(disk_, root_, kKeptBackupSets, {set_.name, set_.restores});
+    } catch (const Error& e) {
+        throw Error("The run has ended and its backup set " + set_.name + " is complete, but " +
+                    e.what());
     }
 }
 

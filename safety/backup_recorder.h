@@ -3,20 +3,29 @@
 // changes anything, the old state of every file the run plans to write is stored (SetPlan);
 // each write then only adds the state about to be written. A file outside the plan is stored
 // the first time the run names it.
+//
+// Every file of the set goes through the file-access seam, and what a way back depends on is
+// durable before the write it protects: the stored texts, the journal and the folders that
+// name them (the set's, the backup folder, any folder made for it) are synced before the first
+// write to a map file, and each later record before the write it describes (a text's new
+// state, a batch of layer identifiers). A single layer write's record may lag: the old
+// identifier is durable already, and a file found holding another is taken as written.
+// Before the set says it is finished, every map file the run wrote is durable.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "join/file_access.h"
 #include "safety/backup_set.h"
 #include "safety/layer_table.h"
 #include "safety/planned_layers.h"
@@ -30,8 +39,10 @@ using LayerIdsReader = std::function<const PlannedLayers&()>;
 
 class BackupRecorder {
 public:
-    // A set for `operation` (a word: "join", "unjoin", ...) on `mainDir`, to be made in `root`.
-    BackupRecorder(std::filesystem::path root, std::string operation, std::string mainDir);
+    // A set for `operation` (a word: "join", "unjoin", ...) on `mainDir`, to be made in `root`
+    // through `disk` (not owned; it must outlive the recorder).
+    BackupRecorder(FileAccess& disk, std::filesystem::path root, std::string operation,
+                   std::string mainDir);
     BackupRecorder(const BackupRecorder&) = delete;
     BackupRecorder& operator=(const BackupRecorder&) = delete;
 
@@ -55,12 +66,19 @@ public:
     // `layerIds` gives) already: `at` is where Locate found it, nullopt when it isn't one.
     void BeforeLayerId(const std::filesystem::path& file, std::optional<PlannedLayers::Place> at,
                        int oldId, int newId);
+    // The same for a batch of writes to planned files (`at` and `oldIds` by write, each file
+    // readable), recorded and synced at once, before the first of them is made.
+    void BeforeLayerIds(std::span<const LayerIdWrite> writes,
+                        std::span<const PlannedLayers::Place> at, std::span<const int> oldIds);
 
-    // Ends the set: the manifest gets every file written and the summary the outcome, the
-    // journal goes, and only the newest kKeptBackupSets sets stay (PruneBackupSets). Best
-    // effort, it never throws: the journal already holds everything a restore needs should the
-    // manifest not be written.
-    void Finish(RunOutcome::Kind outcome) noexcept;
+    // Ends the set: every map file the run wrote is made durable, the journal notes that the
+    // run ended, the manifest gets every file written and the summary the outcome, the journal
+    // goes, and only the newest kKeptBackupSets sets stay (PruneBackupSets; never this set nor
+    // the one it restores). A set whose run wrote nothing goes. Throws quiltera::Error when the
+    // set can't be closed: the message says the maps are as the run left them, names the set
+    // and says how to close it (or, when not even the run's end could be noted, how to undo or
+    // remove it).
+    void Finish(RunOutcome::Kind outcome);
 
     // The set folder, empty until the first write.
     const std::filesystem::path& Folder() const { return set_.folder; }
@@ -74,6 +92,13 @@ private:
 
     void Start(const std::filesystem::path& firstFile);
     void StorePlan();
+    // Makes every record so far durable: the journal's new lines, the set folder's new names
+    // and, for a new set, the folders above it.
+    void MakeDurable();
+    // Finish's steps once the set is known to hold writes.
+    void Close(RunOutcome::Kind outcome);
+    [[noreturn]] void FailToClose(bool endNoted, const std::string& reason) const;
+    void Forget();
     std::size_t IndexOf(const PathKey& identity) const;
     std::size_t NumberOf(std::size_t index) const;
     std::size_t AddEntry(BackupEntry entry);
@@ -81,7 +106,7 @@ private:
     void AddLayers(const PlannedLayers& planned);
     // The plan's layer files that were readable; with `writtenOnly`, those the run wrote.
     LayerTable PlannedTable(bool writtenOnly) const;
-    void Journal(const std::string& line);
+    void Journal(std::string_view line);
     // Journals `entry` (number `index`) with the state just added to `written`, one of its
     // lists of written states; when the journal can't take it, the state goes again and the
     // error goes up. A `first` entry (not the set's yet) then joins the set under `identity`.
@@ -91,9 +116,13 @@ private:
     void CountWritten(std::size_t writes);
     [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& reason) const;
 
+    FileAccess& disk_;
     std::filesystem::path root_;
     BackupSet set_;
-    std::ofstream journal_;
+    std::string pending_;          // journal lines not appended yet
+    bool journalBroken_ = false;   // an append failed: the journal may end in a cut line
+    bool folderUnsynced_ = false;  // a name made in the set folder may not be durable yet
+    bool newSet_ = false;          // the set folder's own name may not be durable yet
     std::unordered_map<PathKey, std::size_t> index_;  // FileIdentity -> index into set_.entries
     // The plan's readable layer files, numbered as entries from layersFrom_ on: set_.entries
     // holds the other files, those from index layersFrom_ on numbered after the layer files.
@@ -101,6 +130,7 @@ private:
     std::size_t layersFrom_ = 0;
     std::size_t plannedRows_ = 0;
     std::vector<std::size_t> dirFirst_;  // the first file of each planned directory
+    std::vector<std::int64_t> rowOf_;    // by planned file, its row in the journal's table or -1
     // The identifiers written to planned files, in order, and by planned file how many: one
     // block for the run, not one per file.
     std::vector<std::pair<std::uint32_t, int>> plannedWrites_;
@@ -116,7 +146,6 @@ private:
         }
     };
     std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> storedTexts_;
-    bool unsynced_ = false;  // a stored text's name may not be on disk yet
 };
 
 }  // namespace quiltera

@@ -6,16 +6,19 @@
 //         return JoinSourceMaps(mainDir, list, host, files);
 //     });
 //
-// A run that ends by an exception, or never reaches Finish, leaves its set "unfinished", still
-// holding every file it had replaced.
+// A run that ends by an exception ends its set as "error"; one that never reaches Finish (a
+// kill, a power cut) leaves it "unfinished". Either way the set still holds every file the run
+// had begun to replace.
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "initext/error.h"
 #include "join/file_access.h"
 #include "safety/backup_file_access.h"
 #include "safety/backup_location.h"
@@ -38,8 +41,13 @@ public:
     // A restore: the set it puts back.
     void SetRestores(std::string setName) { recorder_.SetRestores(std::move(setName)); }
     BackupFileAccess& Files() { return files_; }
-    // Ends the set with the outcome (BackupRecorder::Finish); never throws.
-    void Finish(RunOutcome::Kind outcome) noexcept { recorder_.Finish(outcome); }
+    // Ends the set with the outcome (BackupRecorder::Finish, which throws when the set can't be
+    // closed).
+    void Finish(RunOutcome::Kind outcome) { recorder_.Finish(outcome); }
+    // Ends the set of a run that an exception is ending; called inside the handler, it
+    // rethrows that exception, with the set's own failure added when the set can't be closed
+    // either.
+    [[noreturn]] void FinishAfterError();
     // The set folder, empty while nothing has been written.
     const std::filesystem::path& Folder() const { return recorder_.Folder(); }
     const std::string& Name() const { return recorder_.Name(); }
@@ -82,8 +90,22 @@ GuardedRun GuardAndRunInBackupSet(FileAccess& disk, const std::string& operation
 
 inline BackupRun::BackupRun(FileAccess& disk, std::string operation, std::string mainDir,
                             std::filesystem::path root)
-    : recorder_(std::move(root), std::move(operation), std::move(mainDir)),
+    : recorder_(disk, std::move(root), std::move(operation), std::move(mainDir)),
       files_(disk, recorder_) {}
+
+inline void BackupRun::FinishAfterError() {
+    const std::exception_ptr ended = std::current_exception();
+    try {
+        recorder_.Finish(RunOutcome::Kind::Error);
+    } catch (const Error& closing) {
+        try {
+            std::rethrow_exception(ended);
+        } catch (const Error& error) {
+            throw Error(std::string(error.what()) + "\n" + closing.what());
+        }
+    }
+    std::rethrow_exception(ended);
+}
 
 inline bool RunInBackupSet(FileAccess& disk, std::string operation, std::string mainDir,
                            const std::function<bool(BackupRun&)>& run, std::filesystem::path root,
@@ -94,8 +116,7 @@ inline bool RunInBackupSet(FileAccess& disk, std::string operation, std::string 
     try {
         ok = run(backup);
     } catch (...) {
-        backup.Finish(RunOutcome::Kind::Error);
-        throw;
+        backup.FinishAfterError();
     }
     backup.Finish(ok ? RunOutcome::Kind::Success : RunOutcome::Kind::Failure);
     return ok;

@@ -4,14 +4,16 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "initext/atomic_file.h"
 #include "initext/error.h"
+#include "safety/layer_table.h"
 #include "safety/manifest_json.h"
+#include "safety/set_file.h"
 
 namespace quiltera {
 
@@ -30,14 +32,37 @@ bool Exists(const fs::path& file) {
     return fs::exists(file, ec);
 }
 
-void ApplyJournal(const fs::path& folder, std::vector<BackupEntry>& entries) {
+// A journal that makes its set damaged; what it said before the damage is in the set.
+struct JournalDamage {
+    std::string why;
+};
+
+bool IsLayerTable(std::string_view line) { return line.starts_with("{\"layers\""); }
+
+void ApplyJournal(const fs::path& folder, BackupSet& set) {
     if (!Exists(folder / kJournal)) return;
-    std::istringstream lines(ReadFileBytes(folder / kJournal));
-    for (std::string line; std::getline(lines, line);) {
+    const std::string text = ReadFileBytes(folder / kJournal);
+    std::size_t number = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        const bool whole = end != std::string::npos;
+        const std::string_view line(text.data() + at, (whole ? end : text.size()) - at);
+        at = whole ? end + 1 : text.size();
+        ++number;
         json record = json::parse(line, nullptr, /*allow_exceptions=*/false);
-        // A stop in the middle of an append leaves the last line cut short.
-        if (record.is_discarded()) break;
-        manifest::ApplyRecord(record, entries);
+        if (record.is_discarded()) {
+            // A stop in the middle of the last append leaves that line cut short; it was
+            // synced before the write it describes, which so never began.
+            if (!whole && !IsLayerTable(line)) break;
+            throw JournalDamage{
+                "journal line " + std::to_string(number) +
+                (IsLayerTable(line) ? " (its layer files) is cut short" : " can't be read")};
+        }
+        try {
+            manifest::ApplyRecord(record, set);
+        } catch (const json::exception& e) {
+            throw JournalDamage{"journal line " + std::to_string(number) + ": " + e.what()};
+        }
     }
 }
 
@@ -54,7 +79,7 @@ BackupSet ReadSet(const fs::path& folder, bool entries) {
                 set.entries =
                     manifest::EntriesFromJson(json::parse(ReadFileBytes(folder / kManifest)));
             } else {
-                ApplyJournal(folder, set.entries);
+                ApplyJournal(folder, set);
             }
             if (set.status == "unfinished") set.fileCount = set.entries.size();
         }
@@ -62,7 +87,7 @@ BackupSet ReadSet(const fs::path& folder, bool entries) {
         set = manifest::FirstFormatManifestFromJson(json::parse(ReadFileBytes(folder / kManifest)));
         if (set.status == "unfinished") {
             // A finished first-format manifest holds every entry; a journal beside it is stale.
-            ApplyJournal(folder, set.entries);
+            ApplyJournal(folder, set);
             set.fileCount = set.entries.size();
         }
     }
@@ -76,6 +101,8 @@ BackupSet Load(const fs::path& folder, bool entries) {
         return ReadSet(folder, entries);
     } catch (const json::exception& e) {
         throw Error("Backup set " + folder.string() + " is damaged: " + e.what());
+    } catch (const JournalDamage& e) {
+        throw Error("Backup set " + folder.string() + " is damaged: " + e.why);
     } catch (const Error& e) {
         throw Error("Backup set " + folder.string() + " can't be read: " + e.what());
     }
@@ -106,18 +133,36 @@ std::int64_t FolderTimeMs(const fs::path& folder) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
 }
 
-// A set whose record can't be read, listed so that it isn't lost from sight.
-BackupSet DamagedSet(const fs::path& folder, const std::string& why) {
+}  // namespace
+
+BackupSet ReadDamagedSet(const fs::path& folder, const std::string& why) {
     BackupSet set;
+    try {
+        set = manifest::SummaryFromJson(json::parse(ReadFileBytes(folder / kSummary)));
+    } catch (const std::exception&) {
+        set.name = folder.filename().string();
+        set.createdMs = FolderTimeMs(folder);
+    }
+    try {
+        ApplyJournal(folder, set);
+    } catch (const JournalDamage&) {
+        // The entries before the damage stay.
+    } catch (const std::exception&) {
+        set.entries.clear();
+    }
+    if (Exists(folder / kRestored)) {
+        try {
+            set.restoredBy = ReadFileBytes(folder / kRestored);
+        } catch (const Error&) {
+            set.restoredBy.clear();
+        }
+    }
     set.folder = folder;
-    set.name = folder.filename().string();
     set.status = "damaged";
     set.damage = why;
-    set.createdMs = FolderTimeMs(folder);
+    set.fileCount = set.entries.size();
     return set;
 }
-
-}  // namespace
 
 BackupSet LoadBackupSet(const fs::path& folder) { return Load(folder, true); }
 
@@ -129,7 +174,9 @@ std::vector<BackupSet> ListBackupSets(const fs::path& root) {
         try {
             sets.push_back(Load(item.path(), false));
         } catch (const Error& e) {
-            sets.push_back(DamagedSet(item.path(), e.what()));
+            BackupSet damaged = ReadDamagedSet(item.path(), e.what());
+            damaged.entries.clear();
+            sets.push_back(std::move(damaged));
         }
     }
     std::sort(sets.begin(), sets.end(), [](const BackupSet& a, const BackupSet& b) {
@@ -138,21 +185,49 @@ std::vector<BackupSet> ListBackupSets(const fs::path& root) {
     return sets;
 }
 
-void PruneBackupSets(const fs::path& root, std::size_t keep) {
+void PruneBackupSets(FileAccess& disk, const fs::path& root, std::size_t keep,
+                     const std::vector<std::string>& spared) {
     std::vector<BackupSet> sets = ListBackupSets(root);
     for (std::size_t i = keep; i < sets.size(); ++i) {
-        if (sets[i].Unfinished()) continue;
-        std::error_code ec;
-        fs::remove_all(sets[i].folder, ec);
-        if (ec) {
-            throw Error("Cannot delete the old backup set " + sets[i].folder.string() + ": " +
-                        ec.message());
+        const BackupSet& set = sets[i];
+        if (set.Unfinished() || std::find(spared.begin(), spared.end(), set.name) != spared.end())
+            continue;
+        try {
+            disk.RemoveAll(set.folder);
+        } catch (const Error& e) {
+            throw Error("Cannot delete the old backup set " + set.folder.string() + ": " +
+                        e.what());
         }
     }
 }
 
-void MarkRestored(const BackupSet& set, const std::string& restoreName) {
-    WriteFileAtomic(set.folder / kRestored, restoreName);
+void MarkRestored(FileAccess& disk, const BackupSet& set, const std::string& restoreName) {
+    ReplaceSetFile(disk, set.folder / kRestored, restoreName);
+}
+
+void CloseBackupSet(FileAccess& disk, const BackupSet& set) {
+    BackupSet closed = set;
+    closed.status = set.ended;
+    closed.entries.clear();
+    for (const BackupEntry& entry : set.entries) {
+        if (!entry.writtenTexts.empty() || !entry.writtenIds.empty())
+            closed.entries.push_back(entry);
+    }
+    closed.fileCount = closed.entries.size();
+    const fs::path manifest = set.folder / kManifest;
+    disk.RemoveAll(manifest);  // one a stopped close left
+    WriteNewSetFile(disk, manifest, manifest::ManifestText(closed.entries, LayerTable{}) + "\n");
+    ReplaceSetFile(disk, set.folder / kSummary, manifest::SummaryToJson(closed).dump() + "\n");
+    try {
+        disk.RemoveAll(set.folder / kJournal);
+    } catch (const Error&) {
+        // A finished set is read from its manifest; the journal beside it is only stale.
+    }
+}
+
+void RemoveBackupSet(FileAccess& disk, const BackupSet& set) {
+    disk.RemoveAll(set.folder);
+    disk.SyncFolder(set.folder.parent_path());
 }
 
 }  // namespace quiltera

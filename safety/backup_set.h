@@ -5,9 +5,11 @@
 //
 // Inside the folder: summary.json (the run in a few fields and how it ended; listing and
 // pruning read nothing else), journal.jsonl (while the run goes on: one JSON object per line,
-// appended and flushed before each write, so that a run stopped half-way leaves a record of
-// every file it had touched; the old states of all the files the run plans to write come
-// first, the layer identifiers as one table), manifest.json (once the run has ended: every
+// appended and synced before the writes it describes, so that a run stopped half-way, even by
+// a power cut, leaves a record of every file it had touched; the old states of all the files
+// the run plans to write come first, the layer identifiers as one table, then each write's
+// new state, a batch of layer identifiers in one line, and last the outcome of a run that
+// ended but couldn't close its set), manifest.json (once the run has ended: every
 // file it wrote, compactly, the layer files as one table per directory), the stored texts,
 // one file each (<n>.old, <n>.new<k>, each made once and synced to disk before the map file
 // it keeps is written; entries with equal small texts name one file), and "restored" once a
@@ -22,6 +24,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "join/file_access.h"
 
 namespace quiltera {
 
@@ -57,33 +61,56 @@ struct BackupSet {
     std::string damage;
     std::string restoredBy;  // the restore's set once one has put the files back, else empty
     std::string restores;    // a restore's set: the name of the set it puts back
+    // An unfinished set whose run ended but couldn't close it: the run's outcome ("success",
+    // "failure", "error") as its journal notes it; empty for the others.
+    std::string ended;
     std::size_t fileCount = 0;
     std::vector<BackupEntry> entries;  // LoadBackupSet only: in the order of the first write
 
-    // An unfinished set, or one whose run an unexpected error ended, that no restore has put
-    // back: its files may be half-way between two states.
+    // An unfinished set, one whose run an unexpected error ended, or a damaged one, that no
+    // restore has put back: its files may be half-way between two states.
     bool Unfinished() const {
-        return (status == "unfinished" || status == "error") && restoredBy.empty();
+        return (status == "unfinished" || status == "error" || Damaged()) && restoredBy.empty();
     }
+    bool Damaged() const { return status == "damaged"; }
 };
 
 // The set in `folder` with its entries. Throws quiltera::Error naming the folder when its
-// record can't be read, or says it is damaged; a journal line cut short by a stop is ignored.
+// record can't be read, or says it is damaged. The journal's last line, when cut short (a stop
+// in the middle of its append, before the write it describes began), is ignored; any other
+// line that can't be read, or a cut table of layer identifiers (it may have been cut after
+// writes began, by an earlier version), makes the set damaged.
 BackupSet LoadBackupSet(const std::filesystem::path& folder);
 
-// Every set in `root`, newest first, without entries (a damaged one with status "damaged");
-// folders that aren't sets are left out. An absent root gives none.
+// What can still be read of a damaged set: status "damaged" and `why` as its damage, the
+// summary's fields where it can be read, and the journal's entries before the damage.
+BackupSet ReadDamagedSet(const std::filesystem::path& folder, const std::string& why);
+
+// Every set in `root`, newest first, without entries (a damaged one with status "damaged" and
+// what its summary still says); folders that aren't sets are left out. An absent root gives
+// none.
 std::vector<BackupSet> ListBackupSets(const std::filesystem::path& root);
 
-// Deletes all but the `keep` newest sets of `root`, damaged ones counted like any other;
-// unfinished sets (BackupSet::Unfinished) are kept beyond that, as the only way back for their
-// maps. Nothing that isn't a set is touched. Throws quiltera::Error when a set can't be
+// Deletes all but the `keep` newest sets of `root` through `disk`, damaged ones counted like
+// any other; unfinished and damaged sets (BackupSet::Unfinished) are kept beyond that, as the
+// only way back for their maps, and so are the sets named in `spared` (a run's own, the one it
+// restores). Nothing that isn't a set is touched. Throws quiltera::Error when a set can't be
 // deleted.
-void PruneBackupSets(const std::filesystem::path& root, std::size_t keep);
+void PruneBackupSets(FileAccess& disk, const std::filesystem::path& root, std::size_t keep,
+                     const std::vector<std::string>& spared = {});
 
-// Marks `set` as put back by the restore whose set is named `restoreName`. Throws
+// Marks `set` as put back by the restore whose set is named `restoreName`, durably. Throws
 // quiltera::Error when the mark can't be written.
-void MarkRestored(const BackupSet& set, const std::string& restoreName);
+void MarkRestored(FileAccess& disk, const BackupSet& set, const std::string& restoreName);
+
+// Closes `set`, an unfinished one whose run ended (BackupSet::ended) but couldn't close it:
+// its manifest gets the files the run wrote, its summary that outcome, durably, and the
+// journal goes. The caller has checked that the maps are as the run left them. Throws
+// quiltera::Error when the set can't be written.
+void CloseBackupSet(FileAccess& disk, const BackupSet& set);
+
+// Deletes the set's folder with all it holds, durably. Throws quiltera::Error.
+void RemoveBackupSet(FileAccess& disk, const BackupSet& set);
 
 // The sets a run leaves in place.
 inline constexpr std::size_t kKeptBackupSets = 20;

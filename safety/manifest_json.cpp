@@ -269,9 +269,43 @@ std::string LayerTableRecord(const LayerTable& layers) {
     return "{\"layers\":" + groups.Text() + "}";
 }
 
-void ApplyRecord(const json& record, std::vector<BackupEntry>& entries) {
+std::string LayerIdsRecord(const std::vector<std::pair<std::size_t, int>>& ids) {
+    std::string text = "{\"ids\":[";
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        text += i == 0 ? "[" : ",[";
+        AppendDecimal(text, static_cast<std::int64_t>(ids[i].first));
+        text += ',';
+        AppendDecimal(text, ids[i].second);
+        text += ']';
+    }
+    return text + "]}";
+}
+
+namespace {
+
+void ApplyIds(const json& ids, std::vector<BackupEntry>& entries) {
+    for (const json& pair : ids) {
+        const auto index = pair.at(0).get<std::size_t>();
+        if (index >= entries.size() || !entries[index].layer)
+            throw json::other_error::create(503, "identifier of no layer file", &pair);
+        entries[index].writtenIds.push_back(pair.at(1).get<int>());
+    }
+}
+
+}  // namespace
+
+void ApplyRecord(const json& record, BackupSet& set) {
+    std::vector<BackupEntry>& entries = set.entries;
     if (record.contains("layers")) {
         ApplyLayerTable(record.at("layers"), entries);
+        return;
+    }
+    if (record.contains("ids")) {
+        ApplyIds(record.at("ids"), entries);
+        return;
+    }
+    if (record.contains("end")) {
+        set.ended = record.at("end").get<std::string>();
         return;
     }
     auto index = record.at("entry").get<std::size_t>();

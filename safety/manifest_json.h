@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -45,9 +46,12 @@ nlohmann::json RecordToJson(std::size_t index, const BackupEntry& entry);
 // One journal record (compact JSON text) of the old identifiers of `layers` (numbered on
 // from the entries before them), as one table.
 std::string LayerTableRecord(const LayerTable& layers);
-// Folds a record into the entries: a new entry for the next number (or the table's entries),
-// another written state for a known one. Throws nlohmann::json::exception for a malformed
-// record.
-void ApplyRecord(const nlohmann::json& record, std::vector<BackupEntry>& entries);
+// One journal record of identifiers about to be written: pairs of an entry number (a layer
+// file's) and its new identifier.
+std::string LayerIdsRecord(const std::vector<std::pair<std::size_t, int>>& ids);
+// Folds a record into the set: a new entry for the next number (or the table's entries),
+// another written state for known ones, or the outcome of a run that ended (BackupSet::ended).
+// Throws nlohmann::json::exception for a malformed record.
+void ApplyRecord(const nlohmann::json& record, BackupSet& set);
 
 }  // namespace quiltera::manifest

@@ -133,4 +133,22 @@ bool RecordingFileAccess::WriteLayerId(const fs::path& file, int value) {
     return true;
 }
 
+namespace {
+
+[[noreturn]] void NoStoreInADryRun(const fs::path& place) {
+    throw Error("A dry run writes nothing, yet was asked to write " + place.string());
+}
+
+}  // namespace
+
+bool RecordingFileAccess::CreateFolder(const fs::path& dir) { NoStoreInADryRun(dir); }
+void RecordingFileAccess::WriteNewFile(const fs::path& file, std::string_view) {
+    NoStoreInADryRun(file);
+}
+void RecordingFileAccess::AppendBytes(const fs::path& file, std::string_view) {
+    NoStoreInADryRun(file);
+}
+void RecordingFileAccess::Rename(const fs::path&, const fs::path& to) { NoStoreInADryRun(to); }
+void RecordingFileAccess::RemoveAll(const fs::path& place) { NoStoreInADryRun(place); }
+
 }  // namespace quiltera

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,17 @@ public:
     int ReadLayerId(const std::filesystem::path& file) override;
     LayerState ReadLayerState(const std::filesystem::path& file) override;
     bool WriteLayerId(const std::filesystem::path& file, int value) override;
+    // A dry run has no backup set: the store's own writes would be a fault of the caller, and
+    // throw quiltera::Error, writing nothing. Syncs have nothing of it to sync.
+    bool CreateFolder(const std::filesystem::path& dir) override;
+    void WriteNewFile(const std::filesystem::path& file, std::string_view bytes) override;
+    void AppendBytes(const std::filesystem::path& file, std::string_view bytes) override;
+    void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    void RemoveAll(const std::filesystem::path& place) override;
+    void SyncFile(const std::filesystem::path&) override {}
+    void SyncFolder(const std::filesystem::path&) override {}
+    void SyncFileSystems(std::span<const std::filesystem::path>) override {}
+    void RemoveLeftoverTemps(const std::filesystem::path&) override {}
 
     // Every file written so far, once each, in the order of its first write: its state before
     // the run and the last state written. A file written with the bytes it already held is

@@ -58,6 +58,30 @@ BackupSet Resolved(const BackupSet& set) {
     return resolved;
 }
 
+// The stored texts of an unfinished set whose journal names none of them: a set whose record
+// reached the disk after the writes it describes (an earlier version's, after a power cut, or
+// a disk that lies) can't tell which files the run changed.
+std::optional<std::string> UnnamedStoredTexts(const BackupSet& set) {
+    if (set.status != "unfinished" || set.folder.empty()) return std::nullopt;
+    for (const BackupEntry& entry : set.entries) {
+        if (!entry.layer) return std::nullopt;
+    }
+    std::vector<std::string> stored;
+    std::error_code ec;
+    for (const auto& item : fs::directory_iterator(set.folder, ec)) {
+        const std::string name = item.path().filename().string();
+        if (name.find(".old") != std::string::npos || name.find(".new") != std::string::npos)
+            stored.push_back(name);
+    }
+    if (stored.empty()) return std::nullopt;
+    std::sort(stored.begin(), stored.end());
+    std::string text = "Backup set " + set.name + " holds stored texts that its journal doesn't " +
+                       "name (its record was cut short), so it can't tell which files to put " +
+                       "back; put them back by hand from " + set.folder.string() + ":";
+    for (const std::string& name : stored) text += " " + name;
+    return text;
+}
+
 RunPlan PlanOf(const BackupSet& set) {
     RunPlan plan;
     for (const BackupEntry& entry : set.entries) {
@@ -69,7 +93,8 @@ RunPlan PlanOf(const BackupSet& set) {
 }  // namespace
 
 std::optional<std::string> WhyNotRestorable(const BackupSet& set) {
-    if (set.status == "damaged") return set.damage;
+    if (set.Damaged()) return set.damage;
+    if (auto unnamed = UnnamedStoredTexts(set)) return unnamed;
     if (!set.workDir.empty()) return std::nullopt;
     for (const BackupEntry& entry : set.entries) {
         if (!entry.file.is_absolute()) {
@@ -91,10 +116,30 @@ std::vector<fs::path> FilesChangedSince(const BackupSet& given, FileAccess& disk
     return changed;
 }
 
+std::vector<fs::path> FilesNotAsRunLeftThem(const BackupSet& given, FileAccess& disk) {
+    const BackupSet set = Resolved(given);
+    std::vector<fs::path> changed;
+    for (const BackupEntry& entry : set.entries) {
+        bool asLeft = false;
+        if (entry.layer) {
+            const int left = entry.writtenIds.empty() ? entry.oldId : entry.writtenIds.back();
+            asLeft = disk.ReadLayerId(entry.file) == left;
+        } else {
+            const TextState& left =
+                entry.writtenTexts.empty() ? entry.oldText : entry.writtenTexts.back();
+            asLeft = PresentText(entry.file, disk) == StoredText(set, left);
+        }
+        if (!asLeft) changed.push_back(entry.file);
+    }
+    return changed;
+}
+
 void RestoreFiles(const BackupSet& given, BackupFileAccess& files) {
     const BackupSet set = Resolved(given);
     for (auto it = set.entries.rbegin(); it != set.entries.rend(); ++it) {
         const BackupEntry& entry = *it;
+        // What a killed save of the file left beside it goes with the run it belonged to.
+        if (!entry.layer) files.RemoveLeftoverTemps(entry.file);
         if (IsBackInOldState(set, entry, files) == true) continue;
         if (entry.layer) {
             if (!files.WriteLayerId(entry.file, entry.oldId)) {
@@ -126,17 +171,17 @@ RestoreResult RestoreBackupSet(const BackupSet& given, bool force, FileAccess& d
     try {
         RestoreFiles(set, run.Files());
     } catch (...) {
-        run.Finish(RunOutcome::Kind::Error);
-        throw;
+        run.FinishAfterError();
     }
+    result.written = run.ChangedFiles();
     run.Finish(RunOutcome::Kind::Success);
     // Every file was back already when the restore wrote nothing. Earlier restores of the set
     // that were stopped are done with too.
     const std::string by = run.Name().empty() ? "-" : run.Name();
     for (const BackupSet& other : ListBackupSets(root)) {
-        if (other.restores == set.name && other.Unfinished()) MarkRestored(other, by);
+        if (other.restores == set.name && other.Unfinished()) MarkRestored(disk, other, by);
     }
-    MarkRestored(set, by);
+    MarkRestored(disk, set, by);
     result.restored = true;
     return result;
 }

@@ -3,6 +3,7 @@
 // wrote. The restore is a run of its own with its own backup set, so it can be undone too.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,7 +18,8 @@ namespace quiltera {
 
 // Why `set` can't be restored at all, nullopt when it can: a set of the first format whose
 // paths are relative (it didn't record the folder they are relative to, so restoring them from
-// here could rewrite another copy of the maps), or a damaged one.
+// here could rewrite another copy of the maps), a damaged one, or an unfinished one that holds
+// stored texts its journal names none of (the message lists them).
 std::optional<std::string> WhyNotRestorable(const BackupSet& set);
 
 // The files of `set` that hold neither a state the run wrote nor their state before it: they
@@ -25,8 +27,15 @@ std::optional<std::string> WhyNotRestorable(const BackupSet& set);
 // their old state count as unchanged. Throws quiltera::Error when a stored text can't be read.
 std::vector<std::filesystem::path> FilesChangedSince(const BackupSet& set, FileAccess& disk);
 
+// The files of `set` that aren't as its run left them: holding another state than the last
+// one the run wrote (or, for a file the run didn't reach, than its old state). A set whose run
+// ended can be closed (CloseBackupSet) only when there are none. Throws quiltera::Error when a
+// stored text can't be read.
+std::vector<std::filesystem::path> FilesNotAsRunLeftThem(const BackupSet& set, FileAccess& disk);
+
 // Puts every file of `set` back, the last written first, through `files` (whose recorder
-// makes the restore's own set). A file the run created is deleted. A layer file of a set whose
+// makes the restore's own set). A file the run created is deleted; the temporary files that
+// killed saves of its text files left are removed. A layer file of a set whose
 // run was stopped is taken as written by the run when it holds another identifier than before.
 // Files already in their old state are left alone. Throws quiltera::Error when a file can't be put
 // back; those restored before stay restored (and backed up).
@@ -36,6 +45,7 @@ struct RestoreResult {
     std::optional<RunRefusal> refusal;  // busy, or another unfinished set: nothing was written
     std::vector<std::filesystem::path> changedSince;  // as FilesChangedSince found them
     bool restored = false;                            // false: refused, nothing was written
+    std::size_t written = 0;  // files the restore wrote; 0: every one was back already
 };
 
 // The whole restore: takes the locks and looks for other unfinished sets on its files

@@ -4,6 +4,7 @@
 
 #include "initext/error.h"
 #include "initext/path_utf8.h"
+#include "join/map_files.h"
 #include "safety/file_identity.h"
 #include "safety/preview_report.h"
 
@@ -36,6 +37,22 @@ bool Touches(const BackupSet& set, const std::set<fs::path>& planned) {
     return false;
 }
 
+// A damaged set can't tell all its files: it touches every file of the directories it still
+// names (its main map directory, those of the files it still lists), or any file at all when
+// it names none.
+bool MayTouch(const BackupSet& set, const RunPlan& plan) {
+    std::set<fs::path> dirs;
+    if (!set.mainDir.empty()) dirs.insert(FileIdentity(MapDirPath(set.mainDir)));
+    for (const BackupEntry& entry : set.entries) {
+        if (auto file = EntryPath(set, entry.file)) dirs.insert(FileIdentity(file->parent_path()));
+    }
+    if (dirs.empty()) return true;
+    for (const fs::path& dir : PlannedDirectories(plan)) {
+        if (dirs.count(FileIdentity(dir)) != 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string DescribeRefusal(const RunRefusal& refusal) {
@@ -44,9 +61,18 @@ std::string DescribeRefusal(const RunRefusal& refusal) {
                " is busy: another Quiltera run is writing it. Nothing was changed.";
     }
     const BackupSet& set = refusal.set;
-    return "An earlier " + set.operation + " on " + set.mainDir + " (" + set.time +
-           ", backup set " + set.name + ") " +
-           (set.status == "error" ? "ended in an error" : "was stopped") +
+    if (set.Damaged()) {
+        return "Backup set " + set.name + " is damaged (" + set.damage + "), so it can't tell " +
+               "which files its run had changed, and this run may write some of them. Nothing " +
+               "was changed.";
+    }
+    const std::string earlier = "An earlier " + set.operation + " on " + set.mainDir + " (" +
+                                set.time + ", backup set " + set.name + ") ";
+    if (!set.ended.empty()) {
+        return earlier + "ended but couldn't close its backup set, and this run would write " +
+               "over some of its files. Nothing was changed.";
+    }
+    return earlier + (set.status == "error" ? "ended in an error" : "was stopped") +
            " before it had written all its files, and this run would write over some of them. " +
            "Nothing was changed.";
 }
@@ -60,14 +86,20 @@ std::optional<BackupSet> FindUnfinishedSet(const fs::path& root, const RunPlan& 
         if (!exceptSet.empty() && summary.restores == exceptSet) continue;
         BackupSet set;
         try {
-            set = LoadBackupSet(summary.folder);
-        } catch (const Error&) {
+            set = summary.Damaged() ? ReadDamagedSet(summary.folder, summary.damage)
+                                    : LoadBackupSet(summary.folder);
+        } catch (const Error& e) {
+            set = ReadDamagedSet(summary.folder, e.what());
+        }
+        if (set.Damaged()) {
+            if (MayTouch(set, plan)) return set;
             continue;
         }
         if (!planned) planned = PlannedIdentities(plan, files);
         if (!Touches(set, *planned)) continue;
         for (const BackupSet& target : sets) {
-            if (!set.restores.empty() && target.name == set.restores && target.Unfinished()) {
+            if (!set.restores.empty() && target.name == set.restores && target.Unfinished() &&
+                !target.Damaged()) {
                 try {
                     return LoadBackupSet(target.folder);
                 } catch (const Error&) {

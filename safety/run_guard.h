@@ -35,8 +35,9 @@ std::string DescribeRefusal(const RunRefusal& refusal);
 // The newest unfinished set in `root` that touched a file of `plan`; nullopt when there is
 // none. The set named `exceptSet` and earlier restores of it that were stopped don't count
 // (a restore of it finishes their work). Where the one found is a stopped restore of another
-// unfinished set, that other set is the one to put back, and is given. Damaged sets can't
-// tell and don't count.
+// unfinished set, that other set is the one to put back, and is given. A damaged set (one that
+// can't be read whole) counts over every file of the directories it still names, or over all
+// when it names none.
 std::optional<BackupSet> FindUnfinishedSet(const std::filesystem::path& root, const RunPlan& plan,
                                            FileAccess& files, const std::string& exceptSet = {});
 

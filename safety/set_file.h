@@ -1,21 +1,31 @@
-// The files of a backup set folder that are written once and never replaced (the stored
-// texts): made new, written and flushed to disk, with no temporary file and no rename, since
-// nothing of the old state can be lost by them. The folder's own entries are made durable once
-// for a batch of them (SyncSetFolder), before the map file they protect is written.
+// The files of a backup set folder, written through the file-access seam so that the tests
+// that stop or cut a run see them as they see the map files. Stored texts are written once and
+// never replaced: made new and synced, with no temporary file and no rename, since nothing of
+// the old state can be lost by them; a record the set replaces (its summary, the "restored"
+// mark) goes through a synced new file renamed over it. The folder's own names are made
+// durable by the caller, once for a batch of new files, before the map file they protect is
+// written.
 #pragma once
 
 #include <filesystem>
 #include <string_view>
 
+#include "join/file_access.h"
+
 namespace quiltera {
 
-// Creates `file`, which must not exist yet, with exactly `bytes` and flushes them to disk
-// (fsync / _commit). On a failure the file is removed again and quiltera::Error is thrown with
-// the message `Cannot write "<file>": <reason>`.
-void WriteNewSetFile(const std::filesystem::path& file, std::string_view bytes);
+// Creates `file`, which must not exist yet, with exactly `bytes` and syncs it. On a failure the
+// file is removed again (a stored text cut short must not stay: a later look at the folder
+// would trust it) and quiltera::Error is thrown, naming it.
+void WriteNewSetFile(FileAccess& disk, const std::filesystem::path& file, std::string_view bytes);
 
-// Makes the names of the files just made in `folder` durable where the platform allows (on
-// Windows the file system has done it). A folder that can't be synced is no failure.
-void SyncSetFolder(const std::filesystem::path& folder);
+// Replaces (or creates) `file` with `bytes`: a synced new file beside it is renamed over it and
+// the folder synced, so that the old record or the new one is there, whole, after any stop.
+// Throws quiltera::Error.
+void ReplaceSetFile(FileAccess& disk, const std::filesystem::path& file, std::string_view bytes);
+
+// Makes the folder `dir` and every missing folder above it, each made durable in its parent.
+// Throws quiltera::Error.
+void MakeFoldersDurably(FileAccess& disk, const std::filesystem::path& dir);
 
 }  // namespace quiltera

@@ -33,6 +33,7 @@
 #include "safety/backup_run.h"
 #include "safety/backup_set.h"
 #include "safety/directory_locks.h"
+#include "safety/run_plan.h"
 #include "tests/app/window_fixture.h"
 #include "tests/safety/map_fixture.h"
 
@@ -463,6 +464,53 @@ TEST_F(SafetyWindowTest, JoinOnMapsAnotherRunHoldsSaysWhichDirectoryIsBusy) {
                   "when that run has ended.");
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
     EXPECT_TRUE(Sets().empty());
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+}
+
+TEST_F(SafetyWindowTest, BackupsFinishASetLeftOpenAndRemoveOnlyAfterAsking) {
+    // A join whose set couldn't be closed: every file written, its end noted, no manifest.
+    DiskFileAccess disk;
+    const StringList list = JoinWorkingList(maps.main, maps.Sources());
+    std::filesystem::path folder;
+    {
+        BackupRun run(disk, "join", maps.main, backups.path().toStdString());
+        run.SetPlan(PlanSourceMapsRun(maps.main, list, disk));
+        QuietJoinHost host;
+        StringList working = list;
+        ASSERT_TRUE(JoinSourceMaps(maps.main, working, host, run.Files()));
+        folder = run.Folder();
+    }
+    testing::WriteBytes(folder / "journal.jsonl",
+                        testing::ReadBytes(folder / "journal.jsonl") + "{\"end\":\"success\"}\n");
+    const Tree joined = testing::TreeOf(maps.Root());
+
+    WhenOpen<BackupsDialog>(
+        [&](BackupsDialog& d) {
+            EXPECT_TRUE(d.FinishButton->isEnabled());
+            EXPECT_FALSE(d.RemoveButton->isDefault());
+            dialogs.confirmAnswers = {false};
+            QTest::mouseClick(d.RemoveButton, Qt::LeftButton);
+            ASSERT_EQ(dialogs.fileQuestions.size(), 1u);
+            EXPECT_TRUE(dialogs.fileQuestions.back().text.startsWith(
+                "Remove the backup set \"" + QString::fromStdString(folder.filename().string())))
+                << dialogs.fileQuestions.back().text.toStdString();
+            EXPECT_TRUE(std::filesystem::exists(folder)) << "No removed the set";
+
+            QTest::mouseClick(d.FinishButton, Qt::LeftButton);
+            EXPECT_EQ(Sets().front().status, "success");
+            EXPECT_FALSE(d.FinishButton->isEnabled());
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_TRUE(dialogs.messages[0].startsWith("Closed the backup set"));
+
+            dialogs.confirmAnswers = {true};
+            QTest::mouseClick(d.RemoveButton, Qt::LeftButton);
+            EXPECT_FALSE(std::filesystem::exists(folder));
+            EXPECT_EQ(d.SetList->topLevelItemCount(), 0);
+        },
+        &runs);
+    Trigger("Backups1");
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(testing::TreeOf(maps.Root()), joined) << "closing or removing a set changed the maps";
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
 }
 

@@ -208,6 +208,31 @@ TEST_F(CliTest, ForceRunsOverAnUnfinishedSetAndDamagedSetsAreListed) {
     EXPECT_EQ(restore.err.rfind("RESTORE FAIL: backup set 20000101-000000-000-join is damaged", 0),
               0u)
         << restore.err;
+
+    // The set the forced run went over is still open: removing it keeps the maps as they are,
+    // which takes --force.
+    const std::string sets = Cli({"backups"}).out;
+    const std::size_t errorLine = sets.rfind('\n', sets.find("\terror\t")) + 1;
+    const std::string open = sets.substr(errorLine, sets.find('\t', errorLine) - errorLine);
+    EXPECT_EQ(Cli({"backups", "--remove", open}).status, 1);
+    EXPECT_EQ(Cli({"backups", "--remove", "--force", open}).status, 0);
+
+    // The damaged set names no maps, so it stands in the way of every run until it is removed,
+    // which takes --force too; a set that isn't open has nothing to close.
+    const std::string damaged = "20000101-000000-000-join";
+    const Result blocked = Cli(JoinArgs("join"));
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_NE(blocked.err.find("quiltera-cli backups --remove " + damaged + " --force"),
+              std::string::npos)
+        << blocked.err;
+    EXPECT_EQ(Cli({"backups", "--remove", damaged}).status, 1);
+    const std::string finished = Cli({"backups"}).out.substr(0, damaged.size());
+    EXPECT_EQ(Cli({"backups", "--finish", finished}).status, 1);
+    const Result removed = Cli({"backups", "--remove", "--force", damaged});
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(removed.out.rfind("Removed backup set " + damaged + " (", 0), 0u) << removed.out;
+    EXPECT_FALSE(fs::exists(backups / damaged));
+    EXPECT_EQ(Cli(JoinArgs("join")).status, 0);
 }
 
 TEST_F(CliTest, SecondRunOnLockedMapsStopsAtOnceAndWritesNothing) {

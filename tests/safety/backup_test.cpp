@@ -268,7 +268,7 @@ TEST(Backup, EndedRunsKeepTheTwentyNewestSets) {
     TempDir root, files;
     const fs::path file = files / "note.txt";
     auto run = [&](RunOutcome::Kind outcome) {
-        BackupRecorder recorder(root.path(), "rebase", "dir");
+        BackupRecorder recorder(testing::TheDisk(), root.path(), "rebase", "dir");
         recorder.BeforeText(file, std::string("new"));
         recorder.Finish(outcome);
         return recorder.Folder();
@@ -299,7 +299,7 @@ TEST(Backup, JournalCutShortByAStopKeepsTheRecordsBeforeIt) {
     testing::WriteBytes(file, "old\n");
     fs::path folder;
     {
-        BackupRecorder recorder(root.path(), "join", "main");
+        BackupRecorder recorder(testing::TheDisk(), root.path(), "join", "main");
         recorder.BeforeText(file, std::string("new\r\n"));
         folder = recorder.Folder();
     }  // never finished
@@ -562,7 +562,7 @@ TEST(Backup, LayerTableKeepsEveryName) {
         {
             PlannedLayers planned;
             for (const auto& [file, id] : layers) planned.Add(file, {id, true});
-            BackupRecorder recorder(root.path(), "rebase", "main");
+            BackupRecorder recorder(testing::TheDisk(), root.path(), "rebase", "main");
             recorder.SetPlan({text}, [&]() -> const PlannedLayers& { return planned; });
             recorder.BeforeText(text, std::string("new\r\n"));
             recorder.BeforeText(unplanned, std::string("first\r\n"));
@@ -584,8 +584,9 @@ TEST(Backup, LayerTableKeepsEveryName) {
             const BackupEntry entry = find(file);
             EXPECT_TRUE(entry.layer);
             EXPECT_EQ(entry.oldId, id);
-            // A stopped run's journal holds the old identifiers only.
-            EXPECT_EQ(entry.writtenIds, finished ? std::vector<int>{id + 1} : std::vector<int>{});
+            // A single write's record reaches a stopped run's journal with the next one that
+            // must be durable.
+            EXPECT_EQ(entry.writtenIds, std::vector<int>{id + 1});
         }
         const BackupEntry late = find(unplannedLayer);
         EXPECT_EQ(late.oldId, 7);
@@ -605,7 +606,8 @@ TEST(Backup, KeepsFileNamesThatArentUtf8) {
     const fs::path file = files / "C\xF4te" / "map.ini";  // Latin-1 name, as old Linux disks hold
     testing::WriteBytes(file, "old\r\n");
     {
-        BackupRecorder recorder(root.path(), "layer", file.parent_path().string());
+        BackupRecorder recorder(testing::TheDisk(), root.path(), "layer",
+                                file.parent_path().string());
         recorder.BeforeText(file, std::string("new\r\n"));
         recorder.Finish(RunOutcome::Kind::Success);
     }

@@ -300,27 +300,35 @@ TEST(BackupFormats, EarlierSetsRestoreWithAbsolutePathsAndRefuseRelativeOnes) {
     EXPECT_THROW(RestoreBackupSet(relative, true, disk, root.path()), Error);
     EXPECT_THROW(LoadBackupSet(sets[0].folder), Error);
 
+    // A damaged set that names no directory may have touched any file: it stands in the way
+    // until it is removed.
+    const RestoreResult refused =
+        RestoreBackupSet(LoadBackupSet(sets[2].folder), false, disk, root.path());
+    ASSERT_TRUE(refused.refusal);
+    EXPECT_EQ(refused.refusal->set.name, sets[0].name);
+    EXPECT_EQ(testing::ReadBytes(file), "new\r\n");
+    RemoveBackupSet(disk, sets[0]);
     EXPECT_TRUE(RestoreBackupSet(LoadBackupSet(sets[2].folder), false, disk, root.path()).restored);
     EXPECT_EQ(testing::ReadBytes(file), "old\r\n");
 }
 
-TEST(BackupFormats, PruningCountsDamagedSetsAndKeepsUnfinishedOnes) {
+TEST(BackupFormats, PruningKeepsDamagedAndUnfinishedSets) {
     TempDir root, files;
     testing::WriteBytes(root / "20000101-000000-000-join" / "summary.json", "not json");
     fs::path unfinished;
     {
-        BackupRecorder recorder(root.path(), "join", "main");
+        BackupRecorder recorder(testing::TheDisk(), root.path(), "join", "main");
         recorder.BeforeText(files / "stopped.ini", std::string("x"));
         unfinished = recorder.Folder();
     }
     for (int i = 0; i < 21; ++i) {
-        BackupRecorder recorder(root.path(), "rebase", "dir");
+        BackupRecorder recorder(testing::TheDisk(), root.path(), "rebase", "dir");
         recorder.BeforeText(files / "note.txt", std::string("new"));
         recorder.Finish(RunOutcome::Kind::Failure);
     }
     const std::vector<BackupSet> sets = ListBackupSets(root.path());
-    EXPECT_EQ(sets.size(), kKeptBackupSets + 1);
-    EXPECT_FALSE(fs::exists(root / "20000101-000000-000-join"));
+    EXPECT_EQ(sets.size(), kKeptBackupSets + 2);
+    EXPECT_TRUE(fs::exists(root / "20000101-000000-000-join")) << "a damaged set was pruned";
     EXPECT_TRUE(fs::exists(unfinished)) << "the only way back for a stopped run was pruned";
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "join/disk_file_access.h"
 #include "tests/join/workspace.h"
 #include "tests/temp_dir.h"
 
@@ -26,5 +27,11 @@ struct MapFixture {
     TempDir dir;
     std::string main;
 };
+
+// The disk, for a test that makes a backup set of its own beside a run.
+inline FileAccess& TheDisk() {
+    static DiskFileAccess disk;
+    return disk;
+}
 
 }  // namespace quiltera::testing
