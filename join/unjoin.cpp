@@ -1,5 +1,6 @@
 #include "join/join.h"
 
+#include "initext/message_text.h"
 #include "join/join_start.h"
 #include "join/layer_ids.h"
 #include "join/map_files.h"
@@ -28,7 +29,8 @@ bool UnjoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinH
         if (rebased.status != RebaseStatus::Done)
             return Fail(host, RebaseFailureText(rebased, dir));
         auto reference = MapReference(dir, 0);
-        if (!reference) return Fail(host, "error creating ini entry for map " + dir);
+        // A folder name that can't be referenced may hold what a message can't show.
+        if (!reference) return Fail(host, "error creating ini entry for map " + MessageUtf8(dir));
         text.Insert(at, std::move(*reference));
         files.WriteText(MapFilePath(dir, "basemap.ini"), text);
         if (i != 0) text.Delete(at);
