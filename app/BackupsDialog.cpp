@@ -129,9 +129,9 @@ void BackupsDialog::Refresh() {
     SetList->clear();
     for (const BackupSet& set : sets_) {
         if (set.Damaged()) {
-            SetList->addTopLevelItem(new QTreeWidgetItem(
-                {QString::fromStdString(set.time), QStringLiteral("damaged"),
-                 FromMessageText(set.damage), QString::number(set.fileCount)}));
+            SetList->addTopLevelItem(
+                new QTreeWidgetItem({QString::fromStdString(set.time), QStringLiteral("damaged"),
+                                     FromMessageText(set.damage), QString::number(set.fileCount)}));
             continue;
         }
         SetList->addTopLevelItem(
@@ -256,9 +256,10 @@ void BackupsDialog::RemoveClick() {
     for (const BackupEntry& entry : set.entries) files.append(PathText(entry.file));
     const QString note =
         set.Unfinished()
-            ? QStringLiteral("Its run didn't end as it should, and this set is the only way to "
-                             "put these files back. Removing it undoes nothing: the maps stay "
-                             "as they are now.")
+            ? QStringLiteral(
+                  "Its run didn't end as it should, and this set is the only way to "
+                  "put these files back. Removing it undoes nothing: the maps stay "
+                  "as they are now.")
             : QStringLiteral("Removing it undoes nothing: the maps stay as they are now.");
     if (!AppDialogs().ConfirmFiles(
             this, QStringLiteral("Remove the backup set %1?").arg(SetText(set)), note, files))

@@ -166,11 +166,13 @@ int RunCliBenchmark(const CliBenchmark& bench) {
             "through quiltera-cli, --maps must be 4 or more and --entries 2 or more");
     std::printf("through %s, %d earlier backup sets wanted; best of %d runs (median)\n",
                 bench.cli.string().c_str(), bench.earlierSets, bench.runs);
-    const fs::path place = bench.dir.parent_path().empty() ? fs::path(".") : bench.dir.parent_path();
+    const fs::path place =
+        bench.dir.parent_path().empty() ? fs::path(".") : bench.dir.parent_path();
     if (OnMemoryFileSystem(place)) {
-        std::printf("NOTE: %s is on a file system in memory (tmpfs), where a sync costs nothing: "
-                    "the durable figures say little; give --dir a folder on a disk\n",
-                    place.string().c_str());
+        std::printf(
+            "NOTE: %s is on a file system in memory (tmpfs), where a sync costs nothing: "
+            "the durable figures say little; give --dir a folder on a disk\n",
+            place.string().c_str());
     }
     if (fs::exists(bench.dir))
         throw std::runtime_error("benchmark: " + bench.dir.string() + " exists already");

@@ -91,8 +91,7 @@ void ReadAndWriteLayerIdStartingWriteback(const std::filesystem::path& file) {
     FileHandle layer(file, FileHandle::Mode::kRead);
     if (!layer || !layer.ReadAt(8, id, 2)) Fail("read", file);
     layer = FileHandle(file, FileHandle::Mode::kUpdate);
-    if (!layer || !layer.WriteAt(8, id, 2) || layer.StartWriteback(8, 2) != 0)
-        Fail("update", file);
+    if (!layer || !layer.WriteAt(8, id, 2) || layer.StartWriteback(8, 2) != 0) Fail("update", file);
 }
 
 #ifdef __linux__

@@ -15,7 +15,7 @@ namespace {
 void PrintUsage(std::ostream& out) {
     out << "Usage:\n";
     for (const auto& command : Commands()) out << "  quiltera-cli " << command.usage << '\n';
-    out << "  quiltera-cli --help | --version\n"
+    out << "  quiltera-cli --help | /? | --version\n"
            "\n"
            "Exit status: 0 success, 1 an operation's failure (its message on stderr),\n"
            "2 usage error, 3 any other error (a file that can't be read or written, a count\n"
@@ -35,7 +35,8 @@ int Run(const std::vector<std::string>& args) {
         PrintUsage(std::cerr);
         return kExitUsage;
     }
-    if (args[0] == "--help") {
+    // "/?" is how Windows programs are asked for help.
+    if (args[0] == "--help" || args[0] == "/?") {
         PrintUsage(std::cout);
         return kExitSuccess;
     }

@@ -22,6 +22,13 @@ This package holds the window (quiltera) and the command-line tool
 (quiltera-cli).")
 # Library dependencies as dpkg-shlibdeps finds them in the programs, never listed by hand.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the window loads at run time, which the linker never sees: the SVG icon engine and image
+# plugin that draw its icon (the X platform plugin comes with libqt6gui6). On a Wayland
+# desktop it runs natively with Qt's Wayland plugin, else through XWayland.
+if(QUILTERA_GUI)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6 (>= ${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR})")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+endif()
 set(CPACK_STRIP_FILES ON)
 # The archive's modes must not depend on the umask of whoever built it.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

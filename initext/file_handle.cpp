@@ -127,8 +127,10 @@ bool FileHandle::WriteAt(long offset, const void* data, std::size_t size) const 
 int FileHandle::Sync() const { return ::fsync(fd_); }
 
 #ifdef __linux__
+// Only a head start: a file system that declines it (or fails it) has the later sync say so.
 int FileHandle::StartWriteback(long offset, std::size_t size) const {
-    return ::sync_file_range(fd_, offset, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(fd_, offset, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+    return 0;
 }
 #else
 int FileHandle::StartWriteback(long, std::size_t) const { return 0; }

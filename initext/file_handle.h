@@ -57,7 +57,8 @@ public:
     // Starts writing `size` bytes at `offset` to the disk without waiting for them (Linux:
     // sync_file_range), so that a later sync of the whole file system finds less to do; where
     // the platform has no such call, the file's bytes are flushed now (Windows: _commit), or
-    // nothing is done and that later sync does it all. 0 when done.
+    // nothing is done and that later sync does it all. 0 when done; a head start that the
+    // file system declines is no failure (the later sync reports what went wrong).
     int StartWriteback(long offset, std::size_t size) const;
     // Closes the file now, so that its failure can be seen; 0 when done. The handle is invalid
     // afterwards either way.

@@ -16,7 +16,11 @@ BackupFileAccess::BackupFileAccess(FileAccess& disk, BackupRecorder& recorder)
 void BackupFileAccess::SetPlan(const RunPlan& plan) {
     layerDirs_ = plan.layerDirs;
     layerFiles_ = plan.layerFiles;
-    recorder_.SetPlan(plan.textFiles, [this]() -> const PlannedLayers& { return Planned(); });
+    std::vector<fs::path> folders = plan.layerDirs;
+    for (const fs::path& file : plan.textFiles) folders.push_back(file.parent_path());
+    for (const fs::path& file : plan.layerFiles) folders.push_back(file.parent_path());
+    recorder_.SetPlan(
+        plan.textFiles, [this]() -> const PlannedLayers& { return Planned(); }, folders);
 }
 
 PlannedLayers& BackupFileAccess::Planned() {

@@ -53,6 +53,13 @@ fs::path Absolute(const fs::path& file) {
     return (ec ? file : absolute).lexically_normal();
 }
 
+// A folder as the set records it: absolute, normalised, without a trailing separator.
+fs::path FolderOf(const fs::path& folder) {
+    fs::path absolute = Absolute(folder.empty() ? fs::path(".") : folder);
+    if (!absolute.has_filename() && absolute.has_relative_path()) absolute = absolute.parent_path();
+    return absolute;
+}
+
 bool IsOtherThanRegularFile(const fs::path& file) {
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
@@ -83,9 +90,23 @@ BackupRecorder::BackupRecorder(FileAccess& disk, fs::path root, std::string oper
     set_.workDir = fs::current_path(ec);
 }
 
-void BackupRecorder::SetPlan(std::vector<fs::path> texts, LayerIdsReader layerIds) {
+void BackupRecorder::SetPlan(std::vector<fs::path> texts, LayerIdsReader layerIds,
+                             const std::vector<fs::path>& folders) {
     plannedTexts_ = std::move(texts);
     plannedLayers_ = std::move(layerIds);
+    set_.folders.clear();
+    for (const fs::path& folder : folders) {
+        const fs::path absolute = FolderOf(folder);
+        if (std::find(set_.folders.begin(), set_.folders.end(), absolute) == set_.folders.end())
+            set_.folders.push_back(absolute);
+    }
+}
+
+void BackupRecorder::NoteFolderOf(const fs::path& file) {
+    const fs::path folder = FolderOf(Absolute(file).parent_path());
+    if (std::find(set_.folders.begin(), set_.folders.end(), folder) != set_.folders.end()) return;
+    set_.folders.push_back(folder);
+    Journal(manifest::FolderRecord(folder).dump());
 }
 
 void BackupRecorder::Fail(const fs::path& file, const std::string& reason) const {
@@ -140,8 +161,9 @@ void BackupRecorder::Start(const fs::path& firstFile) {
 void BackupRecorder::Forget() {
     try {
         disk_.RemoveAll(set_.folder);
+        disk_.SyncFolder(root_);
     } catch (const Error&) {
-        // Its journal names no write, and no map file was written: it blocks nothing.
+        // Its journal names no write that began: restoring it would change nothing.
     }
     set_.folder.clear();
     set_.name.clear();
@@ -332,6 +354,7 @@ void BackupRecorder::BeforeText(const fs::path& file, std::optional<std::string_
         const std::string number = std::to_string(NumberOf(index));
         BackupEntry fresh;
         if (first) {
+            NoteFolderOf(file);
             fresh.file = Absolute(file);
             if (oldBytes) fresh.oldText = {true, StoreBlob(number + ".old", *oldBytes)};
         }
@@ -380,6 +403,7 @@ void BackupRecorder::BeforeLayerId(const fs::path& file, std::optional<PlannedLa
         const bool first = index == set_.entries.size();
         BackupEntry fresh;
         if (first) {
+            NoteFolderOf(file);
             fresh.file = Absolute(file);
             fresh.layer = true;
             fresh.oldId = oldId;

@@ -48,8 +48,10 @@ public:
 
     // The files the run will write (RunPlan): their old states go into the set at the first
     // write, before it. Text files that aren't regular files are left out (their write fails
-    // on its own); `layerIds` is called then.
-    void SetPlan(std::vector<std::filesystem::path> texts, LayerIdsReader layerIds);
+    // on its own); `layerIds` is called then. `folders` are the map folders they lie in, which
+    // the set records as all it may touch (a file the run writes elsewhere adds its own).
+    void SetPlan(std::vector<std::filesystem::path> texts, LayerIdsReader layerIds,
+                 const std::vector<std::filesystem::path>& folders);
     // A restore's set: the set it puts back (BackupSet::restores).
     void SetRestores(std::string setName) { set_.restores = std::move(setName); }
 
@@ -92,6 +94,8 @@ private:
 
     void Start(const std::filesystem::path& firstFile);
     void StorePlan();
+    // Records `file`'s folder among the set's map folders, when it isn't yet.
+    void NoteFolderOf(const std::filesystem::path& file);
     // Makes every record so far durable: the journal's new lines, the set folder's new names
     // and, for a new set, the folders above it.
     void MakeDurable();

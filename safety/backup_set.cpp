@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -11,6 +12,8 @@
 
 #include "initext/atomic_file.h"
 #include "initext/error.h"
+#include "initext/path_utf8.h"
+#include "initext/text_case.h"
 #include "safety/layer_table.h"
 #include "safety/manifest_json.h"
 #include "safety/set_file.h"
@@ -66,6 +69,53 @@ void ApplyJournal(const fs::path& folder, BackupSet& set) {
     }
 }
 
+bool IsMapFileName(const fs::path& file, bool layer) {
+    const std::string name = file.filename().string();
+    if (layer)
+        return name.size() > 4 &&
+               EqualsIgnoreCase(std::string_view(name).substr(name.size() - 4), ".lay");
+    for (const char* text : {"map.ini", "basemap.ini", "export.cfg"}) {
+        if (EqualsIgnoreCase(name, text)) return true;
+    }
+    return false;
+}
+
+bool IsPlainName(const std::string& blob) {
+    const fs::path name(blob);
+    return !blob.empty() && blob != "." && blob != ".." && name == name.filename() &&
+           !name.has_root_path();
+}
+
+bool IsNormalAbsolute(const fs::path& path) {
+    return path.is_absolute() && path == path.lexically_normal();
+}
+
+// What makes the set's record reach outside the maps, or nothing.
+std::optional<std::string> OutsideTheMaps(const BackupSet& set) {
+    for (const fs::path& folder : set.folders) {
+        if (!IsNormalAbsolute(folder)) return "it names the map folder " + PathUtf8(folder);
+    }
+    for (const BackupEntry& entry : set.entries) {
+        const std::string file = PathUtf8(entry.file);
+        // Relative paths are an earlier version's, which restore refuses on its own.
+        if (entry.file.is_absolute() && !IsNormalAbsolute(entry.file))
+            return "it names " + file + ", which isn't a plain path";
+        if (!IsMapFileName(entry.file, entry.layer)) return "it names " + file + ", no map file";
+        if (!set.folders.empty() && entry.file.is_absolute() &&
+            std::find(set.folders.begin(), set.folders.end(), entry.file.parent_path()) ==
+                set.folders.end())
+            return "it names " + file + ", outside the map folders of its run";
+        if (entry.layer) continue;
+        std::vector<const TextState*> states = {&entry.oldText};
+        for (const TextState& state : entry.writtenTexts) states.push_back(&state);
+        for (const TextState* state : states) {
+            if (state->exists && !IsPlainName(state->blob))
+                return "it keeps a text of " + file + " as " + state->blob + ", outside its folder";
+        }
+    }
+    return std::nullopt;
+}
+
 // The set's description; with `entries` also its files. Throws json::exception or Error.
 BackupSet ReadSet(const fs::path& folder, bool entries) {
     BackupSet set;
@@ -91,6 +141,7 @@ BackupSet ReadSet(const fs::path& folder, bool entries) {
             set.fileCount = set.entries.size();
         }
     }
+    if (auto outside = OutsideTheMaps(set)) throw JournalDamage{*outside};
     if (Exists(folder / kRestored)) set.restoredBy = ReadFileBytes(folder / kRestored);
     set.folder = folder;
     return set;

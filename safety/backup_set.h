@@ -61,6 +61,9 @@ struct BackupSet {
     std::string damage;
     std::string restoredBy;  // the restore's set once one has put the files back, else empty
     std::string restores;    // a restore's set: the name of the set it puts back
+    // The map folders the run wrote in (absolute, normalised); a set may name no file outside
+    // them. Empty in sets made before sets recorded them.
+    std::vector<std::filesystem::path> folders;
     // An unfinished set whose run ended but couldn't close it: the run's outcome ("success",
     // "failure", "error") as its journal notes it; empty for the others.
     std::string ended;
@@ -76,7 +79,11 @@ struct BackupSet {
 };
 
 // The set in `folder` with its entries. Throws quiltera::Error naming the folder when its
-// record can't be read, or says it is damaged. The journal's last line, when cut short (a stop
+// record can't be read, or says it is damaged. A set that names a file other than a map file
+// (map.ini, basemap.ini, export.cfg, *.lay) directly in one of its folders (BackupSet::folders;
+// for a set without them, the folders of its own entries) by an absolute, normalised path, or
+// a stored text by anything but a plain name in its own folder, is damaged too: a restore of it
+// could write outside the maps. The journal's last line, when cut short (a stop
 // in the middle of its append, before the write it describes began), is ignored; any other
 // line that can't be read, or a cut table of layer identifiers (it may have been cut after
 // writes began, by an earlier version), makes the set damaged.

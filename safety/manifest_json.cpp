@@ -187,11 +187,18 @@ BackupSet SummaryFromJson(const json& manifest) {
     set.status = manifest.at("status").get<std::string>();
     if (manifest.contains("files")) set.fileCount = manifest.at("files").get<std::size_t>();
     if (manifest.contains("restores")) set.restores = manifest.at("restores").get<std::string>();
+    if (manifest.contains("map_folders")) {
+        for (const json& folder : manifest.at("map_folders"))
+            set.folders.push_back(PathFromJson(folder));
+    }
     return set;
 }
 
 json SummaryToJson(const BackupSet& set) {
+    json folders = json::array();
+    for (const fs::path& folder : set.folders) folders.push_back(PathToJson(folder));
     return {
+        {"map_folders", folders},
         {"quiltera_backup", kFormat},
         {"name", set.name},
         {"operation", set.operation},
@@ -306,6 +313,10 @@ void ApplyRecord(const json& record, BackupSet& set) {
     }
     if (record.contains("end")) {
         set.ended = record.at("end").get<std::string>();
+        return;
+    }
+    if (record.contains("folder")) {
+        set.folders.push_back(PathFromJson(record.at("folder")));
         return;
     }
     auto index = record.at("entry").get<std::size_t>();

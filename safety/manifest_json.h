@@ -46,6 +46,10 @@ nlohmann::json RecordToJson(std::size_t index, const BackupEntry& entry);
 // One journal record (compact JSON text) of the old identifiers of `layers` (numbered on
 // from the entries before them), as one table.
 std::string LayerTableRecord(const LayerTable& layers);
+// One journal record of a map folder the run writes in beyond those its summary names.
+inline nlohmann::json FolderRecord(const std::filesystem::path& folder) {
+    return {{"folder", PathToJson(folder)}};
+}
 // One journal record of identifiers about to be written: pairs of an entry number (a layer
 // file's) and its new identifier.
 std::string LayerIdsRecord(const std::vector<std::pair<std::size_t, int>>& ids);

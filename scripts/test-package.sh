@@ -3,13 +3,14 @@
 # it: lintian reports no error or warning, every file lies where it belongs with its mode, the
 # library dependencies were computed, the desktop entry and the AppStream metadata validate,
 # both man pages render without a warning, and the programs unpacked into a scratch root run:
-# quiltera-cli --version and a join. Called by scripts/test.sh.
+# quiltera-cli --version and a join, and the window, whose run-time plugins must all come from
+# packages it depends on. Called by scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
 bash scripts/deps.sh dpkg-dev file lintian appstream desktop-file-utils man-db pkg-config \
-  bash-completion
+  bash-completion xvfb xdotool
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUILTERA_TESTS=OFF >/dev/null
 cmake --build build/release -j"$jobs"
@@ -21,6 +22,7 @@ rm -f "$deb"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source tests/x_display.sh  # until_ok, start_display
 fail() { echo "package: $*" >&2; exit 1; }
 
 echo "-- lintian"
@@ -88,4 +90,27 @@ grep -q $'^1=4 Roads_0 12\r$' "$maps/Main/export.cfg" || fail "the merged export
 [ "$(od -An -tx1 -j8 -N2 "$maps/Hills/roads.lay")" = " e9 03" ] || fail "Hills/roads.lay wasn't renumbered"
 QUILTERA_BACKUP_DIR=$work/backups "$cli" backups | grep -q $'\tjoin\tsuccess\t' ||
   fail "the join left no backup set"
+echo "-- the plugins the installed window loads"
+# The window on an X display, as a desktop starts it: every Qt plugin it has loaded once its
+# window shows must come from a package the .deb depends on, since dpkg-shlibdeps sees none of
+# them. Its settings go to the scratch folder.
+window='' xvfb=''
+trap 'kill $window $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+start_display "$work" 1024x768x24
+env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
+  "$root/usr/bin/quiltera" >"$work/window.log" 2>&1 &
+window=$!
+until_ok 60 xdotool search --onlyvisible --name '^Quiltera utilities' ||
+  fail "the installed window didn't show: $(cat "$work/window.log")"
+sleep 1  # its icon and first paint
+grep -o '/usr/lib/[^ ]*/qt6/plugins/[^ ]*\.so$' "/proc/$window/maps" | sort -u >"$work/plugins"
+kill "$window"
+grep -q '/iconengines/libqsvgicon\.so$' "$work/plugins" ||
+  fail "the window didn't load the SVG icon engine, which draws its icon: $(cat "$work/plugins")"
+# The package names of Depends, without versions and alternatives' bars.
+sed 's/([^)]*)//g; s/[,|]/\n/g' <<<"$depends" | tr -d ' ' | sed '/^$/d' | sort -u >"$work/depends"
+while read -r plugin; do
+  package=$(dpkg -S "$plugin" | cut -d: -f1)
+  grep -qx "$package" "$work/depends" || fail "$plugin comes from $package, which Depends lacks: $depends"
+done <"$work/plugins"
 echo "-- package $(basename "$deb") passed"

@@ -5,8 +5,10 @@
 # platform. Then: the native and the Windows quiltera-cli on the same map fixtures must give
 # byte-identical results; the real window, driven in a virtual display, must join as the
 # command line does and keep its workspace in the registry; cpack makes the zip and the NSIS
-# installer, and the installer must install, run and uninstall silently. Any failure fails the
-# run. Called by scripts/test.sh after the native run.
+# installer, which must install, run and uninstall silently with its options on and off, and
+# every page of the installer and the uninstaller is clicked through and kept as a screenshot
+# (build/windows/installer-pages/). Any failure fails the run. Called by scripts/test.sh after
+# the native run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -79,4 +81,11 @@ cp "$build/window/main-window.png" "$build/window/layer-window.png" "$build/"
 echo "-- the zip and the installer"
 (cd "$build" && cpack -C Release >/dev/null)
 bash tests/windows/installer_test.sh "$build" "$wine"
+
+echo "-- the installer's pages in a virtual display"
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+bash tests/windows/installer_pages.sh "$build/quiltera-$version-win64-setup.exe" "$wine" \
+  "$build/installer-pages"
 echo "Windows tests passed"

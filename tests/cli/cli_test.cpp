@@ -301,8 +301,12 @@ TEST(Cli, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     for (const char* usage : {"join [--show] [--dry-run] [--force] MAIN SOURCE...",
                               "unjoin [--show] [--dry-run] [--force] MAIN SOURCE...",
-                              "rebase [--dry-run] [--force] DIR BASE", "--help | --version"})
+                              "rebase [--dry-run] [--force] DIR BASE", "--help | /? | --version"})
         EXPECT_NE(help.out.find(usage), std::string::npos) << usage;
+    const auto windowsHelp = Cli(ws, {"/?"});
+    EXPECT_EQ(windowsHelp.status, 0);
+    EXPECT_EQ(windowsHelp.out, help.out);
+    EXPECT_EQ(windowsHelp.err, "");
     const auto version = Cli(ws, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "quiltera-cli " QUILTERA_VERSION "\n");

@@ -266,7 +266,7 @@ TEST(Backup, ThatCantBeWrittenStopsTheRunBeforeItWrites) {
 
 TEST(Backup, EndedRunsKeepTheTwentyNewestSets) {
     TempDir root, files;
-    const fs::path file = files / "note.txt";
+    const fs::path file = files / "map.ini";
     auto run = [&](RunOutcome::Kind outcome) {
         BackupRecorder recorder(testing::TheDisk(), root.path(), "rebase", "dir");
         recorder.BeforeText(file, std::string("new"));
@@ -554,7 +554,7 @@ TEST(Backup, LayerTableKeepsEveryName) {
                                     static_cast<int>(100 * d + layers.size()));
             }
         }
-        const fs::path text = files / "map.ini", unplanned = files / "extra.ini";
+        const fs::path text = files / "map.ini", unplanned = files / "other" / "export.cfg";
         const fs::path unplannedLayer = files / "plain" / "late.lay";
         testing::WriteBytes(text, "old\r\n");
         testing::WriteBytes(unplanned, "before\r\n");
@@ -563,7 +563,10 @@ TEST(Backup, LayerTableKeepsEveryName) {
             PlannedLayers planned;
             for (const auto& [file, id] : layers) planned.Add(file, {id, true});
             BackupRecorder recorder(testing::TheDisk(), root.path(), "rebase", "main");
-            recorder.SetPlan({text}, [&]() -> const PlannedLayers& { return planned; });
+            std::vector<fs::path> folders = {files.path()};
+            for (const auto& dir : dirs) folders.push_back(files / dir);
+            recorder.SetPlan(
+                {text}, [&]() -> const PlannedLayers& { return planned; }, folders);
             recorder.BeforeText(text, std::string("new\r\n"));
             recorder.BeforeText(unplanned, std::string("first\r\n"));
             for (const auto& [file, id] : layers) recorder.BeforeLayerId(file, id, id + 1);

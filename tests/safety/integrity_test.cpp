@@ -318,12 +318,12 @@ TEST(BackupFormats, PruningKeepsDamagedAndUnfinishedSets) {
     fs::path unfinished;
     {
         BackupRecorder recorder(testing::TheDisk(), root.path(), "join", "main");
-        recorder.BeforeText(files / "stopped.ini", std::string("x"));
+        recorder.BeforeText(files / "stopped" / "map.ini", std::string("x"));
         unfinished = recorder.Folder();
     }
     for (int i = 0; i < 21; ++i) {
         BackupRecorder recorder(testing::TheDisk(), root.path(), "rebase", "dir");
-        recorder.BeforeText(files / "note.txt", std::string("new"));
+        recorder.BeforeText(files / "note" / "map.ini", std::string("new"));
         recorder.Finish(RunOutcome::Kind::Failure);
     }
     const std::vector<BackupSet> sets = ListBackupSets(root.path());

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "initext/error.h"
 #include "join/forwarding_file_access.h"
 #include "join/join.h"
@@ -209,7 +211,7 @@ TEST(SetFaults, RestoringTheOldestOfAFullFolderKeepsItsSet) {
     TempDir notes;
     for (std::size_t i = 1; i < kKeptBackupSets; ++i) {
         BackupRecorder recorder(ws.disk, ws.backups.path(), "rebase", "dir");
-        recorder.BeforeText(notes / "note.txt", std::string("new"));
+        recorder.BeforeText(notes / "map.ini", std::string("new"));
         recorder.Finish(RunOutcome::Kind::Success);
     }
     ASSERT_EQ(ListBackupSets(ws.backups.path()).size(), kKeptBackupSets);
@@ -245,6 +247,65 @@ TEST(SetFaults, UnfinishedSetWhoseJournalNamesNoStoredTextRefusesToGuess) {
     EXPECT_NE(why->find("can't tell which files to put back"), std::string::npos) << *why;
     EXPECT_NE(why->find("0.old"), std::string::npos) << *why;
     EXPECT_THROW(RestoreBackupSet(loaded, false, ws.disk, ws.backups.path()), Error);
+}
+
+// Sets that would make a restore write outside the maps, or read a stored text from
+// elsewhere: each is damaged, so restore refuses it and nothing is written.
+TEST(SetFaults, CraftedSetsAreDamagedAndNeverRestored) {
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json& manifest, const fs::path& outside)> craft;
+    };
+    const std::vector<Case> cases = {
+        {"a text outside the maps",
+         [](nlohmann::json& m, const fs::path& outside) {
+             m["texts"][0][0] = (outside / "victim.txt").string();
+         }},
+        {"a map file's name in a folder the run didn't write",
+         [](nlohmann::json& m, const fs::path& outside) {
+             m["texts"][0][0] = (outside / "map.ini").string();
+         }},
+        {"a path that climbs out",
+         [](nlohmann::json& m, const fs::path& outside) {
+             m["texts"][0][0] = m["texts"][0][0].get<std::string>() + "/../../../" +
+                                outside.filename().string() + "/map.ini";
+         }},
+        {"a layer name that climbs out",
+         [](nlohmann::json& m, const fs::path& outside) {
+             m["layers"][0][1][0][0] = "../../" + outside.filename().string() + "/victim.lay";
+         }},
+        {"a stored text by an absolute path",
+         [](nlohmann::json& m, const fs::path& outside) {
+             m["texts"][0][1] = (outside / "secret").string();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace ws;
+        TempDir outside;
+        testing::WriteBytes(outside / "victim.txt", "keep me");
+        testing::WriteBytes(outside / "map.ini", "keep me too");
+        testing::WriteBytes(outside / "victim.lay", testing::LayerBytes(7));
+        testing::WriteBytes(outside / "secret", "not for the maps");
+        const Tree outsideBefore = testing::TreeOf(outside.path());
+        ASSERT_TRUE(ws.Join(ws.disk).ok);
+        const fs::path folder = ws.Newest().folder;
+        nlohmann::json manifest =
+            nlohmann::json::parse(testing::ReadBytes(folder / "manifest.json"));
+        c.craft(manifest, outside.path());
+        testing::WriteBytes(folder / "manifest.json", manifest.dump());
+        const Tree joined = testing::TreeOf(ws.maps.Root());
+
+        try {
+            const BackupSet set = LoadBackupSet(folder);
+            RestoreBackupSet(set, true, ws.disk, ws.backups.path());
+            ADD_FAILURE() << "a crafted set was restored";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("is damaged"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(testing::TreeOf(ws.maps.Root()), joined);
+        EXPECT_EQ(testing::TreeOf(outside.path()), outsideBefore);
+    }
 }
 
 }  // namespace

@@ -12,22 +12,7 @@ exe=$1 cli=$2 wine=$3 work=$4
 : "${WINEPREFIX:?must name the Wine prefix of the test run}"
 key='HKCU\pnQuiltera\join'
 
-# fail MESSAGE: stops the run; what the screen showed then is kept as failure.png.
-fail() {
-  echo "FAIL: $*" >&2
-  [ -z "${DISPLAY:-}" ] || import -window root "$work/failure.png" 2>/dev/null || true
-  exit 1
-}
-
-# until SECONDS COMMAND...: retries the command until it succeeds or the seconds are over.
-until_ok() {
-  local end=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.5
-  done
-}
+source "$(dirname "$0")/../x_display.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -56,14 +41,9 @@ winpath() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
 # A display of our own, before the first Wine program: a Wine session keeps the display it
 # started with.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-program=
+program='' xvfb=''
 trap 'kill $program $xvfb 2>/dev/null || true' EXIT
-until_ok 30 test -s "$work/display" || fail "Xvfb didn't start"
-export DISPLAY=:$(cat "$work/display")
+start_display "$work" 1280x1024x24
 
 # The stored workspace, as the window keeps it.
 "$wine" reg delete "$key" /f >/dev/null 2>&1 || true
@@ -76,13 +56,6 @@ export DISPLAY=:$(cat "$work/display")
 "$wine" "$exe" </dev/null >"$work/quiltera.log" 2>&1 &
 program=$!
 
-# window NAME: the X window whose title is NAME, once it is shown.
-window() {
-  local id=
-  until_ok 120 xdotool search --onlyvisible --name "^$1\$" || fail "no window \"$1\""
-  id=$(xdotool search --onlyvisible --name "^$1\$" | head -n 1)
-  echo "$id"
-}
 # keys WINDOW KEY...: focuses the window and presses the keys one by one.
 keys() {
   local w=$1
