@@ -29,6 +29,7 @@
 #include "join/disk_file_access.h"
 #include "join/join.h"
 #include "join/join_host.h"
+#include "join/map_file_guard.h"
 #include "platform/accessibility.h"
 #include "platform/app_icon.h"
 #include "platform/background_run.h"
@@ -127,6 +128,12 @@ public:
         report_.set = run_.Name();
     }
     void LeftOut(const std::vector<std::string>& dirs) override { leftOut_ = dirs; }
+    // Shown on the window's thread while the run waits, before its first write.
+    void ShowLeftOutEntries(const std::vector<std::filesystem::path>& entries) override {
+        std::string text;
+        for (const auto& entry : entries) (text += text.empty() ? "" : "\n") += LeftOutText(entry);
+        CallOnGuiThread(&form_, [&] { AppDialogs().Message(&form_, FromMessageText(text)); });
+    }
     void SaveAndReloadSettings() override {
         CallOnGuiThread(&form_, [this] {
             form_.SaveSettings();

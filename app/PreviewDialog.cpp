@@ -10,10 +10,12 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStringList>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "join/map_file_guard.h"
 #include "platform/busy_cursor.h"
 #include "platform/path_text.h"
 #include "platform/screen_fit.h"
@@ -67,6 +69,13 @@ PreviewDialog::PreviewDialog(QWidget* parent, const QString& title, const QStrin
 
     const auto [filesLabel, layersLabel] = BuildLists();
     QDialogButtonBox* buttons = BuildOutcome(runCaption, preview.outcome);
+    QStringList leftOut;
+    for (const auto& entry : preview.leftOut) leftOut << FromMessageText(LeftOutText(entry));
+    LeftOutLabel = new QLabel(leftOut.join(QLatin1Char('\n')), this);
+    LeftOutLabel->setObjectName(QStringLiteral("LeftOutLabel"));
+    LeftOutLabel->setTextFormat(Qt::PlainText);
+    LeftOutLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LeftOutLabel->setVisible(!leftOut.isEmpty());
     FillLists(preview.changes);
     LayOut(filesLabel, layersLabel, buttons);
 }
@@ -166,6 +175,7 @@ void PreviewDialog::LayOut(QLabel* filesLabel, QLabel* layersLabel, QDialogButto
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split, 1);
+    layout->addWidget(LeftOutLabel);
     layout->addWidget(OutcomeLabel);
     layout->addWidget(buttons);
 }

@@ -1,7 +1,8 @@
 // The preview of a join or an unjoin (Tools, "Preview Join...", "Preview Unjoin..."): the text
 // files the run would change with a line diff of the selected one, the layer files with their
-// old and new identifiers, and the failure at which the run would stop. "Close" rejects the
-// dialog; the run button ("Join" or "Unjoin") accepts it, and the caller then runs that button.
+// old and new identifiers, the entries it would leave out, and the failure at which the run
+// would stop. "Close" rejects the dialog; the run button ("Join" or "Unjoin") accepts it, and
+// the caller then runs that button.
 // When the preview shows a failure, the run button is disabled and its tooltip says why.
 #pragma once
 
@@ -34,6 +35,7 @@ public:
     QListWidget* FileList;   // the text files whose bytes would change, in the order written
     QTextEdit* DiffView;     // the line diff of the selected file: "- ", "+ " or "  " a line
     QTreeWidget* LayerList;  // layer file, old identifier, new identifier
+    QLabel* LeftOutLabel;    // the layer-named entries the run leaves out; hidden when none
     QLabel* OutcomeLabel;    // how the run would end
     QPushButton* RunButton;
     QPushButton* CloseButton;

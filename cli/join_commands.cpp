@@ -10,12 +10,17 @@
 #include "join/disk_file_access.h"
 #include "join/join.h"
 #include "join/layer_ids.h"
+#include "join/map_file_guard.h"
 #include "join/map_files.h"
 #include "safety/backup_location.h"
 #include "safety/run_summary.h"
 
 namespace quiltera::cli {
 namespace {
+
+void TellLeftOut(const std::vector<std::filesystem::path>& entries) {
+    for (const auto& entry : entries) std::cerr << MessageText(LeftOutText(entry)) << '\n';
+}
 
 // The command line is the confirmation and there is no settings store; failures go to stderr
 // and, with --show, the new texts to stdout as the window's two tabs would show them.
@@ -28,6 +33,9 @@ public:
     void LeftOut(const std::vector<std::string>& dirs) override {
         for (const auto& dir : dirs)
             std::cerr << MessageText("warning: left out, no map.ini: " + dir) << '\n';
+    }
+    void ShowLeftOutEntries(const std::vector<std::filesystem::path>& entries) override {
+        TellLeftOut(entries);
     }
     void SaveAndReloadSettings() override {}
     void ShowMapIni(const StringList& lines) override { Show("New Main Ini", lines); }
@@ -107,10 +115,15 @@ int RunRebase(const std::vector<std::string>& args) {
     return RunSafely(
         "rebase", dir, PlanRebase(dir), Flags(parsed),
         [&](FileAccess& files) {
+            const auto fail = [](const std::string& text) {
+                std::cerr << MessageText("REBASE FAIL: " + text) << '\n';
+                return false;
+            };
+            const MapFilesCheck check = CheckMapFiles(files, {}, {dir});
+            TellLeftOut(check.leftOut);
+            if (check.failure) return fail(*check.failure);
             const RebaseResult result = RebaseLayerIds(files, MapDirPath(dir), base);
-            if (result.status == RebaseStatus::Done) return true;
-            std::cerr << MessageText("REBASE FAIL: " + RebaseFailureText(result, dir)) << '\n';
-            return false;
+            return result.status == RebaseStatus::Done || fail(RebaseFailureText(result, dir));
         },
         [&](const std::string& set) { return RebaseSummary(dir, base, set); });
 }

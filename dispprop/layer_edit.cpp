@@ -28,6 +28,10 @@ bool LoadLayerFile(const std::string& mapDir, LayerEditHost& host, FileAccess& f
         host.ShowMessage(std::string(kNoExportCfgMessage) + PathUtf8(file.path));
         return false;
     }
+    if (files.Examine(file.path).kind != FileFacts::Kind::Regular) {
+        host.ShowMessage(std::string(kLinkedExportCfgMessage) + MessageUtf8(PathUtf8(file.path)));
+        return false;
+    }
     try {
         file.lines = files.ReadText(file.path);
     } catch (const std::bad_alloc&) {

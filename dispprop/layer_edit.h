@@ -16,6 +16,8 @@ namespace quiltera {
 
 inline constexpr std::string_view kNoExportCfgMessage =
     "Edit Map Layer Properties: export.cfg doesn't exist for map ";
+inline constexpr std::string_view kLinkedExportCfgMessage =
+    "Edit Map Layer Properties: export.cfg is a link or not a regular file: ";
 inline constexpr std::string_view kNoMemoryMessage =
     "Edit Map Layer Properties: error allocating memory";
 inline constexpr std::string_view kSaveQuestion = "Save changes?";
@@ -57,8 +59,10 @@ std::filesystem::path ExportCfgPath(const std::string& mapDir);
 
 // Loads mapDir's export.cfg and reads its layer list. False, after host.ShowMessage with
 // kNoExportCfgMessage + the file's full path in UTF-8 (or kNoMemoryMessage), when there is no
-// file or no memory for it. Throws quiltera::Error when the file can't be read, and
-// ConversionError naming the file and line when the count value isn't an integer.
+// file or no memory for it, and with kLinkedExportCfgMessage + the path when the file is a link
+// or not a regular file (it would be written elsewhere, or replaced). Throws quiltera::Error when
+// the file can't be read, and ConversionError naming the file and line when the count value isn't
+// an integer.
 bool LoadLayerFile(const std::string& mapDir, LayerEditHost& host, FileAccess& files,
                    LayerFile& file);
 

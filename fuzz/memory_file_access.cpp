@@ -11,6 +11,11 @@ namespace fs = std::filesystem;
 
 bool MemoryFileAccess::FileExists(const fs::path& file) { return files.contains(file); }
 
+FileFacts MemoryFileAccess::Examine(const fs::path& file) {
+    if (!files.contains(file)) return {};
+    return {FileFacts::Kind::Regular, 1, 0, 0};
+}
+
 StringList MemoryFileAccess::ReadText(const fs::path& file) {
     return StringList::FromText(ReadBytes(file));
 }

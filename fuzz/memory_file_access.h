@@ -18,6 +18,8 @@ namespace quiltera::fuzz {
 class MemoryFileAccess : public FileAccess {
 public:
     bool FileExists(const std::filesystem::path& file) override;
+    // Every file in memory is a regular file of one name.
+    FileFacts Examine(const std::filesystem::path& file) override;
     // Throws quiltera::Error for a file that isn't there, as the disk does.
     StringList ReadText(const std::filesystem::path& file) override;
     void WriteText(const std::filesystem::path& file, const StringList& lines) override;

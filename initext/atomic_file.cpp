@@ -94,6 +94,19 @@ fs::path FollowLinks(const fs::path& file) {
     }
 }
 
+// True when `file` names a link (Windows: a reparse point) or a file that is neither a regular
+// file nor a folder; false when it is missing.
+bool LinkOrSpecial(const fs::path& file) {
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0;
+#else
+    struct stat st;
+    return ::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+#endif
+}
+
 // What a replacement keeps of the file it replaces.
 struct OldFile {
     fs::perms perms = fs::perms::none;
@@ -273,10 +286,11 @@ bool IsReadOnlyFile(const fs::path& file) {
     return false;
 }
 
-std::optional<std::string> WhyNotReplaceable(const fs::path& file) {
-    fs::path target;
+std::optional<std::string> WhyNotReplaceable(const fs::path& file, LinkRule links) {
+    if (links == LinkRule::Refuse && LinkOrSpecial(file)) return kLinkRefused;
+    fs::path target = file;
     try {
-        target = FollowLinks(file);
+        if (links == LinkRule::Follow) target = FollowLinks(file);
     } catch (const FileError& error) {
         return error.reason();
     }
@@ -291,8 +305,9 @@ std::optional<std::string> WhyNotReplaceable(const fs::path& file) {
     return std::nullopt;
 }
 
-void WriteFileAtomic(const fs::path& file, std::string_view bytes) {
-    const fs::path target = FollowLinks(file);
+void WriteFileAtomic(const fs::path& file, std::string_view bytes, LinkRule links) {
+    if (links == LinkRule::Refuse && LinkOrSpecial(file)) Fail("write", file, kLinkRefused);
+    const fs::path target = links == LinkRule::Follow ? FollowLinks(file) : file;
     std::error_code ec;
     const auto st = fs::status(target, ec);
     std::optional<OldFile> old;
@@ -323,8 +338,8 @@ void RemoveLeftoverTempFiles(const fs::path& file) {
     }
 }
 
-void CopyFileAtomic(const fs::path& from, const fs::path& to) {
-    WriteFileAtomic(to, ReadFileBytes(from));
+void CopyFileAtomic(const fs::path& from, const fs::path& to, LinkRule links) {
+    WriteFileAtomic(to, ReadFileBytes(from), links);
 }
 
 }  // namespace quiltera

@@ -43,7 +43,7 @@ unsigned Chunk(std::size_t size) {
 
 }  // namespace
 
-FileHandle::FileHandle(const std::filesystem::path& file, Mode mode) {
+FileHandle::FileHandle(const std::filesystem::path& file, Mode mode, bool) {
     const int flags = Flags(mode);
     if (flags >= 0) fd_ = _wopen(file.c_str(), flags | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
@@ -94,11 +94,11 @@ int Flags(FileHandle::Mode mode) {
 
 }  // namespace
 
-FileHandle::FileHandle(const std::filesystem::path& file, Mode mode)
-    : fd_(::open(file.c_str(), Flags(mode) | O_CLOEXEC, 0666)) {}
+FileHandle::FileHandle(const std::filesystem::path& file, Mode mode, bool followLinks)
+    : fd_(::open(file.c_str(), Flags(mode) | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW), 0666)) {}
 
 FileHandle::FileHandle(const FileHandle& folder, const char* name, Mode mode, bool keepAccessTime) {
-    const int flags = Flags(mode) | O_CLOEXEC;
+    const int flags = Flags(mode) | O_CLOEXEC | O_NOFOLLOW;
 #ifdef O_NOATIME
     if (keepAccessTime) {
         fd_ = ::openat(folder.fd_, name, flags | O_NOATIME, 0666);

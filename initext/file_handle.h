@@ -23,11 +23,13 @@ public:
     };
 
     FileHandle() = default;
-    // Opens `file`; the handle is invalid (false) when that failed.
-    FileHandle(const std::filesystem::path& file, Mode mode);
+    // Opens `file`; the handle is invalid (false) when that failed. Without `followLinks`, a
+    // symbolic link as the last name fails to open (POSIX; Windows follows it either way).
+    FileHandle(const std::filesystem::path& file, Mode mode, bool followLinks = true);
 #ifndef _WIN32
     // Opens `name` (a name alone) in `folder`, a handle of Mode::kFolder, as its path would:
-    // a batch of files of one folder is spared the walk down the folder's path for each.
+    // a batch of files of one folder is spared the walk down the folder's path for each. A
+    // symbolic link as `name` is never followed: the open fails.
     // With `keepAccessTime`, reading it leaves its access time as it was where the platform
     // allows that (Linux, for the file's owner and root).
     FileHandle(const FileHandle& folder, const char* name, Mode mode, bool keepAccessTime = false);

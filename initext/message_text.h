@@ -14,6 +14,11 @@ namespace quiltera {
 // hex. Every other byte, a backslash included, stands as itself.
 std::string MessageBytes(std::string_view cp1252);
 
+// A UTF-8 text (a directory text, a path) as it stands in a message: every control byte
+// (0x00-0x1F, 0x7F) and every byte that isn't part of a valid UTF-8 character written as \xHH
+// in upper-case hex; the rest as it is.
+std::string MessageUtf8(std::string_view utf8);
+
 // The place of line `index` (counted from 0) of `file` in a message: "<file>", line <index + 1>.
 std::string FileLinePlace(const std::filesystem::path& file, int index);
 

@@ -10,10 +10,16 @@
 #include "initext/atomic_file.h"
 #include "initext/error.h"
 #include "initext/file_handle.h"
+#include "join/disk_file_facts.h"
 #include "join/parallel_parts.h"
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
 #include <sys/stat.h>
+#include <windows.h>
 #else
 #include <dirent.h>
 #include <sys/stat.h>
@@ -46,18 +52,24 @@ bool Unwritable(int fd) {
 }
 bool UnwritableAfterRead(int fd) { return Unwritable(fd); }
 
-// The paths of the regular files (links followed) of a directory whose names pass `keep`.
+// The paths of the entries of a directory whose names pass `keep`: its regular files in
+// `found`, its links (reparse points) and devices in `leftOut`; directories in neither.
 template <typename Keep>
-std::vector<fs::path::string_type> ListFiles(const fs::path& dir, Keep keep) {
-    std::vector<fs::path::string_type> found;
-    std::error_code ec;
-    fs::directory_iterator it(dir, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code typeError;
-        if (keep(it->path().filename().native()) && it->is_regular_file(typeError))
-            found.push_back(it->path().native());
-    }
-    return found;
+void ListFiles(const fs::path& dir, Keep keep, std::vector<fs::path::string_type>& found,
+               std::vector<fs::path::string_type>& leftOut) {
+    WIN32_FIND_DATAW entry;
+    const HANDLE listing = FindFirstFileExW((dir / L"*").c_str(), FindExInfoBasic, &entry,
+                                            FindExSearchNameMatch, nullptr, 0);
+    if (listing == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring_view name = entry.cFileName;
+        if (!keep(name)) continue;
+        const DWORD attributes = entry.dwFileAttributes;
+        const bool odd = attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE);
+        if (!odd && (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        (odd ? leftOut : found).push_back((dir / name).native());
+    } while (FindNextFileW(listing, &entry));
+    FindClose(listing);
 }
 #else
 // Read-only in the foundation's sense (no write permission bit at all, which stops root too),
@@ -74,14 +86,15 @@ bool UnwritableAfterRead(int fd) {
     return root && Unwritable(fd);
 }
 
-// The paths of the regular files (links followed) of a directory whose names pass `keep`.
-// readdir's own file types spare a stat for all but links, where directory_iterator costs a
-// join noticeably.
+// The paths of the entries of a directory whose names pass `keep`: its regular files in
+// `found`, its links and special files (FIFOs, sockets, devices) in `leftOut`; directories in
+// neither. readdir's own file types spare a stat for all but the entries it can't type, where
+// directory_iterator costs a join noticeably.
 template <typename Keep>
-std::vector<std::string> ListFiles(const fs::path& dir, Keep keep) {
-    std::vector<std::string> found;
+void ListFiles(const fs::path& dir, Keep keep, std::vector<std::string>& found,
+               std::vector<std::string>& leftOut) {
     DIR* listing = ::opendir(dir.c_str());
-    if (!listing) return found;
+    if (!listing) return;
     std::string prefix = dir.native();
     if (!prefix.empty() && prefix.back() != '/') prefix += '/';
     while (const dirent* entry = ::readdir(listing)) {
@@ -90,14 +103,14 @@ std::vector<std::string> ListFiles(const fs::path& dir, Keep keep) {
         std::string file;
         file.reserve(prefix.size() + name.size());
         file.append(prefix).append(name);
+        unsigned char type = entry->d_type;
         struct stat st;
-        const bool regular =
-            entry->d_type == DT_REG || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
-                                        ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode));
-        if (regular) found.push_back(std::move(file));
+        if (type == DT_UNKNOWN && ::lstat(file.c_str(), &st) == 0)
+            type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_LNK;
+        if (type == DT_REG) found.push_back(std::move(file));
+        else if (type != DT_DIR && type != DT_UNKNOWN) leftOut.push_back(std::move(file));
     }
     ::closedir(listing);
-    return found;
 }
 #endif
 
@@ -132,7 +145,7 @@ FileHandle DiskFileAccess::LayerFolder::Open(const fs::path& file, bool update,
         if (handle_) return FileHandle(handle_, path.c_str() + cut + 1, mode, reading);
     }
 #endif
-    return FileHandle(file, mode);
+    return FileHandle(file, mode, false);
 }
 
 void DiskFileAccess::LayerFolder::Forget() {
@@ -146,6 +159,11 @@ bool DiskFileAccess::FileExists(const fs::path& file) {
     return fs::is_regular_file(file, ec);
 }
 
+FileFacts DiskFileAccess::Examine(const fs::path& file) {
+    ForgetLayerFolder();
+    return ExamineOnDisk(file);
+}
+
 StringList DiskFileAccess::ReadText(const fs::path& file) {
     ForgetLayerFolder();
     return StringList::FromText(ReadFileBytes(file));
@@ -153,7 +171,7 @@ StringList DiskFileAccess::ReadText(const fs::path& file) {
 
 void DiskFileAccess::WriteText(const fs::path& file, const StringList& lines) {
     ForgetLayerFolder();
-    WriteFileAtomic(file, lines.ToText());
+    WriteFileAtomic(file, lines.ToText(), LinkRule::Refuse);
 }
 
 std::string DiskFileAccess::ReadBytes(const fs::path& file) {
@@ -163,7 +181,7 @@ std::string DiskFileAccess::ReadBytes(const fs::path& file) {
 
 void DiskFileAccess::WriteBytes(const fs::path& file, std::string_view bytes) {
     ForgetLayerFolder();
-    WriteFileAtomic(file, bytes);
+    WriteFileAtomic(file, bytes, LinkRule::Refuse);
 }
 
 void DiskFileAccess::RemoveFile(const fs::path& file) {
@@ -177,7 +195,7 @@ void DiskFileAccess::RemoveFile(const fs::path& file) {
 CopyResult DiskFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
     ForgetLayerFolder();
     try {
-        CopyFileAtomic(from, to);
+        CopyFileAtomic(from, to, LinkRule::Refuse);
         return {};
     } catch (const FileError& error) {
         return CopyFailed(error.reason());
@@ -185,21 +203,32 @@ CopyResult DiskFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
 }
 
 std::optional<std::string> DiskFileAccess::WhyNotWritable(const fs::path& file) {
-    return WhyNotReplaceable(file);
+    return WhyNotReplaceable(file, LinkRule::Refuse);
 }
 
 std::vector<fs::path> DiskFileAccess::ListLayerFiles(const fs::path& dir) {
+    return ListLayerEntries(dir).files;
+}
+
+LayerListing DiskFileAccess::ListLayerEntries(const fs::path& dir) {
     ForgetLayerFolder();
-    auto found = ListFiles(dir, [](const auto& name) {
-        return HasLayerExtension(std::basic_string_view<fs::path::value_type>(name));
-    });
+    std::vector<fs::path::string_type> found, leftOut;
+    ListFiles(
+        dir,
+        [](const auto& name) {
+            return HasLayerExtension(std::basic_string_view<fs::path::value_type>(name));
+        },
+        found, leftOut);
     // A stable order, whatever the platform's listing order; sorted as texts, which move
     // cheaper than paths.
-    std::sort(found.begin(), found.end());
-    std::vector<fs::path> files;
-    files.reserve(found.size());
-    for (auto& file : found) files.emplace_back(std::move(file));
-    return files;
+    const auto paths = [](std::vector<fs::path::string_type>& texts) {
+        std::sort(texts.begin(), texts.end());
+        std::vector<fs::path> files;
+        files.reserve(texts.size());
+        for (auto& file : texts) files.emplace_back(std::move(file));
+        return files;
+    };
+    return {paths(found), paths(leftOut)};
 }
 
 int DiskFileAccess::ReadLayerId(const fs::path& file) {
@@ -223,9 +252,10 @@ LayerState DiskFileAccess::ReadState(LayerFolder& folder, const fs::path& file) 
     unsigned char bytes[2];
     const bool read = ReadAt(layer, bytes);
     const bool updatable = update && read && !UnwritableAfterRead(layer.fd());
-    layer.Close();
     if (!read) return {};
-    return {bytes[0] + 256 * bytes[1], updatable};
+    LayerState state{bytes[0] + 256 * bytes[1], updatable};
+    AddFileIdentity(layer.fd(), state);
+    return state;
 }
 
 std::vector<LayerState> DiskFileAccess::ReadLayerStates(std::span<const fs::path> files) {

@@ -29,6 +29,7 @@ namespace quiltera {
 class DiskFileAccess : public FileAccess {
 public:
     bool FileExists(const std::filesystem::path& file) override;
+    FileFacts Examine(const std::filesystem::path& file) override;
     StringList ReadText(const std::filesystem::path& file) override;
     void WriteText(const std::filesystem::path& file, const StringList& lines) override;
     std::string ReadBytes(const std::filesystem::path& file) override;
@@ -38,6 +39,7 @@ public:
                         const std::filesystem::path& to) override;
     std::optional<std::string> WhyNotWritable(const std::filesystem::path& file) override;
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
+    LayerListing ListLayerEntries(const std::filesystem::path& dir) override;
     int ReadLayerId(const std::filesystem::path& file) override;
     LayerState ReadLayerState(const std::filesystem::path& file) override;
     bool WriteLayerId(const std::filesystem::path& file, int value) override;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -30,10 +31,34 @@ struct CopyResult {
 
 inline CopyResult CopyFailed(std::string reason) { return {false, std::move(reason)}; }
 
+// What a name stands for, its last component not followed: a symbolic link (a junction or
+// another reparse point on Windows) is a link whatever it names.
+struct FileFacts {
+    enum class Kind { Missing, Regular, Directory, Link, Other };
+    Kind kind = Kind::Missing;
+    // For a regular file: its number of names (hard links), and what tells it from every other
+    // file (device and file number; on Windows the volume and the file index). 0 where the
+    // platform can't tell.
+    std::uint64_t links = 0;
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+};
+
 // A layer file as a renumbering sees it before it writes anything.
 struct LayerState {
     int id = -1;             // as ReadLayerId gives it
     bool updatable = false;  // WriteLayerId could store another identifier now
+    // Of the file read (FileFacts' links, volume, index); 0 where not known.
+    std::uint64_t links = 0;
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+};
+
+// A directory's layer files (ListLayerFiles), and its layer-named entries left out: links
+// and entries that are neither regular files nor directories, sorted.
+struct LayerListing {
+    std::vector<std::filesystem::path> files;
+    std::vector<std::filesystem::path> leftOut;
 };
 
 // One identifier to store in a layer file, in a batch of them (WriteLayerIds).
@@ -56,6 +81,9 @@ public:
 
     // A regular file (or a link to one) exists at `file`; directories don't count.
     virtual bool FileExists(const std::filesystem::path& file) = 0;
+    // What `file` is, a link not followed (FileFacts). Never throws: a name that can't be
+    // examined is Missing.
+    virtual FileFacts Examine(const std::filesystem::path& file) = 0;
     // The whole text file as lines. Throws quiltera::Error when it can't be read.
     virtual StringList ReadText(const std::filesystem::path& file) = 0;
     // Replaces the file with the lines, each followed by CR LF. Throws quiltera::Error.
@@ -78,18 +106,26 @@ public:
     // write's reason; nullopt when nothing seen now stands in the way. Changes nothing: a run
     // asks it of every target before its first write.
     virtual std::optional<std::string> WhyNotWritable(const std::filesystem::path& file) = 0;
-    // The layer files of a directory: regular files (or links to one) whose name ends in ".lay",
+    // The layer files of a directory: regular files, never links, whose name ends in ".lay",
     // any letter case, hidden ones included, in sorted order. Empty when the directory can't be
-    // listed.
+    // listed. A link in the directory's own path is followed.
     virtual std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) = 0;
+    // The same listing with the entries it leaves out; by default none, as for files held in
+    // memory, which are never links.
+    virtual LayerListing ListLayerEntries(const std::filesystem::path& dir) {
+        return {ListLayerFiles(dir), {}};
+    }
     // The identifier in bytes 8 and 9 (low byte first), or -1 when the file can't be opened for
     // reading or is shorter than 10 bytes.
     virtual int ReadLayerId(const std::filesystem::path& file) = 0;
-    // The identifier as ReadLayerId reads it, and whether the file can be opened for update
-    // (not read-only, nor locked, nor shorter than 10 bytes). Changes nothing in the file.
+    // The identifier as ReadLayerId reads it, whether the file can be opened for update
+    // (not read-only, nor locked, nor shorter than 10 bytes), and its names and identity where
+    // the platform tells them. A link is not followed (read as a file that can't be opened).
+    // Changes nothing in the file.
     virtual LayerState ReadLayerState(const std::filesystem::path& file) = 0;
     // Stores `value` (0..65535) in bytes 8 and 9 without touching any other byte or the length;
-    // false when the file can't be opened for update (read-only) or is shorter than 10 bytes.
+    // false when the file can't be opened for update (read-only, a link) or is shorter than 10
+    // bytes.
     virtual bool WriteLayerId(const std::filesystem::path& file, int value) = 0;
     // WriteLayerId for a file whose state this run has read (ReadLayerState) and found
     // updatable, under its directory locks: the disk may spare the checks that read made. The

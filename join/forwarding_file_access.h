@@ -24,6 +24,7 @@ public:
     explicit ForwardingFileAccess(FileAccess& inner) : inner_(inner) {}
 
     bool FileExists(const std::filesystem::path& file) override { return inner_.FileExists(file); }
+    FileFacts Examine(const std::filesystem::path& file) override { return inner_.Examine(file); }
     StringList ReadText(const std::filesystem::path& file) override {
         return inner_.ReadText(file);
     }
@@ -46,6 +47,9 @@ public:
     }
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override {
         return inner_.ListLayerFiles(dir);
+    }
+    LayerListing ListLayerEntries(const std::filesystem::path& dir) override {
+        return inner_.ListLayerEntries(dir);
     }
     int ReadLayerId(const std::filesystem::path& file) override { return inner_.ReadLayerId(file); }
     LayerState ReadLayerState(const std::filesystem::path& file) override {

@@ -146,9 +146,10 @@ bool JoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinHos
 
     std::vector<std::string> references;
     for (int i = 0; i < workingList.Count(); ++i) {
-        auto reference = MapReference(std::string(workingList.Get(i)), i);
-        // One text whatever the map.
-        if (!reference) return Fail(host, "error creating ini name for map 1");
+        const std::string dir(workingList.Get(i));
+        auto reference = MapReference(dir, i);
+        // "map 1" whatever the map; the folder after it tells which.
+        if (!reference) return Fail(host, "error creating ini name for map 1: " + MessageUtf8(dir));
         references.push_back(std::move(*reference));
     }
     ini->lines.InsertLines(ini->referencesAt, references);

@@ -2,6 +2,7 @@
 // round trip, the two memos) or the command-line tool.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ public:
     // per run, only when there are some, before SaveAndReloadSettings. The run goes on
     // without them, so the user must be told which they were.
     virtual void LeftOut(const std::vector<std::string>& dirs) = 0;
+    // The layer-named entries the run leaves out (links, special files; map_file_guard.h),
+    // before its first write; called only when there are any.
+    virtual void ShowLeftOutEntries(const std::vector<std::filesystem::path>& entries) = 0;
     // SaveSettings then LoadSettings, right after the maps without map.ini were dropped.
     virtual void SaveAndReloadSettings() = 0;
     // The new main map.ini, just before it is saved ("New Main Ini").
@@ -33,17 +37,21 @@ public:
 };
 
 // A host for runs nobody watches (a preview, a benchmark): it keeps the last failure message
-// and shows nothing; the settings are left alone.
+// and the entries left out, and shows nothing; the settings are left alone.
 class QuietJoinHost : public JoinHost {
 public:
     void ShowMessage(const std::string& text) override { message = text; }
     void LeftOut(const std::vector<std::string>& dirs) override { leftOut = dirs; }
+    void ShowLeftOutEntries(const std::vector<std::filesystem::path>& entries) override {
+        leftOutEntries = entries;
+    }
     void SaveAndReloadSettings() override {}
     void ShowMapIni(const StringList&) override {}
     void ShowExportCfg(const StringList&) override {}
 
     std::string message;
     std::vector<std::string> leftOut;
+    std::vector<std::filesystem::path> leftOutEntries;
 };
 
 }  // namespace quiltera

@@ -1,5 +1,6 @@
 #include "join/join_start.h"
 
+#include "join/map_file_guard.h"
 #include "join/map_files.h"
 
 namespace quiltera {
@@ -31,6 +32,15 @@ std::optional<MainMapIni> StartJoinRun(std::string_view failPrefix, const std::s
         if (const auto repeat = FirstRepeatedMap(workingList))
             return fail("duplicate entry for map " + std::string(workingList.Get(*repeat)));
     }
+    std::vector<std::filesystem::path> texts{mainIni, MapFilePath(mainDir, "export.cfg")};
+    std::vector<std::string> dirs;
+    for (const std::string& dir : workingList.Lines()) {
+        texts.push_back(MapFilePath(dir, "basemap.ini"));
+        dirs.push_back(dir);
+    }
+    const MapFilesCheck check = CheckMapFiles(files, texts, dirs);
+    if (!check.leftOut.empty()) host.ShowLeftOutEntries(check.leftOut);
+    if (check.failure) return fail(*check.failure);
 
     MainMapIni ini{files.ReadText(mainIni), 0};
     ini.referencesAt = ClearMapReferences(ini.lines);

@@ -27,8 +27,10 @@ enum class RepeatedMaps {
 // directory: " + mainDir), drops the maps without map.ini from workingList (telling
 // host.LeftOut which), runs the settings round trip, needs two maps left and, with
 // RepeatedMaps::Refuse, no directory twice ("duplicate entry for map " + the later entry as
-// listed; FirstRepeatedMap), then loads the main map.ini and clears its references
-// (ClearMapReferences). An expected failure is shown as failPrefix ("JOIN FAIL: ",
+// listed; FirstRepeatedMap), checks the files the run would write (CheckMapFiles: the main
+// map.ini and export.cfg, each map's basemap.ini and layer files; the entries left out go to
+// host.ShowLeftOutEntries, a fault is a failure), then loads the main map.ini and clears its
+// references (ClearMapReferences). An expected failure is shown as failPrefix ("JOIN FAIL: ",
 // "SPLIT FAIL: ") + its text, and the result is nullopt. Throws quiltera::Error when the main
 // map.ini can't be read.
 std::optional<MainMapIni> StartJoinRun(std::string_view failPrefix, const std::string& mainDir,

@@ -50,7 +50,9 @@ std::optional<std::string> MapReference(const std::string& dirText, int number) 
     // The separator must not be the first character: a component has to stand before it.
     if (last == dir.rend() || last.base() - 1 == dir.begin()) return std::nullopt;
     const auto name = Utf8ToCp1252(dir.substr(static_cast<std::size_t>(last.base() - dir.begin())));
-    if (!name) return std::nullopt;
+    // A line break or any other control character would break the line the name goes into.
+    const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+    if (!name || std::any_of(name->begin(), name->end(), control)) return std::nullopt;
     return std::to_string(number) + "=\\" + *name + "\\map.ini";
 }
 

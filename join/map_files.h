@@ -29,7 +29,8 @@ std::filesystem::path MapFilePath(const std::string& dirText, std::string_view f
 // separators are ignored, "." and "name/.." steps are taken out first, so "Maps/M0/sub/.."
 // gives "\M0\map.ini") in Windows-1252. Nullopt when the text has no component before its
 // last one ("Coast", "\Coast", "/Coast", "C:\", "Maps/.."), its last one is still ".."
-// ("../.."), or the name isn't UTF-8 with a Windows-1252 form.
+// ("../.."), or the name isn't UTF-8 with a Windows-1252 form or holds a control character
+// (0x00-0x1F, 0x7F: a line break, a tab).
 std::optional<std::string> MapReference(const std::string& dirText, int number);
 
 // Readies the reference list of a main map.ini: adds an empty line and "[ADD_MAPS_REF]" when

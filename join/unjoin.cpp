@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "initext/message_text.h"
 #include "initext/path_utf8.h"
 #include "join/join.h"
 #include "join/join_start.h"
@@ -40,7 +41,8 @@ bool PlanMaps(const StringList& maps, JoinHost& host, FileAccess& files,
                 return Fail(host, RebaseFailureText(writes.rebase.result, dir));
         }
         auto reference = MapReference(dir, 0);
-        if (!reference) return Fail(host, "error creating ini entry for map " + dir);
+        // A folder name that can't be referenced may hold what a message can't show.
+        if (!reference) return Fail(host, "error creating ini entry for map " + MessageUtf8(dir));
         writes.reference = std::move(*reference);
         RequireWritable(files, MapFilePath(dir, "basemap.ini"));
     }

@@ -33,6 +33,11 @@ std::vector<fs::path> BackupFileAccess::ListLayerFiles(const fs::path& dir) {
     return Inner().ListLayerFiles(dir);
 }
 
+LayerListing BackupFileAccess::ListLayerEntries(const fs::path& dir) {
+    if (auto listing = Planned().Entries(dir)) return std::move(*listing);
+    return Inner().ListLayerEntries(dir);
+}
+
 LayerState BackupFileAccess::ReadLayerState(const fs::path& file) {
     if (auto known = Planned().State(file)) return *known;
     return Inner().ReadLayerState(file);

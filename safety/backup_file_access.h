@@ -37,6 +37,7 @@ public:
     CopyResult CopyOver(const std::filesystem::path& from,
                         const std::filesystem::path& to) override;
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
+    LayerListing ListLayerEntries(const std::filesystem::path& dir) override;
     int ReadLayerId(const std::filesystem::path& file) override;
     LayerState ReadLayerState(const std::filesystem::path& file) override;
     bool WriteLayerId(const std::filesystem::path& file, int value) override;

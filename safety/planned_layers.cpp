@@ -28,7 +28,7 @@ void SortByName(PlannedLayers::Dir& dir) {
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(),
               [&](std::size_t a, std::size_t b) { return dir.names[a] < dir.names[b]; });
-    PlannedLayers::Dir sorted{dir.given, dir.listed, dir.prefix, {}, {}, {}, {}};
+    PlannedLayers::Dir sorted{dir.given, dir.listed, dir.prefix, {}, {}, {}, {}, {}};
     for (const std::size_t i : order) {
         // A file planned twice is read and backed up once.
         if (!sorted.names.empty() && sorted.names.back() == dir.names[i]) continue;
@@ -53,7 +53,9 @@ void PlannedLayers::Read(const std::vector<fs::path>& dirs, const std::vector<fs
         Dir listed;
         listed.given = dir.native();
         listed.listed = true;
-        listed.paths = disk.ListLayerFiles(dir);
+        LayerListing listing = disk.ListLayerEntries(dir);
+        listed.paths = std::move(listing.files);
+        listed.leftOut = std::move(listing.leftOut);
         const std::vector<LayerState> states = disk.ReadLayerStates(listed.paths);
         for (std::size_t i = 0; i < listed.paths.size(); ++i) {
             const Text& file = listed.paths[i].native();
@@ -91,20 +93,31 @@ void PlannedLayers::Add(const fs::path& file, LayerState state) {
     SortByName(AddUnsorted(file, state));
 }
 
-std::optional<std::vector<fs::path>> PlannedLayers::Listing(const fs::path& dir) {
+PlannedLayers::Dir* PlannedLayers::ListedDir(const fs::path& dir) {
     for (Dir& planned : dirs_) {
-        if (!planned.listed || planned.given != dir.native()) continue;
-        if (!planned.paths.empty()) {
-            std::vector<fs::path> files = std::move(planned.paths);
-            planned.paths.clear();
-            return files;
-        }
-        std::vector<fs::path> files;
-        files.reserve(planned.names.size());
-        for (const Text& name : planned.names) files.emplace_back(planned.prefix + name);
+        if (planned.listed && planned.given == dir.native()) return &planned;
+    }
+    return nullptr;
+}
+
+std::optional<std::vector<fs::path>> PlannedLayers::Listing(const fs::path& dir) {
+    Dir* planned = ListedDir(dir);
+    if (!planned) return std::nullopt;
+    if (!planned->paths.empty()) {
+        std::vector<fs::path> files = std::move(planned->paths);
+        planned->paths.clear();
         return files;
     }
-    return std::nullopt;
+    std::vector<fs::path> files;
+    files.reserve(planned->names.size());
+    for (const Text& name : planned->names) files.emplace_back(planned->prefix + name);
+    return files;
+}
+
+std::optional<LayerListing> PlannedLayers::Entries(const fs::path& dir) {
+    auto files = Listing(dir);
+    if (!files) return std::nullopt;
+    return LayerListing{std::move(*files), ListedDir(dir)->leftOut};
 }
 
 std::optional<PlannedLayers::Place> PlannedLayers::Locate(const fs::path& file) const {
@@ -137,7 +150,9 @@ std::optional<LayerState> PlannedLayers::State(const fs::path& file) const {
 std::optional<LayerState> PlannedLayers::State(const Place& at) const {
     const Dir& dir = dirs_[at.dir];
     if (dir.now[at.index] == kUnknown) return std::nullopt;
-    return LayerState{dir.now[at.index], dir.read[at.index].updatable};
+    LayerState state = dir.read[at.index];
+    state.id = dir.now[at.index];
+    return state;
 }
 
 void PlannedLayers::Written(const Place& at, int id, bool done) {

@@ -30,6 +30,7 @@ public:
         // The listing as the disk gave it, until the run asks for it: a path costs more to
         // make than to keep for a while.
         std::vector<std::filesystem::path> paths;
+        std::vector<std::filesystem::path> leftOut;  // the listing's (LayerListing)
 
         // A file of the directory as read, the run not having written it yet.
         void Add(PathText name, LayerState state) {
@@ -52,6 +53,8 @@ public:
 
     // The listing of a planned directory (named as the plan names it), nullopt for others.
     std::optional<std::vector<std::filesystem::path>> Listing(const std::filesystem::path& dir);
+    // The same with the entries the listing left out.
+    std::optional<LayerListing> Entries(const std::filesystem::path& dir);
     // Where a planned file (named as its listing or the plan names it) is, or nullopt.
     std::optional<Place> Locate(const std::filesystem::path& file) const;
     // The state a planned file holds as far as this run knows, nullopt for other files and for
@@ -67,6 +70,7 @@ public:
 
 private:
     Dir& DirFor(std::basic_string_view<PathText::value_type> prefix);
+    Dir* ListedDir(const std::filesystem::path& dir);
     Dir& AddUnsorted(const std::filesystem::path& file, LayerState state);
 
     bool read_ = false;

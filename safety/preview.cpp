@@ -15,11 +15,13 @@ using JoinOperation = bool (*)(const std::string&, StringList&, JoinHost&, FileA
 
 Preview PreviewOperation(JoinOperation operation, const std::string& mainDir,
                          StringList workingList, FileAccess& disk) {
-    return RecordRun(disk, [&](FileAccess& files) {
-        QuietJoinHost host;
+    QuietJoinHost host;
+    Preview preview = RecordRun(disk, [&](FileAccess& files) {
         if (operation(mainDir, workingList, host, files)) return RunOutcome::Succeeded();
         return RunOutcome::Failed(host.message);
     });
+    preview.leftOut = std::move(host.leftOutEntries);
+    return preview;
 }
 
 }  // namespace

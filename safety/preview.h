@@ -2,6 +2,7 @@
 // what it would write and how it would end. The disk is never written.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ struct Preview {
     // Success, or the failure or error at which the real run would stop; `changes` then holds
     // what it would have written before.
     RunOutcome outcome;
+    // The layer-named entries the run leaves out (JoinHost::ShowLeftOutEntries), to be named.
+    std::vector<std::filesystem::path> leftOut;
 };
 
 // Runs `operation` on a recording layer over `disk`. The operation returns its outcome; an

@@ -58,7 +58,7 @@ std::string RecordingFileAccess::ReadBytes(const fs::path& file) {
 }
 
 void RecordingFileAccess::WriteBytes(const fs::path& file, std::string_view bytes) {
-    if (auto reason = WhyNotReplaceable(file)) {
+    if (auto reason = Inner().WhyNotWritable(file)) {
         throw Error("Cannot write \"" + PathUtf8(file) + "\": " + *reason);
     }
     RecordText(file, std::string(bytes));
@@ -81,7 +81,7 @@ CopyResult RecordingFileAccess::CopyOver(const fs::path& from, const fs::path& t
     } else {
         return CopyFailed(std::make_error_code(std::errc::no_such_file_or_directory).message());
     }
-    if (auto reason = WhyNotReplaceable(to)) return CopyFailed(std::move(*reason));
+    if (auto reason = Inner().WhyNotWritable(to)) return CopyFailed(std::move(*reason));
     RecordText(to, std::move(bytes));
     return {};
 }

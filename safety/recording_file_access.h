@@ -3,9 +3,9 @@
 // would. Nothing reaches the disk.
 //
 // Writes the disk would refuse in a way that can be foreseen are refused the same way: a
-// read-only target, a target that is a directory or lies in a folder that doesn't exist, a copy
-// whose source is missing, a layer file too short for an identifier. What can't be foreseen
-// (a full disk, a failing device) is not predicted.
+// read-only target, a link or a special file, a target that is a directory or lies in a folder
+// that doesn't exist, a copy whose source is missing, a layer file too short for an identifier.
+// What can't be foreseen (a full disk, a failing device) is not predicted.
 #pragma once
 
 #include <cstddef>

@@ -97,8 +97,10 @@ echo "-- the plugins the installed window loads"
 window='' xvfb=''
 trap 'kill $window $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 start_display 1024x768x24 bare
-env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
-  "$root/usr/bin/quiltera" >"$work/window.log" 2>&1 &
+# Its one-window lock too, so that a window open elsewhere doesn't keep it from starting.
+mkdir -m 700 "$work/run"
+env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run" DISPLAY="$DISPLAY" \
+  QT_QPA_PLATFORM=xcb "$root/usr/bin/quiltera" >"$work/window.log" 2>&1 &
 window=$!
 until_ok 60 xdotool search --onlyvisible --name '^Quiltera utilities' ||
   fail "the installed window didn't show: $(cat "$work/window.log")"

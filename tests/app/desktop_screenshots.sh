@@ -15,7 +15,11 @@ trap 'kill $program $wm $xvfb 2>/dev/null || true' EXIT
 start_display
 [ -n "$wm" ] || fail "no window manager (openbox) installed"
 
-XDG_CONFIG_HOME=$work/config QUILTERA_BACKUP_DIR=$work/backups QT_QPA_PLATFORM=xcb \
+# Its settings, backups and one-window lock in the work folder: a window open elsewhere
+# neither stops it nor sees it.
+mkdir -p -m 700 "$work/run"
+XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run QUILTERA_BACKUP_DIR=$work/backups \
+  QT_QPA_PLATFORM=xcb \
   "$exe" </dev/null >"$work/quiltera.log" 2>&1 &
 program=$!
 

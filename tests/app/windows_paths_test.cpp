@@ -1,6 +1,6 @@
 // Paths in the window on Windows: a main directory with drive letter and backslashes, a source
 // map named Côte (Windows-1252) and one named Łąka (outside it). The window's join must end as
-// quiltera-cli's on a copy of the same maps: the same message and the same bytes in every file.
+// quiltera-cli's on a copy of the same maps: the same failure and the same bytes in every file.
 #include <map>
 
 #include <QDir>
@@ -55,8 +55,11 @@ TEST_F(WindowsPaths, JoinInTheWindowEndsAsTheCommandLines) {
     const QString said = QString::fromLocal8Bit(run.readAll()).trimmed();
 
     EXPECT_NE(run.exitCode(), 0);
-    EXPECT_TRUE(said.startsWith("JOIN FAIL: ")) << said.toStdString();
-    EXPECT_EQ(dialogs.messages, QStringList{said});
+    // Łąka can't be referenced, and the message names it. The console speaks the ANSI code page,
+    // which lacks its letters, so the command line's text is compared up to the name.
+    const QString failure = QStringLiteral("JOIN FAIL: error creating ini name for map 1: ");
+    EXPECT_TRUE(said.startsWith(failure)) << said.toStdString();
+    EXPECT_EQ(dialogs.messages, QStringList{failure + window[2]});
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("|").toStdString();
     EXPECT_EQ(Snapshot(dir.filePath("window")), Snapshot(dir.filePath("cli")));
 }

@@ -31,6 +31,7 @@
 #include "initext/path_utf8.h"
 #include "join/disk_file_access.h"
 #include "join/join.h"
+#include "join/map_file_guard.h"
 #include "join/map_files.h"
 #include "platform/accessibility.h"
 #include "platform/error_display.h"
@@ -192,6 +193,7 @@ TEST_F(SafetyWindowTest, PreviewJoinShowsTheChangesAndTouchesNothing) {
             EXPECT_EQ(Column(*d.LayerList, 2),
                       QStringList({"1007", "1000", "1009", "1002", "1011", "1004"}));
             EXPECT_EQ(d.OutcomeLabel->text(), "The run would go to its end.");
+            EXPECT_FALSE(d.LeftOutLabel->isVisibleTo(&d));
             const QString mapIni = d.DiffView->toPlainText();
             EXPECT_TRUE(mapIni.contains("- 0=\\old\\map.ini\n+ 0=\\a\\map.ini\n+ 1=\\b\\map.ini\n"))
                 << mapIni.toStdString();
@@ -208,6 +210,33 @@ TEST_F(SafetyWindowTest, PreviewJoinShowsTheChangesAndTouchesNothing) {
     EXPECT_FALSE(StoreWritten()) << "the preview saved the settings";
     EXPECT_TRUE(Sets().empty());
 }
+
+#ifndef _WIN32
+// A layer entry that is a link is left out and named, by the preview and by the run's
+// information box alike; what the link names stays as it was.
+TEST_F(SafetyWindowTest, LayerLinksLeftOutAreNamedByThePreviewAndTheRun) {
+    TempDir outside;
+    const std::string secret = testing::LayerBytes(1, 24);
+    testing::WriteBytes(outside / "secret.bin", secret);
+    std::filesystem::create_symlink(outside / "secret.bin", maps.Root() / "b" / "zz.lay");
+    const QString named = QString::fromStdString(LeftOutText(maps.Root() / "b" / "zz.lay"));
+    WhenOpen<PreviewDialog>(
+        [&](PreviewDialog& d) {
+            EXPECT_TRUE(d.LeftOutLabel->isVisibleTo(&d));
+            EXPECT_EQ(d.LeftOutLabel->text(), named);
+            EXPECT_EQ(d.OutcomeLabel->text(), "The run would go to its end.");
+        },
+        &runs);
+    Trigger("PreviewJoin1");
+    EXPECT_EQ(runs, 1);
+    dialogs.confirmAnswers = {true};
+    form->Button6->click();
+    EXPECT_EQ(dialogs.messages, QStringList{named});
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_NE(testing::TreeOf(maps.Root()), before);
+    EXPECT_EQ(testing::ReadBytes(outside / "secret.bin"), secret);
+}
+#endif
 
 TEST_F(SafetyWindowTest, PreviewUnjoinTellsTheFailureAndOffersNoRunOfIt) {
     QStringList sources;

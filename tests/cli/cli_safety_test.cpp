@@ -310,8 +310,8 @@ TEST_F(CliTest, DryRunEndsAsTheRealRunWhereATargetIsADirectory) {
         int status;
         const char* start;  // of the message
     };
-    for (const Case& c : {Case{"b/basemap.ini", 1, "JOIN FAIL: "},
-                          Case{"main/export.cfg", 3, "quiltera-cli: Cannot write \""}}) {
+    for (const Case& c : {Case{"b/basemap.ini", 1, "JOIN FAIL: map file is a link or not a"},
+                          Case{"main/export.cfg", 1, "JOIN FAIL: map file is a link or not a"}}) {
         SCOPED_TRACE(c.target);
         MapFixture fresh;
         std::vector<std::string> args = {"join", fresh.main};

@@ -168,7 +168,8 @@ TEST(WriteFileAtomic, KeepsThePermissionBits) {
     }
 }
 
-TEST(WriteFileAtomic, FollowsSymbolicLinks) {
+// The program's own files: a link is followed to the file it names.
+TEST(WriteFileAtomic, FollowsSymbolicLinksByDefault) {
     testing::TempDir dir;
     fs::create_directory(dir / "real");
     testing::WriteBytes(dir / "real" / "map.ini", "old");
@@ -187,6 +188,34 @@ TEST(WriteFileAtomic, FollowsSymbolicLinks) {
     fs::create_symlink("loop2", dir / "loop1");
     fs::create_symlink("loop1", dir / "loop2");
     ExpectError([&] { WriteFileAtomic(dir / "loop1", "x"); }, {(dir / "loop1").string()});
+}
+
+// Map files: a link, dangling or not, and a FIFO are refused and stay as they are, and so does
+// what a link names; a folder link above the target is followed, and a file with a second name
+// gets a new file under the one written, the other keeping the old bytes.
+TEST(WriteFileAtomic, RefusesLinksAndSpecialFilesWhenAsked) {
+    testing::TempDir dir;
+    testing::WriteBytes(dir / "real" / "map.ini", "old");
+    fs::create_symlink("real/map.ini", dir / "link");
+    fs::create_symlink("real/none.ini", dir / "dangling");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    for (const char* name : {"link", "dangling", "fifo"}) {
+        SCOPED_TRACE(name);
+        const fs::file_type type = fs::symlink_status(dir / name).type();
+        ExpectError([&] { WriteFileAtomic(dir / name, "new", LinkRule::Refuse); },
+                    {(dir / name).string(), kLinkRefused});
+        ExpectError([&] { CopyFileAtomic(dir / "real" / "map.ini", dir / name, LinkRule::Refuse); },
+                    {(dir / name).string(), kLinkRefused});
+        EXPECT_EQ(fs::symlink_status(dir / name).type(), type);
+    }
+    EXPECT_EQ(testing::Names(dir / "real"), Names{"map.ini"});
+    EXPECT_EQ(testing::ReadBytes(dir / "real" / "map.ini"), "old");
+
+    fs::create_directory_symlink("real", dir / "folder");
+    fs::create_hard_link(dir / "real" / "map.ini", dir / "second");
+    WriteFileAtomic(dir / "folder" / "map.ini", "new", LinkRule::Refuse);
+    EXPECT_EQ(testing::ReadBytes(dir / "real" / "map.ini"), "new");
+    EXPECT_EQ(testing::ReadBytes(dir / "second"), "old");
 }
 #endif
 

@@ -30,6 +30,27 @@ TEST(MessageBytes, EscapesControlBytesOnly) {
     }
 }
 
+TEST(MessageUtf8, EscapesControlsAndWhatIsNotUtf8) {
+    struct Case {
+        std::string text, shown;
+    };
+    const Case cases[] = {
+        {"/maps/caf\xC3\xA9 \xE6\x97\xA5", "/maps/caf\xC3\xA9 \xE6\x97\xA5"},
+        {"a\nb\tc", "a\\x0Ab\\x09c"},
+        {std::string("x\0\x7F", 3), "x\\x00\\x7F"},
+        // A Windows-1252 byte, an overlong slash, a surrogate, a cut character.
+        {"\xE9t\xE9", "\\xE9t\\xE9"},
+        {"\xC0\xAF", "\\xC0\\xAF"},
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        {"\xE6\x97", "\\xE6\\x97"},
+        {"back\\slash", "back\\slash"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(MessageUtf8(c.text), c.shown);
+    }
+}
+
 TEST(ConversionError, TakesItsLineAndPlaceWithoutLosingTheReason) {
     const ConversionError error("\"x\" is not a valid integer value");
     EXPECT_EQ(error.Line(), -1);

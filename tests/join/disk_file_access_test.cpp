@@ -92,6 +92,72 @@ TEST(DiskFileAccess, FileExistsForFilesOnly) {
     EXPECT_FALSE(disk.FileExists(MapFilePath(ws.Dir("x"), "map.ini")));
 }
 
+#ifndef _WIN32
+// Map folders come from anyone: only regular files are layer files. Links (to a file inside or
+// outside, dangling, to a folder) and FIFOs are left out and named; a folder is neither. A link
+// is never read or written through, even named directly, and a file's other names are told.
+TEST(DiskFileAccess, LayerFilesAreRegularFilesNeverLinks) {
+    namespace fs = std::filesystem;
+    Workspace ws;
+    ws.Layer("m/a.lay", 1000);
+    ws.Layer("outside/secret.bin", 7);
+    fs::create_symlink(ws.Path("outside/secret.bin"), ws.Path("m/b.lay"));
+    fs::create_symlink("a.lay", ws.Path("m/c.LAY"));
+    fs::create_symlink("none.lay", ws.Path("m/d.lay"));
+    fs::create_directory_symlink(ws.Path("outside"), ws.Path("m/e.lay"));
+    fs::create_directories(ws.Path("m/f.lay"));
+    ASSERT_EQ(::mkfifo(ws.Path("m/g.lay").c_str(), 0644), 0);
+    fs::create_hard_link(ws.Path("m/a.lay"), ws.Path("outside/second.lay"));
+
+    DiskFileAccess disk;
+    const LayerListing listing = disk.ListLayerEntries(ws.Path("m"));
+    EXPECT_EQ(listing.files, std::vector<fs::path>{ws.Path("m/a.lay")});
+    EXPECT_EQ(listing.leftOut,
+              (std::vector<fs::path>{ws.Path("m/b.lay"), ws.Path("m/c.LAY"), ws.Path("m/d.lay"),
+                                     ws.Path("m/e.lay"), ws.Path("m/g.lay")}));
+    EXPECT_EQ(disk.ListLayerFiles(ws.Path("m")), listing.files);
+
+    EXPECT_EQ(disk.ReadLayerState(ws.Path("m/b.lay")).id, -1);
+    EXPECT_FALSE(disk.WriteLayerId(ws.Path("m/b.lay"), 9));
+    EXPECT_FALSE(disk.WriteUpdatableLayerId(ws.Path("m/c.LAY"), 9));
+    EXPECT_EQ(ws.LayerId("outside/secret.bin"), 7);
+    EXPECT_EQ(ws.LayerId("m/a.lay"), 1000);
+
+    const LayerState state = disk.ReadLayerState(ws.Path("m/a.lay"));
+    const LayerState second = disk.ReadLayerState(ws.Path("outside/second.lay"));
+    EXPECT_EQ(state.links, 2u);
+    EXPECT_NE(state.index, 0u);
+    EXPECT_EQ(std::pair(state.volume, state.index), std::pair(second.volume, second.index));
+    EXPECT_EQ(disk.ReadLayerStates(listing.files).at(0).links, 2u);
+}
+
+// Examine tells what a name is without following it.
+TEST(DiskFileAccess, ExamineDoesNotFollowTheLastName) {
+    namespace fs = std::filesystem;
+    using Kind = FileFacts::Kind;
+    Workspace ws;
+    ws.WriteBytes("m/map.ini", "x");
+    fs::create_hard_link(ws.Path("m/map.ini"), ws.Path("m/second.ini"));
+    fs::create_symlink(ws.Path("m/map.ini"), ws.Path("m/link.ini"));
+    fs::create_directory_symlink(ws.Path("m"), ws.Path("folder"));
+    ASSERT_EQ(::mkfifo(ws.Path("m/fifo.ini").c_str(), 0644), 0);
+    const std::pair<const char*, Kind> cases[] = {
+        {"m/map.ini", Kind::Regular},  {"folder/map.ini", Kind::Regular},
+        {"m/link.ini", Kind::Link},    {"folder", Kind::Link},
+        {"m/fifo.ini", Kind::Other},   {"m", Kind::Directory},
+        {"m/none.ini", Kind::Missing},
+    };
+    DiskFileAccess disk;
+    for (const auto& [name, kind] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(disk.Examine(ws.Path(name)).kind, kind);
+    }
+    const FileFacts facts = disk.Examine(ws.Path("m/map.ini"));
+    EXPECT_EQ(facts.links, 2u);
+    EXPECT_EQ(facts.index, disk.Examine(ws.Path("m/second.ini")).index);
+}
+#endif
+
 // Layer files are found by name in the folder met last: a folder replaced between two runs
 // (any other call comes between) must be the new one, and a relative path, a path with a
 // doubled separator or a folder of another name must each find their own file.

@@ -135,7 +135,9 @@ TEST(Join, FailuresChangeNothing) {
              ws.Write("\xE6\x97\xA5/map.ini", {});
              list.Add(ws.Dir("\xE6\x97\xA5"));
          },
-         [](const Workspace&) { return "JOIN FAIL: error creating ini name for map 1"; }},
+         [](const Workspace& ws) {
+             return "JOIN FAIL: error creating ini name for map 1: " + ws.Dir("\xE6\x97\xA5");
+         }},
         {"a read-only basemap.ini",
          [](const Workspace& ws, StringList&) {
              ws.Write("Hills/basemap.ini", {"old"});

@@ -43,6 +43,12 @@ TEST(MapReference, Cases) {
         {"", 0, std::nullopt},
         {"/home/u/\xE6\x97\xA5", 0, std::nullopt},  // no Windows-1252 form
         {"/home/u/\xE9t\xE9", 0, std::nullopt},     // not UTF-8
+        // A control character would break the reference line; above the name it never gets in.
+        {"/home/u/a\nb", 0, std::nullopt},
+        {"/home/u/a\tb", 0, std::nullopt},
+        {std::string("/home/u/a\0b", 10), 0, std::nullopt},
+        {"/home/u/a\x7F", 0, std::nullopt},
+        {"/home/u\n/Coast", 1, "1=\\Coast\\map.ini"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dir);

@@ -22,6 +22,9 @@ public:
     void LeftOut(const std::vector<std::string>& dirs) override {
         leftOut.insert(leftOut.end(), dirs.begin(), dirs.end());
     }
+    void ShowLeftOutEntries(const std::vector<std::filesystem::path>& entries) override {
+        leftOutEntries.insert(leftOutEntries.end(), entries.begin(), entries.end());
+    }
     void SaveAndReloadSettings() override { ++settingsRoundTrips; }
     void ShowMapIni(const StringList& lines) override { mapIni = lines; }
     void ShowExportCfg(const StringList& lines) override { exportCfg = lines; }
@@ -30,6 +33,7 @@ public:
     std::vector<std::string> messages;
     std::vector<std::pair<int, int>> progress;  // (done, count) as MapDone told them
     std::vector<std::string> leftOut;
+    std::vector<std::filesystem::path> leftOutEntries;
     int settingsRoundTrips = 0;
     std::optional<StringList> mapIni;
     std::optional<StringList> exportCfg;

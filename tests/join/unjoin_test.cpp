@@ -75,6 +75,21 @@ TEST(Unjoin, TheMainDirectoryListedTakesPart) {
     EXPECT_EQ(ws.Read("Main/export.cfg"), kCoastCfg);
 }
 
+// A map listed twice, under two spellings, is one folder to the checks before the first write:
+// its layer files aren't one file under two names, and the unjoin ends as with the map once.
+TEST(Unjoin, AMapListedTwiceIsUnjoinedAsOnce) {
+    Workspace once, twice;
+    WriteMaps(once);
+    WriteMaps(twice);
+    StringList single = SourceList(once), repeated = SourceList(twice);
+    repeated.Add(twice.Dir("Coast") + "/");
+    RecordingHost host;
+    EXPECT_TRUE(Unjoin(once, single, host));
+    EXPECT_TRUE(Unjoin(twice, repeated, host));
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(twice.Files(), once.Files());
+}
+
 // Each expected failure: its message, found before the first write, so that it changes nothing.
 TEST(Unjoin, FailuresChangeNothing) {
     struct Case {

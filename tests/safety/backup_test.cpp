@@ -494,6 +494,10 @@ public:
         ++listings[dir];
         return disk_.ListLayerFiles(dir);
     }
+    LayerListing ListLayerEntries(const fs::path& dir) override {
+        ++listings[dir];
+        return disk_.ListLayerEntries(dir);
+    }
     int ReadLayerId(const fs::path& file) override {
         ++reads[file];
         return disk_.ReadLayerId(file);

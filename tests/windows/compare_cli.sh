@@ -147,5 +147,9 @@ expect_id Côte/b.lay 2003
 step "layer edit with a name outside ASCII" layer MAP:Hills 0 --name1 Forêt --level 1 4 3
 expect Hills/export.cfg '0=For\352t '
 step --same-message "join with one valid map" join MAP:Main MAP:Coast MAP:NoIni
-step --same-message "join of a map whose name has no Windows-1252 form" \
-  join MAP:Main MAP:Coast MAP:Łąka
+# The message names the map, as each platform spells its path.
+step "join of a map whose name has no Windows-1252 form" join MAP:Main MAP:Coast MAP:Łąka
+for err in "$work/native.err" "$work/windows.err"; do
+  grep -q '^JOIN FAIL: error creating ini name for map 1: .*ka' "$err" ||
+    { echo "FAIL the join of Łąka doesn't name it: $(cat "$err")" >&2; exit 1; }
+done

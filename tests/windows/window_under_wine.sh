@@ -96,13 +96,13 @@ import -window root "$work/layer-window.png"
 keys "$layers" alt+F4
 save=$(window Confirm)
 keys "$save" Escape
-layers=$(window disprop)
+layers=$(window "disprop - .*Coast")
 keys "$layers" alt+F4
 save=$(window Confirm)
 keys "$save" alt+n
 sleep 1
 diff -r "$work/cli" "$work/window" || fail "the layer window changed a file after No"
-xdotool search --onlyvisible --name '^disprop$' >/dev/null 2>&1 &&
+xdotool search --onlyvisible --name '^disprop' >/dev/null 2>&1 &&
   fail "the layer window stayed open after No"
 
 # Closed as Windows closes a program's windows (WM_CLOSE): the registry must hold the change.
