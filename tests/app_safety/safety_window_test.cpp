@@ -231,7 +231,10 @@ TEST_F(SafetyWindowTest, LayerLinksLeftOutAreNamedByThePreviewAndTheRun) {
     EXPECT_EQ(runs, 1);
     dialogs.confirmAnswers = {true};
     form->Button6->click();
-    EXPECT_EQ(dialogs.messages, QStringList{named});
+    // Then the check of the result: the fixture's identifiers leave gaps, so the ranges overlap.
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0], named);
+    EXPECT_TRUE(dialogs.messages[1].startsWith("The check of the result found:\n"));
     EXPECT_TRUE(dialogs.errors.isEmpty());
     EXPECT_NE(testing::TreeOf(maps.Root()), before);
     EXPECT_EQ(testing::ReadBytes(outside / "secret.bin"), secret);
