@@ -2,6 +2,8 @@
 // the test ends. The helpers that fill it are in tests/files.h.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -12,11 +14,18 @@ namespace quiltera::testing {
 
 class TempDir {
 public:
+    // Made new, never one that exists: test processes run side by side, and a platform's
+    // random device may give each of them the same numbers (MinGW's can).
     TempDir() {
         std::random_device device;
-        path_ = std::filesystem::temp_directory_path() /
-                ("quiltera-test-" + std::to_string(device()) + std::to_string(device()));
-        std::filesystem::create_directories(path_);
+        static std::atomic<unsigned> made{0};
+        const auto base = std::filesystem::temp_directory_path();
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        for (;;) {
+            path_ = base / ("quiltera-test-" + std::to_string(device()) + std::to_string(device()) +
+                            "-" + std::to_string(now) + "-" + std::to_string(++made));
+            if (std::filesystem::create_directory(path_)) break;
+        }
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
