@@ -150,15 +150,6 @@ const BackupSet* BackupsDialog::SelectedSet() const {
     return row < 0 ? nullptr : &sets_[static_cast<std::size_t>(row)];
 }
 
-BackupSet BackupsDialog::LoadSelected(const BackupSet& summary) const {
-    if (summary.Damaged()) return ReadDamagedSet(summary.folder, summary.damage);
-    try {
-        return LoadBackupSet(summary.folder);
-    } catch (const Error& e) {
-        return ReadDamagedSet(summary.folder, e.what());
-    }
-}
-
 void BackupsDialog::ShowFiles() {
     FileList->clear();
     const BackupSet* set = SelectedSet();
@@ -167,7 +158,7 @@ void BackupsDialog::ShowFiles() {
     FinishButton->setEnabled(set != nullptr && !set->ended.empty() && set->Unfinished());
     if (!set) return;
     // The list holds the sets' summaries; the files come from the selected one alone.
-    const BackupSet loaded = LoadSelected(*set);
+    const BackupSet loaded = LoadWhatCanBeRead(*set);
     for (const BackupEntry& entry : loaded.entries)
         FileList->addTopLevelItem(
             new QTreeWidgetItem({PathText(entry.file), FromMessageText(DescribeChange(entry))}));
@@ -253,7 +244,7 @@ void BackupsDialog::RestoreClick() {
 void BackupsDialog::RemoveClick() {
     const BackupSet* selected = SelectedSet();
     if (!selected) return;
-    const BackupSet set = LoadSelected(*selected);
+    const BackupSet set = LoadWhatCanBeRead(*selected);
     QStringList files;
     for (const BackupEntry& entry : set.entries) files.append(PathText(entry.file));
     const QString note =

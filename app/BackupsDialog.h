@@ -58,8 +58,6 @@ private:
     // The restore question for `set`; true for Yes.
     bool ConfirmRestore(const BackupSet& set, const std::vector<std::filesystem::path>& changed);
     void ShowFiles();
-    // The selected set with its files (what can still be read of a damaged one).
-    BackupSet LoadSelected(const BackupSet& summary) const;
     const BackupSet* SelectedSet() const;
 
     std::filesystem::path root_;

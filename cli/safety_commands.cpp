@@ -284,14 +284,7 @@ int RunBackups(const std::vector<std::string>& args) {
     if (parsed.positional.size() == 1) {
         std::optional<BackupSet> set = ListedSet(parsed.positional[0]);
         if (!set) return kExitFailure;
-        if (!set->Damaged()) {
-            try {
-                set = LoadBackupSet(set->folder);
-            } catch (const Error& e) {
-                set = ReadDamagedSet(set->folder, e.what());
-            }
-        }
-        if (set->Damaged()) set = ReadDamagedSet(set->folder, set->damage);
+        set = LoadWhatCanBeRead(*set);
         for (const BackupEntry& entry : set->entries) PrintEntry(entry);
         if (!set->Damaged()) return kExitSuccess;
         std::cerr << MessageText("BACKUPS FAIL: backup set " + set->name + " is damaged (" +

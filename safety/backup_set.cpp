@@ -217,6 +217,15 @@ BackupSet ReadDamagedSet(const fs::path& folder, const std::string& why) {
 
 BackupSet LoadBackupSet(const fs::path& folder) { return Load(folder, true); }
 
+BackupSet LoadWhatCanBeRead(const BackupSet& summary) {
+    if (summary.Damaged()) return ReadDamagedSet(summary.folder, summary.damage);
+    try {
+        return LoadBackupSet(summary.folder);
+    } catch (const Error& e) {
+        return ReadDamagedSet(summary.folder, e.what());
+    }
+}
+
 std::vector<BackupSet> ListBackupSets(const fs::path& root) {
     std::vector<BackupSet> sets;
     std::error_code ec;

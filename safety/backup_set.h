@@ -96,6 +96,10 @@ BackupSet LoadBackupSet(const std::filesystem::path& folder);
 // summary's fields where it can be read, and the journal's entries before the damage.
 BackupSet ReadDamagedSet(const std::filesystem::path& folder, const std::string& why);
 
+// The set a listing gave (`summary`) with its entries: LoadBackupSet's, or, for a set that is
+// damaged or turns out so, ReadDamagedSet's. Never throws for a damaged set.
+BackupSet LoadWhatCanBeRead(const BackupSet& summary);
+
 // Every set in `root`, newest first, without entries (a damaged one with status "damaged" and
 // what its summary still says); folders that aren't sets are left out. An absent root gives
 // none.

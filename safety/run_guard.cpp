@@ -84,13 +84,7 @@ std::optional<BackupSet> FindUnfinishedSet(const fs::path& root, const RunPlan& 
     for (const BackupSet& summary : sets) {
         if (!summary.Unfinished() || summary.name == exceptSet) continue;
         if (!exceptSet.empty() && summary.restores == exceptSet) continue;
-        BackupSet set;
-        try {
-            set = summary.Damaged() ? ReadDamagedSet(summary.folder, summary.damage)
-                                    : LoadBackupSet(summary.folder);
-        } catch (const Error& e) {
-            set = ReadDamagedSet(summary.folder, e.what());
-        }
+        const BackupSet set = LoadWhatCanBeRead(summary);
         if (set.Damaged()) {
             if (MayTouch(set, plan)) return set;
             continue;
