@@ -66,8 +66,9 @@ LayerState MemoryFileAccess::ReadLayerState(const fs::path& file) {
     return {id, id >= 0};
 }
 
-bool MemoryFileAccess::WriteLayerId(const fs::path& file, int value) {
-    const auto it = files.find(file);
+bool MemoryFileAccess::StoreLayerId(const LayerIdWrite& write) {
+    const int value = write.value;
+    const auto it = files.find(write.file);
     if (it == files.end() || it->second.size() < 10) return false;
     it->second[8] = static_cast<char>(value & 0xFF);
     it->second[9] = static_cast<char>(value >> 8 & 0xFF);

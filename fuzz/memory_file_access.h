@@ -37,7 +37,7 @@ public:
     int ReadLayerId(const std::filesystem::path& file) override;
     // Every layer file in memory can be updated.
     LayerState ReadLayerState(const std::filesystem::path& file) override;
-    bool WriteLayerId(const std::filesystem::path& file, int value) override;
+    bool StoreLayerId(const LayerIdWrite& write) override;
     // The backup store's files live beside the maps; memory is as durable as it gets, so the
     // syncs have nothing to do, and no save leaves temporary files.
     bool CreateFolder(const std::filesystem::path& dir) override;

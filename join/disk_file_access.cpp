@@ -269,25 +269,11 @@ std::vector<LayerState> DiskFileAccess::ReadLayerStates(std::span<const fs::path
     return states;
 }
 
-bool DiskFileAccess::WriteLayerId(const fs::path& file, int value) {
-    return StoreLayerId(layerFolder_, file, value, true);
-}
-
-bool DiskFileAccess::WriteUpdatableLayerId(const fs::path& file, int value) {
-    return StoreLayerId(layerFolder_, file, value, false);
-}
-
-std::size_t DiskFileAccess::WriteLayerIds(std::span<LayerIdWrite> writes) {
-    return StoreLayerIds(writes, true);
-}
-
-std::size_t DiskFileAccess::WriteUpdatableLayerIds(std::span<LayerIdWrite> writes) {
-    return StoreLayerIds(writes, false);
-}
+bool DiskFileAccess::StoreLayerId(const LayerIdWrite& write) { return Store(layerFolder_, write); }
 
 // Each part stops at its first failure, and at another part's, so that the run changes as
 // few files as it can after one failed.
-std::size_t DiskFileAccess::StoreLayerIds(std::span<LayerIdWrite> writes, bool checked) {
+std::size_t DiskFileAccess::WriteLayerIds(std::span<LayerIdWrite> writes) {
     std::atomic<std::size_t> firstFailed{writes.size()};
     ForEachPart(writes.size(), kFilesPerThread, LayerFileThreads(),
                 [&](std::size_t begin, std::size_t end) {
@@ -295,7 +281,7 @@ std::size_t DiskFileAccess::StoreLayerIds(std::span<LayerIdWrite> writes, bool c
                     for (std::size_t i = begin; i < end && firstFailed.load() == writes.size();
                          ++i) {
                         LayerIdWrite& write = writes[i];
-                        write.written = StoreLayerId(folder, write.file, write.value, checked);
+                        write.written = Store(folder, write);
                         if (write.written) continue;
                         std::size_t seen = firstFailed.load();
                         while (i < seen && !firstFailed.compare_exchange_weak(seen, i)) {
@@ -306,17 +292,17 @@ std::size_t DiskFileAccess::StoreLayerIds(std::span<LayerIdWrite> writes, bool c
     return firstFailed.load();
 }
 
-// With `checked`, a read-only or short file is refused even where the open for update passes
-// (root); without, the run's own state read has refused those.
-bool DiskFileAccess::StoreLayerId(LayerFolder& folder, const fs::path& file, int value,
-                                  bool checked) {
+// A read-only or short file is refused even where the open for update passes (root), unless
+// the run's own state read has refused those already.
+bool DiskFileAccess::Store(LayerFolder& folder, const LayerIdWrite& write) {
+    const int value = write.value;
     if (value < 0 || value > 65535) return false;
     // Opened for update, never created or truncated ("r+b").
-    FileHandle layer = folder.Open(file, true, false);
+    FileHandle layer = folder.Open(write.file, true, false);
     if (!layer) return false;
     const unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xFF),
                                     static_cast<unsigned char>(value >> 8)};
-    const bool written = !(checked && Unwritable(layer.fd())) && WriteAt(layer, bytes) &&
+    const bool written = !(!write.stateRead && Unwritable(layer.fd())) && WriteAt(layer, bytes) &&
                          layer.StartWriteback(kIdOffset, 2) == 0;
     return layer.Close() == 0 && written;
 }

@@ -42,11 +42,9 @@ public:
     LayerListing ListLayerEntries(const std::filesystem::path& dir) override;
     int ReadLayerId(const std::filesystem::path& file) override;
     LayerState ReadLayerState(const std::filesystem::path& file) override;
-    bool WriteLayerId(const std::filesystem::path& file, int value) override;
-    bool WriteUpdatableLayerId(const std::filesystem::path& file, int value) override;
+    bool StoreLayerId(const LayerIdWrite& write) override;
     std::vector<LayerState> ReadLayerStates(std::span<const std::filesystem::path> files) override;
     std::size_t WriteLayerIds(std::span<LayerIdWrite> writes) override;
-    std::size_t WriteUpdatableLayerIds(std::span<LayerIdWrite> writes) override;
     bool CreateFolder(const std::filesystem::path& dir) override;
     void WriteNewFile(const std::filesystem::path& file, std::string_view bytes) override;
     void AppendBytes(const std::filesystem::path& file, std::string_view bytes) override;
@@ -70,9 +68,7 @@ private:
     };
 
     static LayerState ReadState(LayerFolder& folder, const std::filesystem::path& file);
-    static bool StoreLayerId(LayerFolder& folder, const std::filesystem::path& file, int value,
-                             bool checked);
-    static std::size_t StoreLayerIds(std::span<LayerIdWrite> writes, bool checked);
+    static bool Store(LayerFolder& folder, const LayerIdWrite& write);
     void ForgetLayerFolder() { layerFolder_.Forget(); }
 
     LayerFolder layerFolder_;

@@ -61,14 +61,18 @@ struct LayerListing {
     std::vector<std::filesystem::path> leftOut;
 };
 
-// One identifier to store in a layer file, in a batch of them (WriteLayerIds).
+// One identifier to store in a layer file (StoreLayerId), alone or in a batch (WriteLayerIds).
 struct LayerIdWrite {
     std::filesystem::path file;
     int value = 0;
+    // This run has read the file's state (ReadLayerState) under its directory locks and found
+    // it updatable: the disk may spare the checks that read made. The value's range is still
+    // checked, and a failed open or write still fails.
+    bool stateRead = false;
     bool written = false;  // set by the batch: stored
 };
 
-// Any write (WriteText, WriteBytes, RemoveFile, CopyOver, WriteLayerId) may also throw
+// Any write (WriteText, WriteBytes, RemoveFile, CopyOver, StoreLayerId) may also throw
 // quiltera::Error, as a recording or backup layer does when it can't go on; the join or unjoin
 // stops there.
 //
@@ -123,15 +127,13 @@ public:
     // the platform tells them. A link is not followed (read as a file that can't be opened).
     // Changes nothing in the file.
     virtual LayerState ReadLayerState(const std::filesystem::path& file) = 0;
-    // Stores `value` (0..65535) in bytes 8 and 9 without touching any other byte or the length;
-    // false when the file can't be opened for update (read-only, a link) or is shorter than 10
-    // bytes.
-    virtual bool WriteLayerId(const std::filesystem::path& file, int value) = 0;
-    // WriteLayerId for a file whose state this run has read (ReadLayerState) and found
-    // updatable, under its directory locks: the disk may spare the checks that read made. The
-    // value's range is still checked, and a failed open or write still gives false.
-    virtual bool WriteUpdatableLayerId(const std::filesystem::path& file, int value) {
-        return WriteLayerId(file, value);
+    // Stores `write.value` (0..65535) in bytes 8 and 9 without touching any other byte or the
+    // length; false when the file can't be opened for update (read-only, a link) or is shorter
+    // than 10 bytes.
+    virtual bool StoreLayerId(const LayerIdWrite& write) = 0;
+    // StoreLayerId of a file this run hasn't read the state of.
+    bool WriteLayerId(const std::filesystem::path& file, int value) {
+        return StoreLayerId({file, value});
     }
 
     // The batches of a renumbering, each naming a file once: the disk serves their files side
@@ -143,16 +145,12 @@ public:
         for (const auto& file : files) states.push_back(ReadLayerState(file));
         return states;
     }
-    // WriteLayerId for each write, marking those stored `written`, until one fails; returns
+    // StoreLayerId for each write, marking those stored `written`, until one fails; returns
     // its index, or the size when none failed. Writes after a failed one may have been tried
     // at the same time, and `written` says which of them were stored. An exception of a
     // write goes up with `written` as far as the writes came.
     virtual std::size_t WriteLayerIds(std::span<LayerIdWrite> writes) {
-        return WriteInTurn(writes, &FileAccess::WriteLayerId);
-    }
-    // The same with WriteUpdatableLayerId, for files this run has found updatable.
-    virtual std::size_t WriteUpdatableLayerIds(std::span<LayerIdWrite> writes) {
-        return WriteInTurn(writes, &FileAccess::WriteUpdatableLayerId);
+        return WriteInTurn(writes);
     }
 
     // The backup store's own files (a set's folder, its journal, stored texts and records),
@@ -182,10 +180,10 @@ public:
     virtual void RemoveLeftoverTemps(const std::filesystem::path& file) = 0;
 
 protected:
-    std::size_t WriteInTurn(std::span<LayerIdWrite> writes,
-                            bool (FileAccess::*write)(const std::filesystem::path&, int)) {
+    // The batch as single calls, one file after the other.
+    std::size_t WriteInTurn(std::span<LayerIdWrite> writes) {
         for (std::size_t i = 0; i < writes.size(); ++i) {
-            writes[i].written = (this->*write)(writes[i].file, writes[i].value);
+            writes[i].written = StoreLayerId(writes[i]);
             if (!writes[i].written) return i;
         }
         return writes.size();

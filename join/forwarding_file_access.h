@@ -55,9 +55,7 @@ public:
     LayerState ReadLayerState(const std::filesystem::path& file) override {
         return inner_.ReadLayerState(file);
     }
-    bool WriteLayerId(const std::filesystem::path& file, int value) override {
-        return inner_.WriteLayerId(file, value);
-    }
+    bool StoreLayerId(const LayerIdWrite& write) override { return inner_.StoreLayerId(write); }
 
     bool CreateFolder(const std::filesystem::path& dir) override {
         return inner_.CreateFolder(dir);

@@ -69,7 +69,9 @@ int BackupFileAccess::ReadLayerId(const fs::path& file) {
     return Inner().ReadLayerId(file);
 }
 
-bool BackupFileAccess::WriteLayerId(const fs::path& file, int value) {
+bool BackupFileAccess::StoreLayerId(const LayerIdWrite& write) {
+    const fs::path& file = write.file;
+    const int value = write.value;
     // Looked up once for the state, the set and the outcome.
     PlannedLayers& planned = Planned();
     const std::optional<PlannedLayers::Place> at = planned.Locate(file);
@@ -79,8 +81,7 @@ bool BackupFileAccess::WriteLayerId(const fs::path& file, int value) {
     if (oldId < 0) return false;
     if (oldId != value) recorder_.BeforeLayerId(file, at, oldId, value);
     // The run's own reading, under its locks, has checked a planned file already.
-    const bool written = known && known->updatable ? Inner().WriteUpdatableLayerId(file, value)
-                                                   : Inner().WriteLayerId(file, value);
+    const bool written = Inner().StoreLayerId({file, value, known && known->updatable});
     // A failed write may have left either identifier: the file is asked again next time.
     if (at) planned.Written(*at, value, written);
     if (!written && oldId != value) recorder_.NotWritten(file);
@@ -97,14 +98,15 @@ std::size_t BackupFileAccess::WriteLayerIds(std::span<LayerIdWrite> writes) {
         const std::optional<PlannedLayers::Place> place = planned.Locate(write.file);
         const std::optional<LayerState> state = place ? planned.State(*place) : std::nullopt;
         // Any other file takes the checks of a single write, and the batch goes one by one.
-        if (!state || !state->updatable) return WriteInTurn(writes, &FileAccess::WriteLayerId);
+        if (!state || !state->updatable) return WriteInTurn(writes);
         at.push_back(*place);
         oldIds.push_back(state->id);
     }
     // All recorded first, in one durable record: a file recorded but not reached is found as
     // it was.
     recorder_.BeforeLayerIds(writes, at, oldIds);
-    const std::size_t failed = Inner().WriteUpdatableLayerIds(writes);
+    for (LayerIdWrite& write : writes) write.stateRead = true;
+    const std::size_t failed = Inner().WriteLayerIds(writes);
     for (std::size_t i = 0; i < writes.size(); ++i) {
         planned.Written(at[i], writes[i].value, writes[i].written);
         if (!writes[i].written) recorder_.NotWritten(writes[i].file);

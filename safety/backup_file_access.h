@@ -40,7 +40,7 @@ public:
     LayerListing ListLayerEntries(const std::filesystem::path& dir) override;
     int ReadLayerId(const std::filesystem::path& file) override;
     LayerState ReadLayerState(const std::filesystem::path& file) override;
-    bool WriteLayerId(const std::filesystem::path& file, int value) override;
+    bool StoreLayerId(const LayerIdWrite& write) override;
     std::size_t WriteLayerIds(std::span<LayerIdWrite> writes) override;
 
 private:

@@ -72,14 +72,9 @@ LayerState CancellableFileAccess::ReadLayerState(const std::filesystem::path& fi
     return Inner().ReadLayerState(file);
 }
 
-bool CancellableFileAccess::WriteLayerId(const std::filesystem::path& file, int value) {
+bool CancellableFileAccess::StoreLayerId(const LayerIdWrite& write) {
     cancel_.BeginWrite();
-    return Inner().WriteLayerId(file, value);
-}
-
-bool CancellableFileAccess::WriteUpdatableLayerId(const std::filesystem::path& file, int value) {
-    cancel_.BeginWrite();
-    return Inner().WriteUpdatableLayerId(file, value);
+    return Inner().StoreLayerId(write);
 }
 
 std::vector<LayerState> CancellableFileAccess::ReadLayerStates(
@@ -100,11 +95,6 @@ void CancellableFileAccess::BeforeBatch(std::span<const LayerIdWrite> writes) {
 std::size_t CancellableFileAccess::WriteLayerIds(std::span<LayerIdWrite> writes) {
     BeforeBatch(writes);
     return Inner().WriteLayerIds(writes);
-}
-
-std::size_t CancellableFileAccess::WriteUpdatableLayerIds(std::span<LayerIdWrite> writes) {
-    BeforeBatch(writes);
-    return Inner().WriteUpdatableLayerIds(writes);
 }
 
 }  // namespace quiltera

@@ -64,11 +64,9 @@ public:
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
     int ReadLayerId(const std::filesystem::path& file) override;
     LayerState ReadLayerState(const std::filesystem::path& file) override;
-    bool WriteLayerId(const std::filesystem::path& file, int value) override;
-    bool WriteUpdatableLayerId(const std::filesystem::path& file, int value) override;
+    bool StoreLayerId(const LayerIdWrite& write) override;
     std::vector<LayerState> ReadLayerStates(std::span<const std::filesystem::path> files) override;
     std::size_t WriteLayerIds(std::span<LayerIdWrite> writes) override;
-    std::size_t WriteUpdatableLayerIds(std::span<LayerIdWrite> writes) override;
 
 private:
     void BeforeBatch(std::span<const LayerIdWrite> writes);

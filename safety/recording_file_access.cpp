@@ -97,7 +97,9 @@ LayerState RecordingFileAccess::ReadLayerState(const fs::path& file) {
     return Inner().ReadLayerState(file);
 }
 
-bool RecordingFileAccess::WriteLayerId(const fs::path& file, int value) {
+bool RecordingFileAccess::StoreLayerId(const LayerIdWrite& write) {
+    const fs::path& file = write.file;
+    const int value = write.value;
     if (value < 0 || value > 65535) return false;
     if (LayerIdChange* earlier = WrittenLayer(file)) {
         earlier->newId = value;

@@ -39,7 +39,7 @@ public:
                         const std::filesystem::path& to) override;
     int ReadLayerId(const std::filesystem::path& file) override;
     LayerState ReadLayerState(const std::filesystem::path& file) override;
-    bool WriteLayerId(const std::filesystem::path& file, int value) override;
+    bool StoreLayerId(const LayerIdWrite& write) override;
     // A dry run has no backup set: the store's own writes would be a fault of the caller, and
     // throw quiltera::Error, writing nothing. Syncs have nothing of it to sync.
     bool CreateFolder(const std::filesystem::path& dir) override;

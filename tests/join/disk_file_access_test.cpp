@@ -119,7 +119,7 @@ TEST(DiskFileAccess, LayerFilesAreRegularFilesNeverLinks) {
 
     EXPECT_EQ(disk.ReadLayerState(ws.Path("m/b.lay")).id, -1);
     EXPECT_FALSE(disk.WriteLayerId(ws.Path("m/b.lay"), 9));
-    EXPECT_FALSE(disk.WriteUpdatableLayerId(ws.Path("m/c.LAY"), 9));
+    EXPECT_FALSE(disk.StoreLayerId({ws.Path("m/c.LAY"), 9, true}));
     EXPECT_EQ(ws.LayerId("outside/secret.bin"), 7);
     EXPECT_EQ(ws.LayerId("m/a.lay"), 1000);
 
@@ -186,15 +186,15 @@ TEST(DiskFileAccess, LayerFilesAreThoseTheirPathsNameNow) {
     EXPECT_EQ(relative, 2000);
 }
 
-// Both layer writes store two bytes in place and refuse a value out of range or a file they
-// can't open for update; only the checked one refuses a read-only file that the platform opens
-// for update all the same (as root), as the other is for files the run has found updatable.
+// A layer write stores two bytes in place and refuses a value out of range or a file it can't
+// open for update; only without the state read first does it refuse a read-only file that the
+// platform opens for update all the same (as root), as a state read has refused those.
 TEST(DiskFileAccess, LayerWritesChangeOnlyTheIdentifier) {
     struct Case {
         const char* what;
         std::string file;
         int value;
-        bool checked, spared;  // written by WriteLayerId, by WriteUpdatableLayerId
+        bool checked, spared;  // written without, with the state read first
     };
     const Case cases[] = {
         {"plain", "a.lay", 0x1234, true, true},       {"largest", "a.lay", 65535, true, true},
@@ -212,8 +212,7 @@ TEST(DiskFileAccess, LayerWritesChangeOnlyTheIdentifier) {
             const auto path = ws.Path("m/" + c.file);
             const bool opens = static_cast<bool>(FileHandle(path, FileHandle::Mode::kUpdate));
             DiskFileAccess disk;
-            const bool written = spare ? disk.WriteUpdatableLayerId(path, c.value)
-                                       : disk.WriteLayerId(path, c.value);
+            const bool written = disk.StoreLayerId({path, c.value, spare});
             EXPECT_EQ(written, spare ? c.spared && opens : c.checked);
             auto expected = before;
             if (written)
@@ -267,7 +266,8 @@ TEST(DiskFileAccess, ABatchOfWritesSaysWhichWereStored) {
         }
         DiskFileAccess disk;
         const auto write = [&] {
-            return spare ? disk.WriteUpdatableLayerIds(writes) : disk.WriteLayerIds(writes);
+            for (LayerIdWrite& w : writes) w.stateRead = spare;
+            return disk.WriteLayerIds(writes);
         };
         ASSERT_EQ(write(), writes.size());
         for (std::size_t i = 0; i < writes.size(); ++i) {

@@ -19,9 +19,6 @@ public:
     std::size_t WriteLayerIds(std::span<LayerIdWrite> writes) override {
         return FileAccess::WriteLayerIds(writes);
     }
-    std::size_t WriteUpdatableLayerIds(std::span<LayerIdWrite> writes) override {
-        return FileAccess::WriteUpdatableLayerIds(writes);
-    }
 };
 
 }  // namespace quiltera::testing

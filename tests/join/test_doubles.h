@@ -39,7 +39,7 @@ public:
     std::optional<StringList> exportCfg;
 };
 
-// The disk, with every write (WriteText, WriteBytes, RemoveFile, CopyOver, WriteLayerId)
+// The disk, with every write (WriteText, WriteBytes, RemoveFile, CopyOver, StoreLayerId)
 // recorded in order, and the write number `failAt` (from 1) failing before it touches anything:
 // it throws quiltera::Error, or, with failByResult, gives the failure result that the disk gives
 // (CopyOver not done, for the reason "write failed", and WriteLayerId false; the others have
@@ -72,9 +72,9 @@ public:
         if (Fails(Kind::Copy, to)) return CopyFailed("write failed");
         return disk_.CopyOver(from, to);
     }
-    bool WriteLayerId(const std::filesystem::path& file, int value) override {
-        if (Fails(Kind::LayerId, file)) return false;
-        return disk_.WriteLayerId(file, value);
+    bool StoreLayerId(const LayerIdWrite& write) override {
+        if (Fails(Kind::LayerId, write.file)) return false;
+        return disk_.StoreLayerId(write);
     }
 
     std::vector<Write> writes;

@@ -68,8 +68,8 @@ public:
         });
         return result;
     }
-    bool WriteLayerId(const fs::path& file, int value) override {
-        return Write([&] { return disk_.WriteLayerId(file, value); });
+    bool StoreLayerId(const LayerIdWrite& write) override {
+        return Write([&] { return disk_.StoreLayerId(write); });
     }
 
     int writes = 0;
@@ -319,13 +319,9 @@ TEST(Backup, JournalCutShortByAStopKeepsTheRecordsBeforeIt) {
 class FailingIdDisk : public testing::SingleCallDisk {
 public:
     explicit FailingIdDisk(fs::path failing) : failing_(std::move(failing)) {}
-    bool WriteLayerId(const fs::path& file, int value) override {
-        const bool written = SingleCallDisk::WriteLayerId(file, value);
-        return written && file != failing_;
-    }
-    bool WriteUpdatableLayerId(const fs::path& file, int value) override {
-        const bool written = SingleCallDisk::WriteUpdatableLayerId(file, value);
-        return written && file != failing_;
+    bool StoreLayerId(const LayerIdWrite& write) override {
+        const bool written = SingleCallDisk::StoreLayerId(write);
+        return written && write.file != failing_;
     }
 
 private:
@@ -367,13 +363,9 @@ TEST(Backup, LayerIdsReadThroughTheRunAreWhatTheFilesHold) {
 class CheckNotingDisk : public ForwardingFileAccess {
 public:
     CheckNotingDisk() : ForwardingFileAccess(disk_) {}
-    bool WriteLayerId(const fs::path& file, int value) override {
-        checked.push_back(file.filename().string());
-        return disk_.WriteLayerId(file, value);
-    }
-    bool WriteUpdatableLayerId(const fs::path& file, int value) override {
-        spared.push_back(file.filename().string());
-        return disk_.WriteUpdatableLayerId(file, value);
+    bool StoreLayerId(const LayerIdWrite& write) override {
+        (write.stateRead ? spared : checked).push_back(write.file.filename().string());
+        return disk_.StoreLayerId(write);
     }
     std::vector<std::string> checked, spared;
 

@@ -61,9 +61,9 @@ CopyResult CallRecordingDisk::CopyOver(const fs::path& from, const fs::path& to)
     return result;
 }
 
-bool CallRecordingDisk::WriteLayerId(const fs::path& file, int value) {
-    const bool written = disk_.WriteLayerId(file, value);
-    if (written) Note({Kind::LayerId, file, {}, value});
+bool CallRecordingDisk::StoreLayerId(const LayerIdWrite& write) {
+    const bool written = disk_.StoreLayerId(write);
+    if (written) Note({Kind::LayerId, write.file, {}, write.value});
     return written;
 }
 

@@ -74,7 +74,7 @@ public:
     void RemoveFile(const std::filesystem::path& file) override;
     CopyResult CopyOver(const std::filesystem::path& from,
                         const std::filesystem::path& to) override;
-    bool WriteLayerId(const std::filesystem::path& file, int value) override;
+    bool StoreLayerId(const LayerIdWrite& write) override;
     bool CreateFolder(const std::filesystem::path& dir) override;
     void WriteNewFile(const std::filesystem::path& file, std::string_view bytes) override;
     void AppendBytes(const std::filesystem::path& file, std::string_view bytes) override;

@@ -59,13 +59,8 @@ public:
         Count();
         return done;
     }
-    bool WriteLayerId(const fs::path& file, int value) override {
-        const bool done = SingleCallDisk::WriteLayerId(file, value);
-        Count();
-        return done;
-    }
-    bool WriteUpdatableLayerId(const fs::path& file, int value) override {
-        const bool done = SingleCallDisk::WriteUpdatableLayerId(file, value);
+    bool StoreLayerId(const LayerIdWrite& write) override {
+        const bool done = SingleCallDisk::StoreLayerId(write);
         Count();
         return done;
     }

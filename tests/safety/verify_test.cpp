@@ -48,8 +48,9 @@ public:
         if (!texts_ || file.filename() != "export.cfg") return disk_.WriteBytes(file, bytes);
         disk_.WriteBytes(file, std::string(bytes) + "not what the run wrote\r\n");
     }
-    bool WriteLayerId(const fs::path& file, int value) override {
-        return disk_.WriteLayerId(file, texts_ ? value : value + 1);
+    bool StoreLayerId(const LayerIdWrite& write) override {
+        return disk_.StoreLayerId(
+            {write.file, texts_ ? write.value : write.value + 1, write.stateRead});
     }
 
 private:
