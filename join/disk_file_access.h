@@ -1,16 +1,14 @@
-// The real disk behind FileAccess: texts read whole and replaced atomically (atomic_file.h),
-// layer identifiers read and stored in place with the platform's own calls, layer files
-// listed from the directory itself. The contracts are FileAccess's (file_access.h).
+// The real disk behind FileAccess, over the generic file system (fs/file_system.h): texts read
+// whole and replaced atomically, layer files listed from their directory, their identifiers
+// read and stored as two bytes at offset 8 through the file system's byte ranges. The contracts
+// are FileAccess's (file_access.h).
 //
-// On POSIX the folder of the layer files met last stays open while only layer files are asked
-// for (a renumbering's thousands), and each is opened by its name in it; any other call, and
-// each listing, lets it go, so that a later run never meets a folder that has been replaced.
-// The batches of layer files run on a few threads, each with a folder of its own.
+// The range cursor of the layer files met last stays while only layer files are asked for (a
+// renumbering's thousands), so that the disk opens each by its name in its folder; any other
+// call, and each listing, lets the folder go, so that a later run never meets a folder that has
+// been replaced. The batches of layer files run on a few threads, each with a cursor of its own.
 //
-// A layer identifier written is made durable by SyncFileSystems, one sync of each file system
-// (Linux: syncfs) for all of a run's thousands. On Windows, which has no such sync, each layer
-// file is flushed as it is written (file_handle.h, StartWriteback), on the thread that wrote it,
-// and SyncFileSystems has nothing left to do.
+// A layer identifier written is durable once the file systems are synced (SyncFileSystems).
 #pragma once
 
 #include <cstddef>
@@ -21,13 +19,20 @@
 #include <string_view>
 #include <vector>
 
-#include "initext/file_handle.h"
+#include <memory>
+
+#include "fs/file_system.h"
 #include "join/file_access.h"
 
 namespace quiltera {
 
 class DiskFileAccess : public FileAccess {
 public:
+    // Over `disk`, which must outlive this object.
+    explicit DiskFileAccess(FileSystem& disk) : disk_(disk) {}
+    // Over the shared disk (fs/disk_file_system.h).
+    DiskFileAccess();
+
     bool FileExists(const std::filesystem::path& file) override;
     FileFacts Examine(const std::filesystem::path& file) override;
     StringList ReadText(const std::filesystem::path& file) override;
@@ -56,22 +61,16 @@ public:
     void RemoveLeftoverTemps(const std::filesystem::path& file) override;
 
 private:
-    // The folder of the layer files met last, kept open while layer files are asked for.
-    class LayerFolder {
-    public:
-        FileHandle Open(const std::filesystem::path& file, bool update, bool reading);
-        void Forget();
+    static LayerState ReadState(RangeCursor& cursor, const std::filesystem::path& file);
+    static bool Store(RangeCursor& cursor, const LayerIdWrite& write);
+    // The cursor of the single calls, made when first asked for.
+    RangeCursor& Cursor();
+    void ForgetLayerFolder() {
+        if (cursor_) cursor_->Forget();
+    }
 
-    private:
-        std::string path_;  // of handle_
-        FileHandle handle_;
-    };
-
-    static LayerState ReadState(LayerFolder& folder, const std::filesystem::path& file);
-    static bool Store(LayerFolder& folder, const LayerIdWrite& write);
-    void ForgetLayerFolder() { layerFolder_.Forget(); }
-
-    LayerFolder layerFolder_;
+    FileSystem& disk_;
+    std::unique_ptr<RangeCursor> cursor_;
 };
 
 }  // namespace quiltera

@@ -1,6 +1,8 @@
 // Every file access of the join, the unjoin and the layer editing goes through this interface,
 // so that a dry run can record instead of write, a backup can see each write before it happens,
-// and tests can make the k-th write fail. DiskFileAccess (disk_file_access.h) is the real disk.
+// and tests can make the k-th write fail. DiskFileAccess (disk_file_access.h) is the real disk,
+// over the generic file system (fs/file_system.h); what a layer file holds is known here, above
+// that.
 //
 // Paths are std::filesystem::path; directory texts from the window or the command line become
 // paths with MapFilePath (map_files.h).
@@ -16,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "fs/file_system.h"
 #include "initext/string_list.h"
 
 namespace quiltera {
@@ -30,19 +33,6 @@ struct CopyResult {
 };
 
 inline CopyResult CopyFailed(std::string reason) { return {false, std::move(reason)}; }
-
-// What a name stands for, its last component not followed: a symbolic link (a junction or
-// another reparse point on Windows) is a link whatever it names.
-struct FileFacts {
-    enum class Kind { Missing, Regular, Directory, Link, Other };
-    Kind kind = Kind::Missing;
-    // For a regular file: its number of names (hard links), and what tells it from every other
-    // file (device and file number; on Windows the volume and the file index). 0 where the
-    // platform can't tell.
-    std::uint64_t links = 0;
-    std::uint64_t volume = 0;
-    std::uint64_t index = 0;
-};
 
 // A layer file as a renumbering sees it before it writes anything.
 struct LayerState {

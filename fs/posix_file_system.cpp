@@ -1,0 +1,163 @@
+// The POSIX half of DiskFileSystem (disk_file_system.h).
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "fs/disk_file_system.h"
+#include "fs/file_errors.h"
+#include "initext/file_handle.h"
+
+namespace quiltera {
+namespace fs = std::filesystem;
+namespace {
+
+// Read-only in the sense of atomic_file.h: no write permission bit at all, which stops root
+// too.
+bool NoWriteBit(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
+// Each file opened by its name in the folder met last, spared the walk down the folder's path.
+class PosixRangeCursor : public RangeCursor {
+public:
+    RangeRead Read(const fs::path& file, std::uint64_t offset, std::span<unsigned char> bytes,
+                   bool update) override {
+        // Opened for update straight away, so that an update costs no second open.
+        FileHandle handle = update ? Open(file, FileHandle::Mode::kUpdate, true) : FileHandle();
+        RangeRead result;
+        result.forUpdate = static_cast<bool>(handle);
+        if (!handle) handle = Open(file, FileHandle::Mode::kRead, true);
+        if (!handle) return {};
+        result.read = handle.ReadAt(static_cast<long>(offset), bytes.data(), bytes.size());
+        if (!result.read) return {};
+        if (!update) return result;
+        struct stat st;
+        if (::fstat(handle.fd(), &st) != 0) {
+            result.readOnly = true;
+            return result;
+        }
+        result.readOnly = NoWriteBit(st);
+        result.size = static_cast<std::uint64_t>(st.st_size);
+        result.links = static_cast<std::uint64_t>(st.st_nlink);
+        result.volume = static_cast<std::uint64_t>(st.st_dev);
+        result.index = static_cast<std::uint64_t>(st.st_ino);
+        return result;
+    }
+
+    bool Write(const fs::path& file, std::uint64_t offset, std::span<const unsigned char> bytes,
+               bool check) override {
+        FileHandle handle = Open(file, FileHandle::Mode::kUpdate, false);
+        if (!handle) return false;
+        const bool written = !(check && Refused(handle, offset + bytes.size())) &&
+                             handle.WriteAt(static_cast<long>(offset), bytes.data(), bytes.size());
+        return handle.Close() == 0 && written;
+    }
+
+    void Forget() override {
+        folder_.Close();
+        path_.clear();
+    }
+
+private:
+    // Reading leaves the file's access time alone where it can: thousands of inodes rewritten
+    // for a batch would cost more than its reads.
+    FileHandle Open(const fs::path& file, FileHandle::Mode mode, bool reading) {
+        const std::string& path = file.native();
+        const auto cut = path.rfind('/');
+        if (cut != std::string::npos && cut > 0) {
+            if (!folder_ || path.compare(0, cut, path_) != 0 || path_.size() != cut) {
+                path_ = path.substr(0, cut);
+                folder_ = FileHandle(fs::path(path_), FileHandle::Mode::kFolder);
+            }
+            // A folder that can't be opened (no read permission) is still walked through.
+            if (folder_) return FileHandle(folder_, path.c_str() + cut + 1, mode, reading);
+        }
+        return FileHandle(file, mode, false);
+    }
+
+    // Read-only, or shorter than `end`.
+    static bool Refused(const FileHandle& handle, std::uint64_t end) {
+        struct stat st;
+        return ::fstat(handle.fd(), &st) != 0 || NoWriteBit(st) ||
+               static_cast<std::uint64_t>(st.st_size) < end;
+    }
+
+    std::string path_;  // of folder_
+    FileHandle folder_;
+};
+
+}  // namespace
+
+FileFacts DiskFileSystem::Examine(const fs::path& file) {
+    using Kind = FileFacts::Kind;
+    struct stat st;
+    if (::lstat(file.c_str(), &st) != 0) return {};
+    if (S_ISLNK(st.st_mode)) return {Kind::Link};
+    if (S_ISDIR(st.st_mode)) return {Kind::Directory};
+    if (!S_ISREG(st.st_mode)) return {Kind::Other};
+    return {Kind::Regular, static_cast<std::uint64_t>(st.st_nlink),
+            static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// readdir's own file types spare a stat for all but the entries it can't type, where
+// directory_iterator costs a join noticeably.
+FolderEntries DiskFileSystem::ListFolder(const fs::path& dir, NameFilter keep) {
+    FolderEntries entries;
+    DIR* listing = ::opendir(dir.c_str());
+    if (!listing) return entries;
+    std::string prefix = dir.native();
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (!keep(name)) continue;
+        std::string file;
+        file.reserve(prefix.size() + name.size());
+        file.append(prefix).append(name);
+        unsigned char type = entry->d_type;
+        struct stat st;
+        if (type == DT_UNKNOWN && ::lstat(file.c_str(), &st) == 0)
+            type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_LNK;
+        if (type == DT_REG) entries.files.push_back(std::move(file));
+        else if (type != DT_DIR && type != DT_UNKNOWN) entries.others.push_back(std::move(file));
+    }
+    ::closedir(listing);
+    return entries;
+}
+
+std::unique_ptr<RangeCursor> DiskFileSystem::NewRangeCursor() {
+    return std::make_unique<PosixRangeCursor>();
+}
+
+void DiskFileSystem::SyncFolder(const fs::path& dir) {
+    const FileHandle handle(dir.empty() ? fs::path(".") : dir, FileHandle::Mode::kFolder);
+    if (!handle) FailOn("sync", dir, errno);
+    // EINVAL: the file system doesn't sync folders; its names are as durable as it makes them.
+    if (handle.Sync() != 0 && errno != EINVAL) FailOn("sync", dir, errno);
+}
+
+void DiskFileSystem::SyncFileSystems(std::span<const fs::path> places) {
+    std::set<dev_t> synced;
+    for (const fs::path& given : places) {
+        // A place that is gone is on the file system of the folder above it.
+        fs::path place = given.empty() ? fs::path(".") : given;
+        FileHandle handle(place, FileHandle::Mode::kRead);
+        while (!handle && errno == ENOENT && place.has_relative_path() &&
+               place.parent_path() != place) {
+            place = place.parent_path();
+            handle = FileHandle(place.empty() ? fs::path(".") : place, FileHandle::Mode::kRead);
+        }
+        struct stat st;
+        if (!handle || ::fstat(handle.fd(), &st) != 0) FailOn("sync", given, errno);
+        if (!synced.insert(st.st_dev).second) continue;
+#ifdef __linux__
+        if (::syncfs(handle.fd()) != 0) FailOn("sync", place, errno);
+#else
+        ::sync();
+#endif
+    }
+}
+
+}  // namespace quiltera

@@ -1,0 +1,125 @@
+// The Windows half of DiskFileSystem (disk_file_system.h).
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <string_view>
+
+#include "fs/disk_file_system.h"
+#include "initext/file_handle.h"
+
+namespace quiltera {
+namespace fs = std::filesystem;
+namespace {
+
+bool Information(HANDLE handle, std::uint64_t& links, std::uint64_t& volume, std::uint64_t& index) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (handle == INVALID_HANDLE_VALUE || GetFileInformationByHandle(handle, &info) == 0)
+        return false;
+    links = info.nNumberOfLinks;
+    volume = info.dwVolumeSerialNumber;
+    index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    return true;
+}
+
+// Read-only in the sense of atomic_file.h (the read-only attribute), or shorter than `end`.
+bool Refused(const FileHandle& handle, std::uint64_t end) {
+    struct _stat64 st;
+    return _fstat64(handle.fd(), &st) != 0 || !(st.st_mode & _S_IWRITE) ||
+           static_cast<std::uint64_t>(st.st_size) < end;
+}
+
+// Each file opened by its path: Windows has no open relative to a folder.
+class WindowsRangeCursor : public RangeCursor {
+public:
+    RangeRead Read(const fs::path& file, std::uint64_t offset, std::span<unsigned char> bytes,
+                   bool update) override {
+        FileHandle handle =
+            update ? FileHandle(file, FileHandle::Mode::kUpdate, false) : FileHandle();
+        RangeRead result;
+        result.forUpdate = static_cast<bool>(handle);
+        if (!handle) handle = FileHandle(file, FileHandle::Mode::kRead, false);
+        if (!handle) return {};
+        result.read = handle.ReadAt(static_cast<long>(offset), bytes.data(), bytes.size());
+        if (!result.read) return {};
+        if (!update) return result;
+        struct _stat64 st;
+        if (_fstat64(handle.fd(), &st) != 0) {
+            result.readOnly = true;
+            return result;
+        }
+        result.readOnly = !(st.st_mode & _S_IWRITE);
+        result.size = static_cast<std::uint64_t>(st.st_size);
+        const auto os = reinterpret_cast<HANDLE>(_get_osfhandle(handle.fd()));
+        Information(os, result.links, result.volume, result.index);
+        return result;
+    }
+
+    // Each range is flushed as it is written, on the thread that wrote it: Windows has no sync
+    // of a whole file system.
+    bool Write(const fs::path& file, std::uint64_t offset, std::span<const unsigned char> bytes,
+               bool check) override {
+        FileHandle handle(file, FileHandle::Mode::kUpdate, false);
+        if (!handle) return false;
+        const long at = static_cast<long>(offset);
+        const bool written = !(check && Refused(handle, offset + bytes.size())) &&
+                             handle.WriteAt(at, bytes.data(), bytes.size()) &&
+                             handle.StartWriteback(at, bytes.size()) == 0;
+        return handle.Close() == 0 && written;
+    }
+
+    void Forget() override {}
+};
+
+}  // namespace
+
+FileFacts DiskFileSystem::Examine(const fs::path& file) {
+    using Kind = FileFacts::Kind;
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return {};
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return {Kind::Link};
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {Kind::Directory};
+    if (attributes & FILE_ATTRIBUTE_DEVICE) return {Kind::Other};
+    FileFacts facts{Kind::Regular};
+    const HANDLE handle =
+        CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return facts;
+    Information(handle, facts.links, facts.volume, facts.index);
+    CloseHandle(handle);
+    return facts;
+}
+
+FolderEntries DiskFileSystem::ListFolder(const fs::path& dir, NameFilter keep) {
+    FolderEntries entries;
+    WIN32_FIND_DATAW entry;
+    const HANDLE listing = FindFirstFileExW((dir / L"*").c_str(), FindExInfoBasic, &entry,
+                                            FindExSearchNameMatch, nullptr, 0);
+    if (listing == INVALID_HANDLE_VALUE) return entries;
+    do {
+        const std::wstring_view name = entry.cFileName;
+        if (!keep(name)) continue;
+        const DWORD attributes = entry.dwFileAttributes;
+        const bool odd = attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE);
+        if (!odd && (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        (odd ? entries.others : entries.files).push_back((dir / name).native());
+    } while (FindNextFileW(listing, &entry));
+    FindClose(listing);
+    return entries;
+}
+
+std::unique_ptr<RangeCursor> DiskFileSystem::NewRangeCursor() {
+    return std::make_unique<WindowsRangeCursor>();
+}
+
+// Windows keeps a folder's names with the files' own metadata, flushed with them.
+void DiskFileSystem::SyncFolder(const fs::path&) {}
+
+// Every range was flushed as it was written, every whole file as it was replaced.
+void DiskFileSystem::SyncFileSystems(std::span<const fs::path>) {}
+
+}  // namespace quiltera
