@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,13 +27,11 @@ PreparedRebase Failed(RebaseResult result) {
     return prepared;
 }
 
+// The platform's own separator ("\\" on Windows), as a directory text spells it.
+constexpr char kSeparator = static_cast<char>(fs::path::preferred_separator);
+
 bool EndsInSeparator(const std::string& text) {
-    if (text.empty()) return false;
-#ifdef _WIN32
-    return text.back() == '\\' || text.back() == '/';
-#else
-    return text.back() == '/';
-#endif
+    return !text.empty() && (text.back() == '/' || text.back() == kSeparator);
 }
 
 // The first file, by the bytes of its name, whose id must change and that can't be updated.
@@ -120,13 +119,9 @@ std::string RebaseFailureText(const RebaseResult& result, const std::string& dir
         case RebaseStatus::Clash:
             return "layer identifiers would clash with an earlier map for map " + dirText;
         case RebaseStatus::CantWrite: {
-#ifdef _WIN32
-            const char* separator = "\\";
-#else
-            const char* separator = "/";
-#endif
             return "layer file can't be written: " + dirText +
-                   (EndsInSeparator(dirText) ? "" : separator) + PathUtf8(result.file.filename());
+                   (EndsInSeparator(dirText) ? "" : std::string(1, kSeparator)) +
+                   PathUtf8(result.file.filename());
         }
         case RebaseStatus::Done:
             break;

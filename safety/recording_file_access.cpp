@@ -105,10 +105,11 @@ bool RecordingFileAccess::StoreLayerId(const LayerIdWrite& write) {
         earlier->newId = value;
         return true;
     }
-    int oldId = Inner().ReadLayerId(file);
-    if (oldId < 0 || IsReadOnlyFile(file)) return false;
+    // What the write would find, asked of the layer below as the run's own reads are.
+    const LayerState state = Inner().ReadLayerState(file);
+    if (state.id < 0 || !state.updatable) return false;
     written_.emplace(FileIdentity(file), changes_.size());
-    changes_.emplace_back(LayerIdChange{file, oldId, value});
+    changes_.emplace_back(LayerIdChange{file, state.id, value});
     return true;
 }
 
