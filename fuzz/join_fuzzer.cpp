@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "fuzz/memory_file_access.h"
 #include "initext/error.h"
 #include "join/join.h"
 #include "join/map_files.h"
+#include "testsupport/memory_file_access.h"
 
 using namespace quiltera;
 
@@ -22,7 +22,7 @@ namespace {
 constexpr std::size_t kMaxFiles = 40;
 
 struct Workspace {
-    fuzz::MemoryFileAccess files;
+    testing::MemoryFileAccess files;
     std::vector<std::string> dirs;  // directory texts, main first
 };
 

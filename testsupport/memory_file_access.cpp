@@ -1,11 +1,11 @@
-#include "fuzz/memory_file_access.h"
+#include "testsupport/memory_file_access.h"
 
 #include <algorithm>
 
 #include "initext/atomic_file.h"
 #include "initext/text_case.h"
 
-namespace quiltera::fuzz {
+namespace quiltera::testing {
 
 namespace fs = std::filesystem;
 
@@ -68,10 +68,11 @@ LayerState MemoryFileAccess::ReadLayerState(const fs::path& file) {
 
 bool MemoryFileAccess::StoreLayerId(const LayerIdWrite& write) {
     const int value = write.value;
+    if (value < 0 || value > 65535) return false;
     const auto it = files.find(write.file);
     if (it == files.end() || it->second.size() < 10) return false;
     it->second[8] = static_cast<char>(value & 0xFF);
-    it->second[9] = static_cast<char>(value >> 8 & 0xFF);
+    it->second[9] = static_cast<char>(value >> 8);
     return true;
 }
 
@@ -104,4 +105,4 @@ void MemoryFileAccess::RemoveAll(const fs::path& place) {
     std::erase_if(folders, inside);
 }
 
-}  // namespace quiltera::fuzz
+}  // namespace quiltera::testing

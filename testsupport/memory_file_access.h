@@ -1,5 +1,6 @@
-// A file access over files held in memory, for the fuzzers: the join and the unjoin run on it
-// as on the disk, with no disk touched. Paths are compared as they are; a file is its bytes.
+// A file access over files held in memory, for the fuzzers and the tests: the join and the
+// unjoin run on it as on the disk, with no disk touched. Paths are compared as they are; a file
+// is its bytes. Never part of a program.
 #pragma once
 
 #include <filesystem>
@@ -13,7 +14,7 @@
 
 #include "join/file_access.h"
 
-namespace quiltera::fuzz {
+namespace quiltera::testing {
 
 class MemoryFileAccess : public FileAccess {
 public:
@@ -55,4 +56,4 @@ public:
     std::set<std::filesystem::path> folders;
 };
 
-}  // namespace quiltera::fuzz
+}  // namespace quiltera::testing
