@@ -48,6 +48,8 @@ public:
 
     std::unique_ptr<RangeCursor> NewRangeCursor() override;
 
+    FolderLockResult TryLockFolder(const std::filesystem::path& dir) override;
+
     void SyncFile(const std::filesystem::path& file) override;
     void SyncFolder(const std::filesystem::path& dir) override;
     void SyncFileSystems(std::span<const std::filesystem::path> places) override;

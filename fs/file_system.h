@@ -83,6 +83,20 @@ public:
     virtual void Forget() = 0;
 };
 
+// An exclusive lock on a folder, held until it goes; the system drops it when its holder dies.
+class FolderLock {
+public:
+    virtual ~FolderLock() = default;
+};
+
+// What FileSystem::TryLockFolder found: the lock taken, no folder there (or none that can be
+// opened), or another holder's lock.
+struct FolderLockResult {
+    enum class Outcome { Locked, NoFolder, Held };
+    Outcome outcome = Outcome::NoFolder;
+    std::unique_ptr<FolderLock> lock;  // Locked: the lock
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -133,6 +147,13 @@ public:
     // --- Byte ranges ---
     // A cursor of this file system's, for one thread's batch of byte ranges.
     virtual std::unique_ptr<RangeCursor> NewRangeCursor() = 0;
+
+    // --- Locks ---
+    // Locks folder `dir` against every other holder, without waiting. POSIX: flock on the
+    // folder itself; Windows: a named mutex per canonical folder path (one per user session),
+    // so nothing is added to the folder. Throws FileError (the reason: the platform's text,
+    // on Windows "error <number>") when the lock can't be asked for.
+    virtual FolderLockResult TryLockFolder(const std::filesystem::path& dir) = 0;
 
     // --- Durability ---
     // Makes the bytes of `file` durable.

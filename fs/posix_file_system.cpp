@@ -1,11 +1,14 @@
 // The POSIX half of DiskFileSystem (disk_file_system.h).
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <set>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "fs/disk_file_system.h"
@@ -89,7 +92,30 @@ private:
     FileHandle folder_;
 };
 
+// A flock on the folder's own descriptor; closing it drops the lock.
+class PosixFolderLock : public FolderLock {
+public:
+    explicit PosixFolderLock(FileHandle folder) : folder_(std::move(folder)) {}
+
+private:
+    FileHandle folder_;
+};
+
 }  // namespace
+
+FolderLockResult DiskFileSystem::TryLockFolder(const fs::path& dir) {
+    using Outcome = FolderLockResult::Outcome;
+    FileHandle folder(dir, FileHandle::Mode::kFolder);
+    if (!folder) return {Outcome::NoFolder, nullptr};
+    while (::flock(folder.fd(), LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (error == EWOULDBLOCK) return {Outcome::Held, nullptr};
+        const std::string reason = std::generic_category().message(error);
+        throw FileError("Cannot lock \"" + dir.string() + "\": " + reason, reason);
+    }
+    return {Outcome::Locked, std::make_unique<PosixFolderLock>(std::move(folder))};
+}
 
 FileFacts DiskFileSystem::Examine(const fs::path& file) {
     using Kind = FileFacts::Kind;

@@ -7,10 +7,14 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <system_error>
 
 #include "fs/disk_file_system.h"
 #include "initext/file_handle.h"
+#include "initext/path_case.h"
 
 namespace quiltera {
 namespace fs = std::filesystem;
@@ -75,7 +79,53 @@ public:
     void Forget() override {}
 };
 
+// A mutex name holds no backslash and is at most MAX_PATH long: the path goes in as a hash.
+std::wstring MutexName(const fs::path& dir) {
+    std::error_code ec;
+    fs::path canonical = fs::canonical(dir, ec);
+    std::wstring text =
+        FoldedPathCase(ec ? fs::absolute(dir, ec).lexically_normal() : canonical).native();
+    while (text.size() > 3 && (text.back() == L'\\' || text.back() == L'/')) text.pop_back();
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (wchar_t c : text) {
+        hash ^= static_cast<std::uint64_t>(c);
+        hash *= 1099511628211ull;
+    }
+    static constexpr wchar_t kDigits[] = L"0123456789abcdef";
+    std::wstring name = L"Local\\Quiltera-map-directory-";
+    for (int shift = 60; shift >= 0; shift -= 4) name += kDigits[(hash >> shift) & 0xF];
+    return name;
+}
+
+// A named mutex; the lock goes with its handle.
+class WindowsFolderLock : public FolderLock {
+public:
+    explicit WindowsFolderLock(HANDLE mutex) : mutex_(mutex) {}
+    WindowsFolderLock(const WindowsFolderLock&) = delete;
+    WindowsFolderLock& operator=(const WindowsFolderLock&) = delete;
+    ~WindowsFolderLock() override { CloseHandle(mutex_); }
+
+private:
+    HANDLE mutex_;
+};
+
 }  // namespace
+
+FolderLockResult DiskFileSystem::TryLockFolder(const fs::path& dir) {
+    using Outcome = FolderLockResult::Outcome;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return {Outcome::NoFolder, nullptr};
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, MutexName(dir).c_str());
+    if (mutex == nullptr) {
+        const std::string reason = "error " + std::to_string(GetLastError());
+        throw FileError("Cannot lock \"" + dir.string() + "\": " + reason, reason);
+    }
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        return {Outcome::Held, nullptr};
+    }
+    return {Outcome::Locked, std::make_unique<WindowsFolderLock>(mutex)};
+}
 
 FileFacts DiskFileSystem::Examine(const fs::path& file) {
     using Kind = FileFacts::Kind;

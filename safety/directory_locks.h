@@ -1,20 +1,24 @@
 // Exclusive operating-system locks on map directories, so that two runs never write the same
 // maps at once. The system drops a lock when its holder dies, so a killed run leaves none, and
-// nothing is added to the directories MobileMapper Office reads. POSIX: flock on the directory
-// itself; Windows: a named mutex per canonical directory path (one per user session). The
-// locks don't depend on where the backup sets are kept.
+// nothing is added to the directories MobileMapper Office reads: the file system's folder locks
+// (FileSystem::TryLockFolder). The locks don't depend on where the backup sets are kept.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
+
+#include "fs/file_system.h"
 
 namespace quiltera {
 
 class DirectoryLocks {
 public:
-    DirectoryLocks() = default;
+    // Locks through `disk`, which must outlive this object.
+    explicit DirectoryLocks(FileSystem& disk) : disk_(&disk) {}
+    // Locks through the shared disk (fs/disk_file_system.h).
+    DirectoryLocks();
     DirectoryLocks(DirectoryLocks&& other) noexcept;
     DirectoryLocks& operator=(DirectoryLocks&& other) noexcept;
     DirectoryLocks(const DirectoryLocks&) = delete;
@@ -31,7 +35,8 @@ public:
     void Release() noexcept;
 
 private:
-    std::vector<std::intptr_t> handles_;  // file descriptors, or HANDLEs on Windows
+    FileSystem* disk_;
+    std::vector<std::unique_ptr<FolderLock>> locks_;
 };
 
 }  // namespace quiltera
