@@ -35,10 +35,11 @@ struct FileFacts {
 };
 
 // A folder's entries whose names a listing kept, as full paths in the platform's own text:
-// regular files, and the entries that are neither regular files nor folders (links, FIFOs,
-// sockets, devices; on Windows reparse points and devices). Folders are in neither. Unsorted.
+// regular files, folders, and the entries that are neither (links, FIFOs, sockets, devices; on
+// Windows reparse points and devices). "." and ".." never. Unsorted.
 struct FolderEntries {
     std::vector<std::filesystem::path::string_type> files;
+    std::vector<std::filesystem::path::string_type> folders;
     std::vector<std::filesystem::path::string_type> others;
 };
 

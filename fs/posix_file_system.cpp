@@ -138,7 +138,7 @@ FolderEntries DiskFileSystem::ListFolder(const fs::path& dir, NameFilter keep) {
     if (!prefix.empty() && prefix.back() != '/') prefix += '/';
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
-        if (!keep(name)) continue;
+        if (name == "." || name == ".." || !keep(name)) continue;
         std::string file;
         file.reserve(prefix.size() + name.size());
         file.append(prefix).append(name);
@@ -147,7 +147,8 @@ FolderEntries DiskFileSystem::ListFolder(const fs::path& dir, NameFilter keep) {
         if (type == DT_UNKNOWN && ::lstat(file.c_str(), &st) == 0)
             type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_LNK;
         if (type == DT_REG) entries.files.push_back(std::move(file));
-        else if (type != DT_DIR && type != DT_UNKNOWN) entries.others.push_back(std::move(file));
+        else if (type == DT_DIR) entries.folders.push_back(std::move(file));
+        else if (type != DT_UNKNOWN) entries.others.push_back(std::move(file));
     }
     ::closedir(listing);
     return entries;

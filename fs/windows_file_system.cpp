@@ -152,11 +152,14 @@ FolderEntries DiskFileSystem::ListFolder(const fs::path& dir, NameFilter keep) {
     if (listing == INVALID_HANDLE_VALUE) return entries;
     do {
         const std::wstring_view name = entry.cFileName;
-        if (!keep(name)) continue;
+        if (name == L"." || name == L".." || !keep(name)) continue;
         const DWORD attributes = entry.dwFileAttributes;
         const bool odd = attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE);
-        if (!odd && (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-        (odd ? entries.others : entries.files).push_back((dir / name).native());
+        const bool folder = !odd && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+        (odd      ? entries.others
+         : folder ? entries.folders
+                  : entries.files)
+            .push_back((dir / name).native());
     } while (FindNextFileW(listing, &entry));
     FindClose(listing);
     return entries;

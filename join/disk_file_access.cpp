@@ -105,6 +105,28 @@ LayerListing DiskFileAccess::ListLayerEntries(const fs::path& dir) {
     return {paths(entries.files), paths(entries.others)};
 }
 
+std::vector<fs::path> DiskFileAccess::ListFolders(const fs::path& dir) {
+    ForgetLayerFolder();
+    FolderEntries entries = disk_.ListFolder(dir, [](auto) { return true; });
+    std::vector<fs::path> folders(entries.folders.begin(), entries.folders.end());
+    for (const auto& other : entries.others) {
+        if (disk_.IsFolder(other)) folders.emplace_back(other);
+    }
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
+std::vector<fs::path> DiskFileAccess::ListFiles(const fs::path& dir) {
+    ForgetLayerFolder();
+    FolderEntries entries = disk_.ListFolder(dir, [](auto) { return true; });
+    std::vector<fs::path> files(entries.files.begin(), entries.files.end());
+    for (const auto& other : entries.others) {
+        if (!disk_.IsFolder(other)) files.emplace_back(other);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 int DiskFileAccess::ReadLayerId(const fs::path& file) {
     unsigned char bytes[2];
     return Cursor().Read(file, kIdOffset, bytes, false).read ? bytes[0] + 256 * bytes[1] : -1;

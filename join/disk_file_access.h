@@ -44,6 +44,8 @@ public:
                         const std::filesystem::path& to) override;
     std::optional<std::string> WhyNotWritable(const std::filesystem::path& file) override;
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
+    std::vector<std::filesystem::path> ListFolders(const std::filesystem::path& dir) override;
+    std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& dir) override;
     LayerListing ListLayerEntries(const std::filesystem::path& dir) override;
     int ReadLayerId(const std::filesystem::path& file) override;
     LayerState ReadLayerState(const std::filesystem::path& file) override;

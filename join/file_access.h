@@ -104,6 +104,11 @@ public:
     // any letter case, hidden ones included, in sorted order. Empty when the directory can't be
     // listed. A link in the directory's own path is followed.
     virtual std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) = 0;
+    // The folders in `dir` (links to folders too), sorted. Empty when it can't be listed.
+    virtual std::vector<std::filesystem::path> ListFolders(const std::filesystem::path& dir) = 0;
+    // Every other entry of `dir` (files, links, special files), sorted. Empty when it can't be
+    // listed.
+    virtual std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& dir) = 0;
     // The same listing with the entries it leaves out; by default none, as for files held in
     // memory, which are never links.
     virtual LayerListing ListLayerEntries(const std::filesystem::path& dir) {

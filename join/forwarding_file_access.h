@@ -48,6 +48,12 @@ public:
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override {
         return inner_.ListLayerFiles(dir);
     }
+    std::vector<std::filesystem::path> ListFolders(const std::filesystem::path& dir) override {
+        return inner_.ListFolders(dir);
+    }
+    std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& dir) override {
+        return inner_.ListFiles(dir);
+    }
     LayerListing ListLayerEntries(const std::filesystem::path& dir) override {
         return inner_.ListLayerEntries(dir);
     }

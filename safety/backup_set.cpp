@@ -14,6 +14,7 @@
 #include "initext/error.h"
 #include "initext/path_utf8.h"
 #include "initext/text_case.h"
+#include "join/disk_file_access.h"
 #include "safety/layer_table.h"
 #include "safety/manifest_json.h"
 #include "safety/set_file.h"
@@ -30,10 +31,7 @@ constexpr const char* kManifest = "manifest.json";
 constexpr const char* kJournal = "journal.jsonl";
 constexpr const char* kRestored = "restored";
 
-bool Exists(const fs::path& file) {
-    std::error_code ec;
-    return fs::exists(file, ec);
-}
+bool Exists(FileAccess& files, const fs::path& file) { return files.FileExists(file); }
 
 // A journal that makes its set damaged; what it said before the damage is in the set.
 struct JournalDamage {
@@ -42,9 +40,9 @@ struct JournalDamage {
 
 bool IsLayerTable(std::string_view line) { return line.starts_with("{\"layers\""); }
 
-void ApplyJournal(const fs::path& folder, BackupSet& set) {
-    if (!Exists(folder / kJournal)) return;
-    const std::string text = ReadFileBytes(folder / kJournal);
+void ApplyJournal(FileAccess& files, const fs::path& folder, BackupSet& set) {
+    if (!Exists(files, folder / kJournal)) return;
+    const std::string text = files.ReadBytes(folder / kJournal);
     std::size_t number = 0;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = text.find('\n', at);
@@ -117,39 +115,40 @@ std::optional<std::string> OutsideTheMaps(const BackupSet& set) {
 }
 
 // The set's description; with `entries` also its files. Throws json::exception or Error.
-BackupSet ReadSet(const fs::path& folder, bool entries) {
+BackupSet ReadSet(FileAccess& files, const fs::path& folder, bool entries) {
     BackupSet set;
-    if (Exists(folder / kSummary)) {
-        set = manifest::SummaryFromJson(json::parse(ReadFileBytes(folder / kSummary)));
+    if (Exists(files, folder / kSummary)) {
+        set = manifest::SummaryFromJson(json::parse(files.ReadBytes(folder / kSummary)));
         // An unfinished set is rare and its journal is the only count of its files.
         if (entries || set.status == "unfinished") {
             // A manifest written by a Finish that was stopped before the summary is complete
             // too; the journal beside it says the same.
-            if (set.status != "unfinished" && Exists(folder / kManifest)) {
+            if (set.status != "unfinished" && Exists(files, folder / kManifest)) {
                 set.entries =
-                    manifest::EntriesFromJson(json::parse(ReadFileBytes(folder / kManifest)));
+                    manifest::EntriesFromJson(json::parse(files.ReadBytes(folder / kManifest)));
             } else {
-                ApplyJournal(folder, set);
+                ApplyJournal(files, folder, set);
             }
             if (set.status == "unfinished") set.fileCount = set.entries.size();
         }
     } else {
-        set = manifest::FirstFormatManifestFromJson(json::parse(ReadFileBytes(folder / kManifest)));
+        set =
+            manifest::FirstFormatManifestFromJson(json::parse(files.ReadBytes(folder / kManifest)));
         if (set.status == "unfinished") {
             // A finished first-format manifest holds every entry; a journal beside it is stale.
-            ApplyJournal(folder, set);
+            ApplyJournal(files, folder, set);
             set.fileCount = set.entries.size();
         }
     }
     if (auto outside = OutsideTheMaps(set)) throw JournalDamage{*outside};
-    if (Exists(folder / kRestored)) set.restoredBy = ReadFileBytes(folder / kRestored);
+    if (Exists(files, folder / kRestored)) set.restoredBy = files.ReadBytes(folder / kRestored);
     set.folder = folder;
     return set;
 }
 
-BackupSet Load(const fs::path& folder, bool entries) {
+BackupSet Load(FileAccess& files, const fs::path& folder, bool entries) {
     try {
-        return ReadSet(folder, entries);
+        return ReadSet(files, folder, entries);
     } catch (const json::exception& e) {
         throw Error("Backup set " + folder.string() + " is damaged: " + e.what());
     } catch (const JournalDamage& e) {
@@ -159,8 +158,9 @@ BackupSet Load(const fs::path& folder, bool entries) {
     }
 }
 
-bool LooksLikeSet(const fs::path& folder) {
-    return Exists(folder / kSummary) || Exists(folder / kManifest) || Exists(folder / kJournal);
+bool LooksLikeSet(FileAccess& files, const fs::path& folder) {
+    return Exists(files, folder / kSummary) || Exists(files, folder / kManifest) ||
+           Exists(files, folder / kJournal);
 }
 
 // When a set folder was made: from its name ("YYYYMMDD-HHMMSS-mmm-...", local time) as the
@@ -186,24 +186,24 @@ std::int64_t FolderTimeMs(const fs::path& folder) {
 
 }  // namespace
 
-BackupSet ReadDamagedSet(const fs::path& folder, const std::string& why) {
+BackupSet ReadDamagedSet(FileAccess& files, const fs::path& folder, const std::string& why) {
     BackupSet set;
     try {
-        set = manifest::SummaryFromJson(json::parse(ReadFileBytes(folder / kSummary)));
+        set = manifest::SummaryFromJson(json::parse(files.ReadBytes(folder / kSummary)));
     } catch (const std::exception&) {
         set.name = folder.filename().string();
         set.createdMs = FolderTimeMs(folder);
     }
     try {
-        ApplyJournal(folder, set);
+        ApplyJournal(files, folder, set);
     } catch (const JournalDamage&) {
         // The entries before the damage stay.
     } catch (const std::exception&) {
         set.entries.clear();
     }
-    if (Exists(folder / kRestored)) {
+    if (Exists(files, folder / kRestored)) {
         try {
-            set.restoredBy = ReadFileBytes(folder / kRestored);
+            set.restoredBy = files.ReadBytes(folder / kRestored);
         } catch (const Error&) {
             set.restoredBy.clear();
         }
@@ -215,26 +215,27 @@ BackupSet ReadDamagedSet(const fs::path& folder, const std::string& why) {
     return set;
 }
 
-BackupSet LoadBackupSet(const fs::path& folder) { return Load(folder, true); }
+BackupSet LoadBackupSet(FileAccess& files, const fs::path& folder) {
+    return Load(files, folder, true);
+}
 
-BackupSet LoadWhatCanBeRead(const BackupSet& summary) {
-    if (summary.Damaged()) return ReadDamagedSet(summary.folder, summary.damage);
+BackupSet LoadWhatCanBeRead(FileAccess& files, const BackupSet& summary) {
+    if (summary.Damaged()) return ReadDamagedSet(files, summary.folder, summary.damage);
     try {
-        return LoadBackupSet(summary.folder);
+        return LoadBackupSet(files, summary.folder);
     } catch (const Error& e) {
-        return ReadDamagedSet(summary.folder, e.what());
+        return ReadDamagedSet(files, summary.folder, e.what());
     }
 }
 
-std::vector<BackupSet> ListBackupSets(const fs::path& root) {
+std::vector<BackupSet> ListBackupSets(FileAccess& files, const fs::path& root) {
     std::vector<BackupSet> sets;
-    std::error_code ec;
-    for (const fs::directory_entry& item : fs::directory_iterator(root, ec)) {
-        if (!item.is_directory(ec) || !LooksLikeSet(item.path())) continue;
+    for (const fs::path& folder : files.ListFolders(root)) {
+        if (!LooksLikeSet(files, folder)) continue;
         try {
-            sets.push_back(Load(item.path(), false));
+            sets.push_back(Load(files, folder, false));
         } catch (const Error& e) {
-            BackupSet damaged = ReadDamagedSet(item.path(), e.what());
+            BackupSet damaged = ReadDamagedSet(files, folder, e.what());
             damaged.entries.clear();
             sets.push_back(std::move(damaged));
         }
@@ -245,9 +246,29 @@ std::vector<BackupSet> ListBackupSets(const fs::path& root) {
     return sets;
 }
 
+BackupSet LoadBackupSet(const fs::path& folder) {
+    DiskFileAccess disk;
+    return LoadBackupSet(disk, folder);
+}
+
+BackupSet ReadDamagedSet(const fs::path& folder, const std::string& why) {
+    DiskFileAccess disk;
+    return ReadDamagedSet(disk, folder, why);
+}
+
+BackupSet LoadWhatCanBeRead(const BackupSet& summary) {
+    DiskFileAccess disk;
+    return LoadWhatCanBeRead(disk, summary);
+}
+
+std::vector<BackupSet> ListBackupSets(const fs::path& root) {
+    DiskFileAccess disk;
+    return ListBackupSets(disk, root);
+}
+
 void PruneBackupSets(FileAccess& disk, const fs::path& root, std::size_t keep,
                      const std::vector<std::string>& spared) {
-    std::vector<BackupSet> sets = ListBackupSets(root);
+    std::vector<BackupSet> sets = ListBackupSets(disk, root);
     for (std::size_t i = keep; i < sets.size(); ++i) {
         const BackupSet& set = sets[i];
         if (set.Unfinished() || std::find(spared.begin(), spared.end(), set.name) != spared.end())

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <system_error>
 
-#include "initext/atomic_file.h"
 #include "initext/error.h"
+#include "join/disk_file_access.h"
 #include "safety/backup_run.h"
 
 namespace quiltera {
@@ -15,9 +14,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::string> StoredText(const BackupSet& set, const TextState& state) {
+std::optional<std::string> StoredText(const BackupSet& set, const TextState& state,
+                                      FileAccess& files) {
     if (!state.exists) return std::nullopt;
-    return ReadFileBytes(set.folder / state.blob);
+    return files.ReadBytes(set.folder / state.blob);
 }
 
 std::optional<std::string> PresentText(const fs::path& file, FileAccess& disk) {
@@ -40,9 +40,9 @@ std::optional<bool> IsBackInOldState(const BackupSet& set, const BackupEntry& en
         return written ? std::optional<bool>(false) : std::nullopt;
     }
     std::optional<std::string> present = PresentText(entry.file, disk);
-    if (present == StoredText(set, entry.oldText)) return true;
+    if (present == StoredText(set, entry.oldText, disk)) return true;
     for (const TextState& state : entry.writtenTexts) {
-        if (present == StoredText(set, state)) return false;
+        if (present == StoredText(set, state, disk)) return false;
     }
     return std::nullopt;
 }
@@ -61,15 +61,14 @@ BackupSet Resolved(const BackupSet& set) {
 // The stored texts of an unfinished set whose journal names none of them: a set whose record
 // reached the disk after the writes it describes (an earlier version's, after a power cut, or
 // a disk that lies) can't tell which files the run changed.
-std::optional<std::string> UnnamedStoredTexts(const BackupSet& set) {
+std::optional<std::string> UnnamedStoredTexts(const BackupSet& set, FileAccess& files) {
     if (set.status != "unfinished" || set.folder.empty()) return std::nullopt;
     for (const BackupEntry& entry : set.entries) {
         if (!entry.layer) return std::nullopt;
     }
     std::vector<std::string> stored;
-    std::error_code ec;
-    for (const auto& item : fs::directory_iterator(set.folder, ec)) {
-        const std::string name = item.path().filename().string();
+    for (const fs::path& file : files.ListFiles(set.folder)) {
+        const std::string name = file.filename().string();
         if (name.find(".old") != std::string::npos || name.find(".new") != std::string::npos)
             stored.push_back(name);
     }
@@ -93,8 +92,13 @@ RunPlan PlanOf(const BackupSet& set) {
 }  // namespace
 
 std::optional<std::string> WhyNotRestorable(const BackupSet& set) {
+    DiskFileAccess disk;
+    return WhyNotRestorable(set, disk);
+}
+
+std::optional<std::string> WhyNotRestorable(const BackupSet& set, FileAccess& files) {
     if (set.Damaged()) return set.damage;
-    if (auto unnamed = UnnamedStoredTexts(set)) return unnamed;
+    if (auto unnamed = UnnamedStoredTexts(set, files)) return unnamed;
     if (!set.workDir.empty()) return std::nullopt;
     for (const BackupEntry& entry : set.entries) {
         if (!entry.file.is_absolute()) {
@@ -127,7 +131,7 @@ std::vector<fs::path> FilesNotAsRunLeftThem(const BackupSet& given, FileAccess& 
         } else {
             const TextState& left =
                 entry.writtenTexts.empty() ? entry.oldText : entry.writtenTexts.back();
-            asLeft = PresentText(entry.file, disk) == StoredText(set, left);
+            asLeft = PresentText(entry.file, disk) == StoredText(set, left, disk);
         }
         if (!asLeft) changed.push_back(entry.file);
     }
@@ -147,7 +151,7 @@ void RestoreFiles(const BackupSet& given, BackupFileAccess& files) {
                             ": the file can't be opened for update");
             }
         } else if (entry.oldText.exists) {
-            files.WriteBytes(entry.file, *StoredText(set, entry.oldText));
+            files.WriteBytes(entry.file, *StoredText(set, entry.oldText, files));
         } else {
             files.RemoveFile(entry.file);
         }
@@ -156,7 +160,7 @@ void RestoreFiles(const BackupSet& given, BackupFileAccess& files) {
 
 RestoreResult RestoreBackupSet(const BackupSet& given, bool force, FileAccess& disk,
                                const fs::path& root) {
-    if (auto why = WhyNotRestorable(given)) throw Error(*why);
+    if (auto why = WhyNotRestorable(given, disk)) throw Error(*why);
     const BackupSet set = Resolved(given);
     RestoreResult result;
     RunGuard guard;
@@ -179,7 +183,7 @@ RestoreResult RestoreBackupSet(const BackupSet& given, bool force, FileAccess& d
     // Every file was back already when the restore wrote nothing. Earlier restores of the set
     // that were stopped are done with too.
     const std::string by = run.Name().empty() ? "-" : run.Name();
-    for (const BackupSet& other : ListBackupSets(root)) {
+    for (const BackupSet& other : ListBackupSets(disk, root)) {
         if (other.restores == set.name && other.Unfinished()) MarkRestored(disk, other, by);
     }
     MarkRestored(disk, set, by);

@@ -21,6 +21,8 @@ namespace quiltera {
 // here could rewrite another copy of the maps), a damaged one, or an unfinished one that holds
 // stored texts its journal names none of (the message lists them).
 std::optional<std::string> WhyNotRestorable(const BackupSet& set);
+// The same, reading the set's folder through `files`.
+std::optional<std::string> WhyNotRestorable(const BackupSet& set, FileAccess& files);
 
 // The files of `set` that hold neither a state the run wrote nor their state before it: they
 // have changed since, and a restore would overwrite someone else's work. Files already back in

@@ -54,6 +54,22 @@ std::vector<fs::path> MemoryFileAccess::ListLayerFiles(const fs::path& dir) {
     return layers;
 }
 
+std::vector<fs::path> MemoryFileAccess::ListFolders(const fs::path& dir) {
+    std::vector<fs::path> inside;  // the set's order is the sorted order
+    for (const fs::path& folder : folders) {
+        if (folder.parent_path() == dir) inside.push_back(folder);
+    }
+    return inside;
+}
+
+std::vector<fs::path> MemoryFileAccess::ListFiles(const fs::path& dir) {
+    std::vector<fs::path> inside;  // the map's order is the sorted order
+    for (const auto& [file, bytes] : files) {
+        if (file.parent_path() == dir) inside.push_back(file);
+    }
+    return inside;
+}
+
 int MemoryFileAccess::ReadLayerId(const fs::path& file) {
     const auto it = files.find(file);
     if (it == files.end() || it->second.size() < 10) return -1;

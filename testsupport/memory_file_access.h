@@ -35,6 +35,8 @@ public:
         return std::nullopt;
     }
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
+    std::vector<std::filesystem::path> ListFolders(const std::filesystem::path& dir) override;
+    std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& dir) override;
     int ReadLayerId(const std::filesystem::path& file) override;
     // Every layer file in memory can be updated.
     LayerState ReadLayerState(const std::filesystem::path& file) override;

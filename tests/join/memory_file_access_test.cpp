@@ -32,6 +32,14 @@ std::vector<std::string> Answers(FileAccess& files, const fs::path& root) {
     const fs::path a = root / "a";
     note("make a", [&] { return yes(files.CreateFolder(a)); });
     note("make a again", [&] { return yes(files.CreateFolder(a)); });
+    const auto folders = [&] {
+        std::string names;
+        for (const fs::path& folder : files.ListFolders(root))
+            names += folder.filename().string() + " ";
+        return names;
+    };
+    files.CreateFolder(root / "b");
+    note("folders", folders);
     note("read missing", [&] { return files.ReadBytes(a / "none.ini"); });
     files.WriteBytes(a / "map.ini", "x\r\n");
     note("read map.ini", [&] { return files.ReadBytes(a / "map.ini"); });
@@ -58,6 +66,11 @@ std::vector<std::string> Answers(FileAccess& files, const fs::path& root) {
             names += file.filename().string() + " ";
         return names;
     });
+    note("files", [&] {
+        std::string names;
+        for (const fs::path& file : files.ListFiles(a)) names += file.filename().string() + " ";
+        return names;
+    });
     note("id of short", [&] { return std::to_string(files.ReadLayerId(a / "short.lay")); });
     note("state of a.lay", [&] {
         const LayerState state = files.ReadLayerState(a / "a.lay");
@@ -75,18 +88,36 @@ std::vector<std::string> Answers(FileAccess& files, const fs::path& root) {
     });
     files.RemoveAll(a);
     note("removed all", [&] { return yes(files.FileExists(a / "B.LAY")); });
+    note("folders left", folders);
     return answers;
 }
 
 TEST(MemoryFileAccess, AnswersAsTheDiskDoes) {
     const std::vector<std::string> expected = {
-        "make a: yes",         "make a again: no",         "read missing: FileError",
-        "read map.ini: x\r\n", "map.ini exists: yes",      "new over map.ini: FileError",
-        "appended: ab",        "renamed away: no",         "renamed to: ab",
-        "removed: no",         "copy missing: no",         "layers: B.LAY a.lay short.lay ",
-        "id of short: -1",     "state of a.lay: 2000 yes", "store 65536: no",
-        "store -1: no",        "store 4660: yes",          "store in short: no",
-        "a.lay now: 4660",     "a.lay intact: yes",        "removed all: no",
+        "make a: yes",
+        "make a again: no",
+        "folders: a b ",
+        "read missing: FileError",
+        "read map.ini: x\r\n",
+        "map.ini exists: yes",
+        "new over map.ini: FileError",
+        "appended: ab",
+        "renamed away: no",
+        "renamed to: ab",
+        "removed: no",
+        "copy missing: no",
+        "layers: B.LAY a.lay short.lay ",
+        "files: B.LAY a.lay map.ini notes.txt short.lay ",
+        "id of short: -1",
+        "state of a.lay: 2000 yes",
+        "store 65536: no",
+        "store -1: no",
+        "store 4660: yes",
+        "store in short: no",
+        "a.lay now: 4660",
+        "a.lay intact: yes",
+        "removed all: no",
+        "folders left: b ",
     };
     testing::TempDir root;
     DiskFileAccess disk;
