@@ -187,9 +187,8 @@ void BackupRecorder::StorePlan() {
         if (IsOtherThanRegularFile(file) || IndexOf(identity) != set_.entries.size()) continue;
         BackupEntry entry;
         entry.file = Absolute(file);
-        std::error_code ec;
-        if (fs::exists(file, ec)) {
-            const std::string bytes = ReadFileBytes(file);
+        if (disk_.FileExists(file)) {
+            const std::string bytes = disk_.ReadBytes(file);
             entry.oldText = {
                 true, StoreBlob(std::to_string(NumberOf(set_.entries.size())) + ".old", bytes)};
         }
@@ -344,10 +343,9 @@ void BackupRecorder::BeforeText(const fs::path& file, std::optional<std::string_
     const bool first = index == set_.entries.size();
     if (first && IsOtherThanRegularFile(file)) return;
     std::optional<std::string> oldBytes;
-    std::error_code ec;
-    if (first && fs::exists(file, ec)) {
+    if (first && disk_.FileExists(file)) {
         try {
-            oldBytes = ReadFileBytes(file);
+            oldBytes = disk_.ReadBytes(file);
         } catch (const Error& e) {
             throw Error("Backup failed, so " + file.string() +
                         " was not changed and the run stopped: " + e.what());

@@ -589,13 +589,8 @@ TEST(Backup, LayerTableKeepsEveryName) {
         {
             PlannedLayers planned;
             for (const auto& [file, id] : layers) planned.Add(file, {id, true});
-            // The files hold what the run announced, as its read-back checks; most of these
-            // names can't be made on Windows.
+            // Most of these names can't be made on Windows: the disk holds them.
             HoldingDisk disk;
-            disk.texts[text] = "new\r\n";
-            disk.gone.insert(unplanned);
-            for (const auto& [file, id] : layers) disk.ids[file] = id + 1;
-            disk.ids[unplannedLayer] = 8;
             BackupRecorder recorder(disk, root.path(), "rebase", "main");
             std::vector<fs::path> folders = {files.path()};
             for (const auto& dir : dirs) folders.push_back(files / dir);
@@ -606,6 +601,11 @@ TEST(Backup, LayerTableKeepsEveryName) {
             for (const auto& [file, id] : layers) recorder.BeforeLayerId(file, id, id + 1);
             recorder.BeforeLayerId(unplannedLayer, 7, 8);
             recorder.BeforeText(unplanned, std::nullopt);
+            // After the writes the files hold what the run announced, as its read-back checks.
+            disk.texts[text] = "new\r\n";
+            disk.gone.insert(unplanned);
+            for (const auto& [file, id] : layers) disk.ids[file] = id + 1;
+            disk.ids[unplannedLayer] = 8;
             if (finished) recorder.Finish(RunOutcome::Kind::Success);
             folder = recorder.Folder();
         }
