@@ -38,6 +38,7 @@ public:
     void AppendBytes(const std::filesystem::path& file, std::string_view bytes) override;
 
     FileFacts Examine(const std::filesystem::path& file) override;
+    std::optional<FileId> IdentityOf(const std::filesystem::path& place) override;
     bool IsRegularFile(const std::filesystem::path& file) override;
     bool IsFolder(const std::filesystem::path& dir) override;
     FolderEntries ListFolder(const std::filesystem::path& dir, NameFilter keep) override;

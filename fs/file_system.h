@@ -34,6 +34,13 @@ struct FileFacts {
     std::uint64_t index = 0;
 };
 
+// What tells a file or folder from every other: the device and the file number (on Windows the
+// volume and the file index).
+struct FileId {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+};
+
 // A folder's entries whose names a listing kept, as full paths in the platform's own text:
 // regular files, folders, and the entries that are neither (links, FIFOs, sockets, devices; on
 // Windows reparse points and devices). "." and ".." never. Unsorted.
@@ -129,6 +136,8 @@ public:
     // What `file` is, a link not followed. Never throws: a name that can't be examined is
     // Missing.
     virtual FileFacts Examine(const std::filesystem::path& file) = 0;
+    // The identity of what `place` names, links followed; nullopt when it can't be examined.
+    virtual std::optional<FileId> IdentityOf(const std::filesystem::path& place) = 0;
     // A regular file (or a link to one) is at `file`.
     virtual bool IsRegularFile(const std::filesystem::path& file) = 0;
     // A folder (or a link to one) is at `dir`.

@@ -128,6 +128,12 @@ FileFacts DiskFileSystem::Examine(const fs::path& file) {
             static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+std::optional<FileId> DiskFileSystem::IdentityOf(const fs::path& place) {
+    struct stat st;
+    if (::stat(place.c_str(), &st) != 0) return std::nullopt;
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 // readdir's own file types spare a stat for all but the entries it can't type, where
 // directory_iterator costs a join noticeably.
 FolderEntries DiskFileSystem::ListFolder(const fs::path& dir, NameFilter keep) {

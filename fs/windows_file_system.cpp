@@ -144,6 +144,20 @@ FileFacts DiskFileSystem::Examine(const fs::path& file) {
     return facts;
 }
 
+std::optional<FileId> DiskFileSystem::IdentityOf(const fs::path& place) {
+    // Backup semantics open folders too; links and junctions are followed.
+    const HANDLE handle =
+        CreateFileW(place.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    FileId id;
+    std::uint64_t links = 0;
+    const bool known = Information(handle, links, id.volume, id.index);
+    CloseHandle(handle);
+    if (!known) return std::nullopt;
+    return id;
+}
+
 FolderEntries DiskFileSystem::ListFolder(const fs::path& dir, NameFilter keep) {
     FolderEntries entries;
     WIN32_FIND_DATAW entry;

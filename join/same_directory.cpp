@@ -1,19 +1,11 @@
 #include "join/same_directory.h"
 
+#include <optional>
 #include <system_error>
 
+#include "fs/disk_file_system.h"
 #include "initext/path_case.h"
 #include "join/map_files.h"
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
 
 namespace quiltera {
 namespace fs = std::filesystem;
@@ -28,30 +20,13 @@ fs::path TextKey(const fs::path& dir) {
     return FoldedPathCase(key);
 }
 
-#ifdef _WIN32
 bool DiskKey(const fs::path& dir, DirectoryKey& key) {
-    // Backup semantics open directories; links and junctions are followed.
-    const HANDLE handle =
-        CreateFileW(dir.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    BY_HANDLE_FILE_INFORMATION info;
-    const bool known = GetFileInformationByHandle(handle, &info) != 0;
-    CloseHandle(handle);
-    if (!known) return false;
-    key.volume = info.dwVolumeSerialNumber;
-    key.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    const std::optional<FileId> id = SharedDisk().IdentityOf(dir);
+    if (!id) return false;
+    key.volume = id->volume;
+    key.index = id->index;
     return true;
 }
-#else
-bool DiskKey(const fs::path& dir, DirectoryKey& key) {
-    struct stat st;
-    if (::stat(dir.c_str(), &st) != 0) return false;
-    key.volume = static_cast<std::uint64_t>(st.st_dev);
-    key.index = static_cast<std::uint64_t>(st.st_ino);
-    return true;
-}
-#endif
 
 }  // namespace
 
