@@ -42,7 +42,8 @@ std::string ExportCfg(const WorkspaceShape& shape, int m) {
     const auto add = [&lines](const Lines& more) {
         lines.insert(lines.end(), more.begin(), more.end());
     };
-    add(NumberedSection("[LAYERS]", "NUMBER", Entries(shape, m, "4 ", " 12 0 1 0 9 0 9 0 9 1 0 0")));
+    add(NumberedSection("[LAYERS]", "NUMBER",
+                        Entries(shape, m, "4 ", " 12 0 1 0 9 0 9 0 9 1 0 0")));
     add({""});
     add(NumberedSection("[GROUPS]", "NUMBER", Entries(shape, m, "", " 1 0")));
     add({""});

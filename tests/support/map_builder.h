@@ -21,9 +21,12 @@ namespace quiltera::testing {
 // A layer file of `size` bytes holding `id` in bytes 8 and 9: every other byte is `fill`, or
 // without one the pattern of LayerBytes (so that a stray write shows).
 struct LayerFile {
+    LayerFile(std::string name, int id, std::size_t size = 16, std::optional<char> fill = {})
+        : name(std::move(name)), id(id), size(size), fill(fill) {}
+
     std::string name;
-    int id = 0;
-    std::size_t size = 16;
+    int id;
+    std::size_t size;
     std::optional<char> fill;
 };
 
