@@ -124,13 +124,13 @@ int RunSafely(const std::string& operation, const std::string& mainDir, const Ru
         const GuardedRun result = GuardAndRunInBackupSet(
             disk, operation, mainDir, plan, flags.force,
             [&](BackupRun& backup) {
+                if (afterwards) backup.AfterSuccess(afterwards);
                 const bool ok = RunWithNote(backup, run);
                 set = backup.Name();
                 return ok;
             },
             root);
         if (result.refusal) TellRefusal(*result.refusal);
-        if (result.ok && afterwards) afterwards(disk);
         if (result.ok && !flags.quiet) std::cerr << MessageText(summary(set)) << '\n';
         return result.ok ? kExitSuccess : kExitFailure;
     }

@@ -13,7 +13,7 @@
 #include "initext/error.h"
 #include "join/join.h"
 #include "join/map_files.h"
-#include "testsupport/memory_file_access.h"
+#include "tests/support/memory_file_access.h"
 
 using namespace quiltera;
 

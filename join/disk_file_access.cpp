@@ -127,9 +127,11 @@ std::vector<fs::path> DiskFileAccess::ListFiles(const fs::path& dir) {
     return files;
 }
 
-int DiskFileAccess::ReadLayerId(const fs::path& file) {
+int DiskFileAccess::ReadLayerId(const fs::path& file) { return ReadId(Cursor(), file); }
+
+int DiskFileAccess::ReadId(RangeCursor& cursor, const fs::path& file) {
     unsigned char bytes[2];
-    return Cursor().Read(file, kIdOffset, bytes, false).read ? bytes[0] + 256 * bytes[1] : -1;
+    return cursor.Read(file, kIdOffset, bytes, false).read ? bytes[0] + 256 * bytes[1] : -1;
 }
 
 LayerState DiskFileAccess::ReadLayerState(const fs::path& file) {
@@ -154,6 +156,16 @@ std::vector<LayerState> DiskFileAccess::ReadLayerStates(std::span<const fs::path
                         states[i] = ReadState(*cursor, files[i]);
                 });
     return states;
+}
+
+std::vector<int> DiskFileAccess::ReadLayerIds(std::span<const fs::path> files) {
+    std::vector<int> ids(files.size());
+    ForEachPart(files.size(), kFilesPerThread, LayerFileThreads(),
+                [&](std::size_t begin, std::size_t end) {
+                    const std::unique_ptr<RangeCursor> cursor = disk_.NewRangeCursor();
+                    for (std::size_t i = begin; i < end; ++i) ids[i] = ReadId(*cursor, files[i]);
+                });
+    return ids;
 }
 
 bool DiskFileAccess::StoreLayerId(const LayerIdWrite& write) { return Store(Cursor(), write); }

@@ -51,6 +51,7 @@ public:
     LayerState ReadLayerState(const std::filesystem::path& file) override;
     bool StoreLayerId(const LayerIdWrite& write) override;
     std::vector<LayerState> ReadLayerStates(std::span<const std::filesystem::path> files) override;
+    std::vector<int> ReadLayerIds(std::span<const std::filesystem::path> files) override;
     std::size_t WriteLayerIds(std::span<LayerIdWrite> writes) override;
     bool CreateFolder(const std::filesystem::path& dir) override;
     void WriteNewFile(const std::filesystem::path& file, std::string_view bytes) override;
@@ -64,6 +65,7 @@ public:
 
 private:
     static LayerState ReadState(RangeCursor& cursor, const std::filesystem::path& file);
+    static int ReadId(RangeCursor& cursor, const std::filesystem::path& file);
     static bool Store(RangeCursor& cursor, const LayerIdWrite& write);
     // The cursor of the single calls, made when first asked for.
     RangeCursor& Cursor();

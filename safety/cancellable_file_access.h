@@ -66,6 +66,7 @@ public:
     LayerState ReadLayerState(const std::filesystem::path& file) override;
     bool StoreLayerId(const LayerIdWrite& write) override;
     std::vector<LayerState> ReadLayerStates(std::span<const std::filesystem::path> files) override;
+    std::vector<int> ReadLayerIds(std::span<const std::filesystem::path> files) override;
     std::size_t WriteLayerIds(std::span<LayerIdWrite> writes) override;
 
 private:

@@ -1,6 +1,6 @@
 // The file access held in memory, which the fuzz targets and tests run the join on, answers as
 // the disk does: one scenario on both, each answer written down and compared.
-#include "testsupport/memory_file_access.h"
+#include "tests/support/memory_file_access.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "testsupport/memory_file_access.h"
+#include "tests/support/memory_file_access.h"
 
 #include <algorithm>
 
