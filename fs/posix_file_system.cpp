@@ -13,6 +13,7 @@
 
 #include "fs/disk_file_system.h"
 #include "fs/file_errors.h"
+#include "fs/range_read.h"
 #include "initext/file_handle.h"
 
 namespace quiltera {
@@ -28,26 +29,8 @@ class PosixRangeCursor : public RangeCursor {
 public:
     RangeRead Read(const fs::path& file, std::uint64_t offset, std::span<unsigned char> bytes,
                    bool update) override {
-        // Opened for update straight away, so that an update costs no second open.
-        FileHandle handle = update ? Open(file, FileHandle::Mode::kUpdate, true) : FileHandle();
-        RangeRead result;
-        result.forUpdate = static_cast<bool>(handle);
-        if (!handle) handle = Open(file, FileHandle::Mode::kRead, true);
-        if (!handle) return {};
-        result.read = handle.ReadAt(static_cast<long>(offset), bytes.data(), bytes.size());
-        if (!result.read) return {};
-        if (!update) return result;
-        struct stat st;
-        if (::fstat(handle.fd(), &st) != 0) {
-            result.readOnly = true;
-            return result;
-        }
-        result.readOnly = NoWriteBit(st);
-        result.size = static_cast<std::uint64_t>(st.st_size);
-        result.links = static_cast<std::uint64_t>(st.st_nlink);
-        result.volume = static_cast<std::uint64_t>(st.st_dev);
-        result.index = static_cast<std::uint64_t>(st.st_ino);
-        return result;
+        return ReadRange([&](FileHandle::Mode mode) { return Open(file, mode, true); }, offset,
+                         bytes, update, &AddFacts);
     }
 
     bool Write(const fs::path& file, std::uint64_t offset, std::span<const unsigned char> bytes,
@@ -79,6 +62,20 @@ private:
             if (folder_) return FileHandle(folder_, path.c_str() + cut + 1, mode, reading);
         }
         return FileHandle(file, mode, false);
+    }
+
+    // One fstat for all the facts of the open file.
+    static void AddFacts(const FileHandle& handle, RangeRead& result) {
+        struct stat st;
+        if (::fstat(handle.fd(), &st) != 0) {
+            result.readOnly = true;
+            return;
+        }
+        result.readOnly = NoWriteBit(st);
+        result.size = static_cast<std::uint64_t>(st.st_size);
+        result.links = static_cast<std::uint64_t>(st.st_nlink);
+        result.volume = static_cast<std::uint64_t>(st.st_dev);
+        result.index = static_cast<std::uint64_t>(st.st_ino);
     }
 
     // Read-only, or shorter than `end`.

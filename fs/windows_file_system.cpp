@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "fs/disk_file_system.h"
+#include "fs/range_read.h"
 #include "initext/file_handle.h"
 #include "initext/path_case.h"
 
@@ -42,25 +43,8 @@ class WindowsRangeCursor : public RangeCursor {
 public:
     RangeRead Read(const fs::path& file, std::uint64_t offset, std::span<unsigned char> bytes,
                    bool update) override {
-        FileHandle handle =
-            update ? FileHandle(file, FileHandle::Mode::kUpdate, false) : FileHandle();
-        RangeRead result;
-        result.forUpdate = static_cast<bool>(handle);
-        if (!handle) handle = FileHandle(file, FileHandle::Mode::kRead, false);
-        if (!handle) return {};
-        result.read = handle.ReadAt(static_cast<long>(offset), bytes.data(), bytes.size());
-        if (!result.read) return {};
-        if (!update) return result;
-        struct _stat64 st;
-        if (_fstat64(handle.fd(), &st) != 0) {
-            result.readOnly = true;
-            return result;
-        }
-        result.readOnly = !(st.st_mode & _S_IWRITE);
-        result.size = static_cast<std::uint64_t>(st.st_size);
-        const auto os = reinterpret_cast<HANDLE>(_get_osfhandle(handle.fd()));
-        Information(os, result.links, result.volume, result.index);
-        return result;
+        return ReadRange([&](FileHandle::Mode mode) { return FileHandle(file, mode, false); },
+                         offset, bytes, update, &AddFacts);
     }
 
     // Each range is flushed as it is written, on the thread that wrote it: Windows has no sync
@@ -77,6 +61,20 @@ public:
     }
 
     void Forget() override {}
+
+private:
+    // The attributes and the file's information of the open handle.
+    static void AddFacts(const FileHandle& handle, RangeRead& result) {
+        struct _stat64 st;
+        if (_fstat64(handle.fd(), &st) != 0) {
+            result.readOnly = true;
+            return;
+        }
+        result.readOnly = !(st.st_mode & _S_IWRITE);
+        result.size = static_cast<std::uint64_t>(st.st_size);
+        const auto os = reinterpret_cast<HANDLE>(_get_osfhandle(handle.fd()));
+        Information(os, result.links, result.volume, result.index);
+    }
 };
 
 // A mutex name holds no backslash and is at most MAX_PATH long: the path goes in as a hash.
