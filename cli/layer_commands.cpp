@@ -14,7 +14,7 @@
 #include "initext/cp1252.h"
 #include "initext/error.h"
 #include "join/disk_file_access.h"
-#include "safety/run_summary.h"
+#include "operations/map_edits.h"
 
 namespace quiltera::cli {
 namespace {
@@ -152,11 +152,10 @@ int RunLayer(const std::vector<std::string>& args) {
     std::string dir;
     const LayerChange change = ParseChange(rest, dir);
     dir = DirectoryArgument(dir);
-    ConsoleEditHost host(&change);
-    return RunSafely(
-        "layer", dir, PlanLayerEdit(dir), flags,
-        [&](FileAccess& files) { return EditLayerProperties(dir, host, files); },
-        [&](const std::string& set) { return LayerSummary(dir, set); });
+    ConsoleEditHost editor(&change);
+    DiskFileAccess disk;
+    PlainRunHost host;
+    return TellRun(EditMapLayers(dir, Options(flags), disk, editor, host), flags);
 }
 
 }  // namespace quiltera::cli
