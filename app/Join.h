@@ -17,6 +17,7 @@
 
 #include "app/working_list.h"
 #include "initext/string_list.h"
+#include "operations/outcome.h"
 
 class QLabel;
 class QLineEdit;
@@ -155,13 +156,11 @@ private:
     void RunOnSourceMaps(WorkingListRule rule,
                          void (TForm1::*operation)(const std::string&, StringList&));
     // The join or the unjoin off the window's thread, behind the progress dialog; afterwards
-    // the box of the maps it left out, whatever its outcome.
-    using CoreOperation = bool (*)(const std::string&, StringList&, JoinHost&, FileAccess&);
-    void RunInBackground(bool join, const std::string& mainDir, StringList& workingList,
-                         CoreOperation operation);
-    // RunInBackground's run and what the window says of its outcome; true when the run succeeded.
-    bool RunTellingOutcome(bool join, const std::string& mainDir, StringList& workingList,
-                           CoreOperation operation, std::vector<std::string>& leftOut);
+    // the box of the maps it left out, whatever its outcome, with the check's findings.
+    void RunInBackground(bool join, const std::string& mainDir, StringList& workingList);
+    // RunInBackground's run and what the window says of its outcome, which it returns.
+    Outcome RunTellingOutcome(bool join, const std::string& mainDir, const StringList& workingList,
+                              std::vector<std::string>& leftOut);
     void SetToolTips();
     FileAccess& Files();
 

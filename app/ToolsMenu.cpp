@@ -13,16 +13,34 @@
 #include "app/Join.h"
 #include "app/PreviewDialog.h"
 #include "app/working_list.h"
-#include "check/check.h"
 #include "join/disk_file_access.h"
+#include "join/join_host.h"
+#include "operations/check_maps.h"
+#include "operations/source_maps.h"
 #include "platform/busy_cursor.h"
 #include "platform/error_display.h"
 #include "safety/backup_location.h"
+#include "safety/preview.h"
 #include "safety/run_guard.h"
-#include "safety/run_plan.h"
 
 namespace quiltera {
 namespace {
+
+// The dialog's preview of a dry run: the refusal without its remedy (the dialog's buttons are
+// the way on), and what it would have written before a failure or an error.
+Preview PreviewOf(const Outcome& outcome) {
+    Preview preview;
+    preview.changes = outcome.changes;
+    preview.leftOut = outcome.leftOutEntries;
+    if (outcome.kind == OutcomeKind::Refused) {
+        preview.outcome = RunOutcome::Failed(DescribeRefusal(*outcome.refusal));
+    } else if (outcome.kind == OutcomeKind::Errored) {
+        preview.outcome = RunOutcome::Errored(outcome.message);
+    } else if (!outcome.Ok()) {
+        preview.outcome = RunOutcome::Failed(outcome.message);
+    }
+    return preview;
+}
 
 void RunPreview(TForm1& form, WorkingListRule rule, const QString& title, QPushButton* button) {
     QStringList items;
@@ -30,22 +48,17 @@ void RunPreview(TForm1& form, WorkingListRule rule, const QString& title, QPushB
     const QString mainDir = form.Edit1->text();
     // Many large maps take seconds before the dialog can show them.
     std::optional<WaitCursor> wait(std::in_place);
-    StringList workingList = BuildWorkingList(mainDir, items, rule);
+    // Without the settings round trip and without showing anything; refused where the run
+    // would be, so that it ends as the run does.
+    SourceMapsRequest request{mainDir.toStdString(), BuildWorkingList(mainDir, items, rule),
+                              {Face::Window, true, false, BackupRoot()}, false};
     DiskFileAccess disk;
-    // The preview is refused where the run would be, so that it ends as the run does.
-    RunGuard guard;
-    const auto refusal = guard.Enter(PlanSourceMapsRun(mainDir.toStdString(), workingList, disk),
-                                     disk, BackupRoot(), false);
-    Preview preview;
-    if (refusal) {
-        preview.outcome = RunOutcome::Failed(DescribeRefusal(*refusal));
-    } else {
-        preview = rule == WorkingListRule::LeaveOutMainDir
-                      ? PreviewJoin(mainDir.toStdString(), workingList, disk)
-                      : PreviewUnjoin(mainDir.toStdString(), workingList, disk);
-    }
-    guard.Leave();  // the run the dialog may start takes the locks itself
-    PreviewDialog dialog(&form, title, button->text(), preview);
+    QuietJoinHost quiet;
+    PlainRunHost host;
+    const Outcome outcome = rule == WorkingListRule::LeaveOutMainDir
+                                ? JoinMaps(request, disk, quiet, host)
+                                : UnjoinMaps(request, disk, quiet, host);
+    PreviewDialog dialog(&form, title, button->text(), PreviewOf(outcome));
     wait.reset();
     if (dialog.exec() == QDialog::Accepted) button->click();
 }
@@ -96,17 +109,17 @@ void CheckMapsClick(TForm1& form) {
     QStringList items;
     for (int i = 0; i < form.ListBox1->count(); ++i) items.append(form.ListBox1->item(i)->text());
     const std::string mainDir = form.Edit1->text().toStdString();
-    CheckReport report;
+    Outcome outcome;
     {
         BusyCursor busy(&form);
         DiskFileAccess disk;
-        report = CheckWorkspace(
+        outcome = CheckMaps(
             {mainDir,
              BuildWorkingList(form.Edit1->text(), items, WorkingListRule::LeaveOutMainDir).Lines(),
              BackupRoot()},
             disk);
     }
-    CheckDialog dialog(&form, std::move(report));
+    CheckDialog dialog(&form, std::move(*outcome.findings));
     dialog.exec();
 }
 

@@ -122,7 +122,7 @@ Outcome Once(const WritingRun& run, FileAccess& disk, RunHost& host, const RunSt
 Outcome RunWriting(const WritingRun& run, FileAccess& disk, RunHost& host, const RunSteps& steps) {
     Outcome outcome = Once(run, disk, host, steps);
     if (outcome.kind != OutcomeKind::Refused || run.options.face != Face::Window ||
-        !RestorableFirst(*outcome.refusal))
+        run.options.dryRun || !RestorableFirst(*outcome.refusal))
         return outcome;
     if (!host.RestoreFirst(outcome.message)) {
         outcome.kind = OutcomeKind::Declined;
@@ -130,7 +130,10 @@ Outcome RunWriting(const WritingRun& run, FileAccess& disk, RunHost& host, const
     }
     Outcome restored =
         RestoreSet(outcome.refusal->set, false, run.options.face, disk, run.options.root);
-    if (!restored.Ok()) return restored;
+    if (!restored.Ok()) {
+        outcome.message = restored.message;  // still refused: nothing was put back
+        return outcome;
+    }
     outcome = Once(run, disk, host, steps);
     if (outcome.kind == OutcomeKind::Refused) outcome.message = DescribeRefusal(*outcome.refusal);
     return outcome;
