@@ -463,7 +463,7 @@ TEST_F(SafetyWindowTest, JoinOverARunEndedByAnErrorAsksToPutItsFilesBackFirst) {
     {
         TempDir cleanBackups;
         DiskFileAccess disk;
-        ASSERT_TRUE(clean.JoinInBackupSet(disk, cleanBackups.path()).ok);
+        ASSERT_TRUE(clean.JoinInBackupSet(disk, cleanBackups.path()).Ok());
     }
     // The join's last write fails as a full disk would, after the rest is joined.
     testing::FullDisk failing;

@@ -17,6 +17,7 @@
 #include "join/join.h"
 #include "join/map_files.h"
 #include "safety/backup_run.h"
+#include "tests/operations/core_run.h"
 #include "safety/backup_set.h"
 #include "safety/restore.h"
 #include "safety/run_plan.h"
@@ -99,9 +100,8 @@ bool RunOperation(bool join, const MapFixture& maps, FileAccess& files) {
 
 // The operation with its backup in `root`, as the window and the command line run it.
 void RunBackedUp(bool join, const MapFixture& maps, const fs::path& root, FileAccess& disk) {
-    RunWithBackup(
-        disk, join ? "join" : "unjoin", maps.main,
-        [&](FileAccess& files) { return RunOperation(join, maps, files); }, root);
+    testing::RunCore({join ? "join" : "unjoin", maps.main, {}, testing::InSets(root)}, disk,
+                     [&](FileAccess& files) { return RunOperation(join, maps, files); });
 }
 
 BackupSet NewestSet(const fs::path& root) {
@@ -523,10 +523,10 @@ TEST_P(BackupTest, EachPlannedLayerDirectoryIsListedAndEachFileReadOnce) {
         join() ? JoinWorkingList(maps.main, maps.Sources()) : StringList(maps.Sources());
     const RunPlan plan = PlanSourceMapsRun(maps.main, list, counting);
     counting.listings.clear();
-    ASSERT_TRUE(RunWithBackup(
-        counting, join() ? "join" : "unjoin", maps.main,
-        [&](FileAccess& files) { return RunOperation(join(), maps, files); }, backups.path(),
-        plan));
+    ASSERT_TRUE(testing::RunCore(
+                    {join() ? "join" : "unjoin", maps.main, plan, testing::InSets(backups.path())},
+                    counting, [&](FileAccess& files) { return RunOperation(join(), maps, files); })
+                    .Ok());
     ASSERT_FALSE(counting.listings.empty());
     for (const auto& [dir, count] : counting.listings) EXPECT_EQ(count, 1) << dir;
     ASSERT_FALSE(counting.reads.empty());

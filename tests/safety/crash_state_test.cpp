@@ -16,6 +16,7 @@
 #include "join/join.h"
 #include "join/map_files.h"
 #include "safety/backup_run.h"
+#include "tests/operations/core_run.h"
 #include "safety/backup_set.h"
 #include "safety/restore.h"
 #include "safety/run_plan.h"
@@ -49,23 +50,21 @@ void RunOperation(Operation operation, const MapFixture& maps, const fs::path& b
     if (operation == Operation::LayerEdit) {
         const std::string dir = maps.Dir("b");
         RenamingHost host;
-        GuardAndBackUp(
-            disk, "layer", dir, PlanLayerEdit(dir), false,
-            [&](FileAccess& files) { return EditLayerProperties(dir, host, files); }, backups);
+        testing::RunCore({"layer", dir, PlanLayerEdit(dir), testing::InSets(backups)}, disk,
+                         [&](FileAccess& files) { return EditLayerProperties(dir, host, files); });
         return;
     }
     const bool join = operation == Operation::Join;
     const StringList list =
         join ? JoinWorkingList(maps.main, maps.Sources()) : StringList(maps.Sources());
     QuietJoinHost host;
-    GuardAndBackUp(
-        disk, join ? "join" : "unjoin", maps.main, PlanSourceMapsRun(maps.main, list, disk), false,
-        [&](FileAccess& files) {
-            StringList working = list;
-            return join ? JoinSourceMaps(maps.main, working, host, files)
-                        : UnjoinSourceMaps(maps.main, working, host, files);
-        },
-        backups);
+    testing::RunCore({join ? "join" : "unjoin", maps.main, PlanSourceMapsRun(maps.main, list, disk),
+                      testing::InSets(backups)},
+                     disk, [&](FileAccess& files) {
+                         StringList working = list;
+                         return join ? JoinSourceMaps(maps.main, working, host, files)
+                                     : UnjoinSourceMaps(maps.main, working, host, files);
+                     });
 }
 
 std::set<std::string> SetNames(const fs::path& backups) {

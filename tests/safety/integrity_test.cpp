@@ -14,6 +14,7 @@
 #include "join/join.h"
 #include "join/map_files.h"
 #include "safety/backup_run.h"
+#include "tests/operations/core_run.h"
 #include "safety/backup_set.h"
 #include "safety/directory_locks.h"
 #include "safety/restore.h"
@@ -92,11 +93,12 @@ std::function<bool(FileAccess&)> Operation(bool join, const MapFixture& maps) {
     };
 }
 
-GuardedRun RunMaps(bool join, const MapFixture& maps, FileAccess& disk, const fs::path& root,
-                   bool force = false) {
-    return GuardAndBackUp(disk, join ? "join" : "unjoin", maps.main,
-                          PlanSourceMapsRun(maps.main, WorkingList(join, maps), disk), force,
-                          Operation(join, maps), root);
+Outcome RunMaps(bool join, const MapFixture& maps, FileAccess& disk, const fs::path& root,
+                bool force = false) {
+    return testing::RunCore({join ? "join" : "unjoin", maps.main,
+                             PlanSourceMapsRun(maps.main, WorkingList(join, maps), disk),
+                             testing::InSets(root, force)},
+                            disk, Operation(join, maps));
 }
 
 // The run killed after write `k`: its guard goes as the process would, its set is never ended.
@@ -119,7 +121,7 @@ TEST_P(StoppedRunTest, RefusesTheRerunUntilRestoredThenGivesTheUndisturbedResult
     MapFixture undisturbed;
     TempDir undisturbedRoot;
     KillingDisk counter(0);
-    ASSERT_TRUE(RunMaps(join(), undisturbed, counter, undisturbedRoot.path()).ok);
+    ASSERT_TRUE(RunMaps(join(), undisturbed, counter, undisturbedRoot.path()).Ok());
     const Tree expected = testing::TreeOf(undisturbed.Root());
     const int total = counter.writes;
     ASSERT_GT(total, 5);
@@ -133,7 +135,7 @@ TEST_P(StoppedRunTest, RefusesTheRerunUntilRestoredThenGivesTheUndisturbedResult
         const Tree stopped = testing::TreeOf(maps.Root());
 
         DiskFileAccess disk;
-        GuardedRun rerun = RunMaps(join(), maps, disk, root.path());
+        Outcome rerun = RunMaps(join(), maps, disk, root.path());
         ASSERT_TRUE(rerun.refusal);
         EXPECT_EQ(rerun.refusal->kind, RunRefusal::Kind::Unfinished);
         EXPECT_EQ(rerun.refusal->set.status, "unfinished");
@@ -143,7 +145,7 @@ TEST_P(StoppedRunTest, RefusesTheRerunUntilRestoredThenGivesTheUndisturbedResult
         EXPECT_EQ(testing::TreeOf(maps.Root()), before);
         rerun = RunMaps(join(), maps, disk, root.path());
         EXPECT_FALSE(rerun.refusal) << "a restored set still counts";
-        EXPECT_TRUE(rerun.ok);
+        EXPECT_TRUE(rerun.Ok());
         EXPECT_EQ(testing::TreeOf(maps.Root()), expected);
     }
 }
@@ -153,24 +155,24 @@ TEST_P(StoppedRunTest, ForceRunsOverTheStoppedRunAndOtherMapsAreFree) {
     TempDir root;
     RunKilled(join(), maps, 2, root.path());
     DiskFileAccess disk;
-    EXPECT_TRUE(RunMaps(join(), others, disk, root.path()).ok) << "another workspace was refused";
-    const GuardedRun forced = RunMaps(join(), maps, disk, root.path(), /*force=*/true);
+    EXPECT_TRUE(RunMaps(join(), others, disk, root.path()).Ok()) << "another workspace was refused";
+    const Outcome forced = RunMaps(join(), maps, disk, root.path(), /*force=*/true);
     EXPECT_FALSE(forced.refusal);
-    EXPECT_TRUE(forced.ok);
+    EXPECT_TRUE(forced.Ok());
 }
 
 TEST_P(StoppedRunTest, RestoreStoppedHalfWayIsFinishedByRestoringTheSameSetAgain) {
     MapFixture undisturbed, maps;
     TempDir undisturbedRoot, root;
     DiskFileAccess disk;
-    ASSERT_TRUE(RunMaps(join(), undisturbed, disk, undisturbedRoot.path()).ok);
+    ASSERT_TRUE(RunMaps(join(), undisturbed, disk, undisturbedRoot.path()).Ok());
     const Tree before = testing::TreeOf(maps.Root());
     RunKilled(join(), maps, 6, root.path());
     const BackupSet stopped = LoadBackupSet(ListBackupSets(root.path()).front().folder);
     KillingDisk restoreKilled(2);
     EXPECT_THROW(RestoreBackupSet(stopped, false, restoreKilled, root.path()), Stopped);
 
-    GuardedRun rerun = RunMaps(join(), maps, disk, root.path());
+    Outcome rerun = RunMaps(join(), maps, disk, root.path());
     ASSERT_TRUE(rerun.refusal);
     EXPECT_EQ(rerun.refusal->set.name, stopped.name) << "the stopped restore was named";
     const RestoreResult again = RestoreBackupSet(rerun.refusal->set, false, disk, root.path());
@@ -179,7 +181,7 @@ TEST_P(StoppedRunTest, RestoreStoppedHalfWayIsFinishedByRestoringTheSameSetAgain
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
     for (const BackupSet& set : ListBackupSets(root.path()))
         EXPECT_FALSE(set.Unfinished()) << set.name;
-    EXPECT_TRUE(RunMaps(join(), maps, disk, root.path()).ok);
+    EXPECT_TRUE(RunMaps(join(), maps, disk, root.path()).Ok());
     EXPECT_EQ(testing::TreeOf(maps.Root()), testing::TreeOf(undisturbed.Root()));
 }
 
@@ -207,13 +209,14 @@ TEST(DirectoryLocks, SecondHolderIsToldTheBusyDirectoryUntilTheFirstReleases) {
     MapFixture copy;  // another copy of the maps is another set of directories
     DiskFileAccess disk;
     TempDir root;
-    EXPECT_TRUE(GuardAndBackUp(
-                    disk, "join", copy.main,
-                    PlanSourceMapsRun(copy.main, JoinWorkingList(copy.main, copy.Sources()), disk),
-                    false, Operation(true, copy), root.path())
-                    .ok);
-    const GuardedRun busy =
-        GuardAndBackUp(disk, "join", maps.main, plan, false, Operation(true, maps), root.path());
+    EXPECT_TRUE(testing::RunCore(
+                    {"join", copy.main,
+                     PlanSourceMapsRun(copy.main, JoinWorkingList(copy.main, copy.Sources()), disk),
+                     testing::InSets(root.path())},
+                    disk, Operation(true, copy))
+                    .Ok());
+    const Outcome busy = testing::RunCore({"join", maps.main, plan, testing::InSets(root.path())},
+                                          disk, Operation(true, maps));
     ASSERT_TRUE(busy.refusal);
     EXPECT_EQ(busy.refusal->kind, RunRefusal::Kind::Busy);
     EXPECT_NE(DescribeRefusal(*busy.refusal).find("is busy"), std::string::npos);
@@ -241,15 +244,14 @@ TEST(RestoreAnywhere, PutsFilesBackWhereTheRunFoundThemNotInTheFolderItRunsIn) {
         DiskFileAccess disk;
         const std::vector<std::string> sources = {"maps/a", "maps/b", "maps/c"};
         StringList list = JoinWorkingList("maps/main", sources);
-        ASSERT_TRUE(GuardAndBackUp(
-                        disk, "join", "maps/main", PlanSourceMapsRun("maps/main", list, disk),
-                        false,
-                        [&](FileAccess& files) {
-                            QuietJoinHost host;
-                            return JoinSourceMaps("maps/main", list, host, files);
-                        },
-                        root.path())
-                        .ok);
+        ASSERT_TRUE(testing::RunCore({"join", "maps/main", PlanSourceMapsRun("maps/main", list, disk),
+                                      testing::InSets(root.path())},
+                                     disk,
+                                     [&](FileAccess& files) {
+                                         QuietJoinHost host;
+                                         return JoinSourceMaps("maps/main", list, host, files);
+                                     })
+                        .Ok());
     }
     ASSERT_NE(testing::TreeOf(maps.Root()), before);
     InFolder in(copy.dir.path());  // holds maps/main ... too
@@ -338,7 +340,7 @@ TEST(BackupFormats, ManifestIsOneCompactTableOfLayerFiles) {
     MapFixture maps;
     TempDir root;
     DiskFileAccess disk;
-    ASSERT_TRUE(RunMaps(false, maps, disk, root.path()).ok);
+    ASSERT_TRUE(RunMaps(false, maps, disk, root.path()).Ok());
     const fs::path folder = ListBackupSets(root.path()).front().folder;
     const std::string manifest = testing::ReadBytes(folder / "manifest.json");
     EXPECT_EQ(manifest.find('\n'), manifest.size() - 1) << manifest;

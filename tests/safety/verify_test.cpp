@@ -12,6 +12,7 @@
 #include "join/join.h"
 #include "join/map_files.h"
 #include "safety/backup_run.h"
+#include "tests/operations/core_run.h"
 #include "safety/restore.h"
 #include "safety/set_verify.h"
 #include "safety/sha256.h"
@@ -74,9 +75,8 @@ TEST(ReadBack, AJoinWhoseFilesHoldOtherThanItWroteEndsInAnErrorAndCanBeRestored)
         const testing::Tree before = testing::TreeOf(maps.Root());
         LyingDisk lying(texts);
         try {
-            RunWithBackup(
-                lying, "join", maps.main, [&](FileAccess& f) { return Join(maps, f); },
-                backups.path());
+            testing::RunCore({"join", maps.main, {}, testing::InSets(backups.path())}, lying,
+                             [&](FileAccess& f) { return Join(maps, f); });
             ADD_FAILURE() << "no error";
         } catch (const Error& e) {
             const std::string named = texts ? "export.cfg " : ".lay ";
@@ -95,8 +95,9 @@ TEST(ReadBack, AWriteThatFailedIsNoDifference) {
     MapFixture maps;
     TempDir backups;
     testing::FaultyDisk faulty(2, /*failByResult=*/true);  // the first basemap.ini copy
-    EXPECT_FALSE(RunWithBackup(
-        faulty, "join", maps.main, [&](FileAccess& f) { return Join(maps, f); }, backups.path()));
+    EXPECT_FALSE(testing::RunCore({"join", maps.main, {}, testing::InSets(backups.path())}, faulty,
+                                  [&](FileAccess& f) { return Join(maps, f); })
+                     .Ok());
     EXPECT_EQ(NewestSet(backups.path()).status, "failure");
 }
 
@@ -104,8 +105,9 @@ TEST(VerifySet, TellsEachFileThatChangedSinceTheRun) {
     MapFixture maps;
     TempDir backups;
     DiskFileAccess disk;
-    ASSERT_TRUE(RunWithBackup(
-        disk, "join", maps.main, [&](FileAccess& f) { return Join(maps, f); }, backups.path()));
+    ASSERT_TRUE(testing::RunCore({"join", maps.main, {}, testing::InSets(backups.path())}, disk,
+                                 [&](FileAccess& f) { return Join(maps, f); })
+                    .Ok());
     const BackupSet set = NewestSet(backups.path());
     for (const auto& entry : set.entries) {
         if (!entry.layer) {
