@@ -31,9 +31,9 @@ namespace {
 // The operation, and how the run ended when it didn't go to its end.
 QString OperationText(const BackupSet& set) {
     QString text = QString::fromStdString(set.operation);
-    if (set.status == "unfinished") return text + QStringLiteral(" (stopped)");
-    if (set.status == "failure") return text + QStringLiteral(" (failed)");
-    if (set.status == "error") return text + QStringLiteral(" (ended by an error)");
+    if (set.status == SetStatus::Unfinished) return text + QStringLiteral(" (stopped)");
+    if (set.status == SetStatus::Failure) return text + QStringLiteral(" (failed)");
+    if (set.status == SetStatus::Error) return text + QStringLiteral(" (ended by an error)");
     return text;
 }
 

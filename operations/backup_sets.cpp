@@ -16,7 +16,7 @@ std::string DamagedText(const BackupSet& set) {
 }  // namespace
 
 std::string ShownStatus(const BackupSet& set) {
-    std::string status = set.status;
+    std::string status = StatusText(set.status);
     if (!set.ended.empty()) status += " (ended: " + set.ended + ", not closed)";
     if (!set.restoredBy.empty()) status += ", restored";
     return status;
@@ -54,7 +54,7 @@ Outcome ShowSet(const std::string& name, const std::filesystem::path& root) {
 Outcome RemoveSet(const BackupSet& summary, bool force, FileAccess& disk) {
     if (summary.Unfinished() && !force) {
         return Outcome::Failure("BACKUPS FAIL: backup set " + summary.name + " is " +
-                                summary.status +
+                                StatusText(summary.status) +
                                 ": it is the only way back for the files its run changed. "
                                 "Restore it first, or remove it with --force to keep the maps "
                                 "as they are.");
@@ -67,7 +67,7 @@ Outcome RemoveSet(const BackupSet& summary, bool force, FileAccess& disk) {
 
 Outcome FinishSet(const BackupSet& summary, FileAccess& disk) {
     const BackupSet set = summary.Damaged() ? summary : LoadBackupSet(summary.folder);
-    if (set.status != "unfinished" || !set.restoredBy.empty() || set.ended.empty()) {
+    if (set.status != SetStatus::Unfinished || !set.restoredBy.empty() || set.ended.empty()) {
         return Outcome::Failure("BACKUPS FAIL: backup set " + set.name + " is " +
                                 ShownStatus(set) +
                                 ": only a set whose run ended but couldn't close it can be "

@@ -492,7 +492,7 @@ TEST_F(SafetyWindowTest, JoinOverARunEndedByAnErrorAsksToPutItsFilesBackFirst) {
     form->Button6->click();
     EXPECT_EQ(testing::TreeOf(maps.Root()), testing::TreeOf(clean.Root()));
     std::vector<std::string> operations;
-    for (const BackupSet& set : Sets()) operations.push_back(set.operation + " " + set.status);
+    for (const BackupSet& set : Sets()) operations.push_back(set.operation + " " + StatusText(set.status));
     EXPECT_EQ(operations,
               (std::vector<std::string>{"join success", "restore success", "join error"}));
     EXPECT_EQ(dialogs.errors.size(), 1);
@@ -543,7 +543,7 @@ TEST_F(SafetyWindowTest, BackupsFinishASetLeftOpenAndRemoveOnlyAfterAsking) {
             EXPECT_TRUE(std::filesystem::exists(folder)) << "No removed the set";
 
             QTest::mouseClick(d.FinishButton, Qt::LeftButton);
-            EXPECT_EQ(Sets().front().status, "success");
+            EXPECT_EQ(Sets().front().status, SetStatus::Success);
             EXPECT_FALSE(d.FinishButton->isEnabled());
             ASSERT_EQ(dialogs.messages.size(), 1);
             EXPECT_TRUE(dialogs.messages[0].startsWith("Closed the backup set"));

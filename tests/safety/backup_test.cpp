@@ -127,7 +127,7 @@ TEST_P(BackupTest, RestoreGivesBackEveryByteAndCanBeUndone) {
     BackupSet set = NewestSet(backups.path());
     EXPECT_EQ(set.operation, join() ? "join" : "unjoin");
     EXPECT_EQ(set.mainDir, maps.main);
-    EXPECT_EQ(set.status, "success");
+    EXPECT_EQ(set.status, SetStatus::Success);
     EXPECT_TRUE(FilesChangedSince(set, disk).empty());
 
     RestoreResult result = RestoreBackupSet(set, false, disk, backups.path());
@@ -187,7 +187,7 @@ TEST_P(BackupTest, RunStoppedAtAnyWriteLeavesASetThatRestoresTheOldState) {
                 Stopped);
             if (afterWrite || k > 1) {
                 BackupSet set = NewestSet(root.path());
-                EXPECT_EQ(set.status, "unfinished");
+                EXPECT_EQ(set.status, SetStatus::Unfinished);
                 EXPECT_TRUE(FilesChangedSince(set, disk).empty());
                 EXPECT_TRUE(RestoreBackupSet(set, false, disk, root.path()).restored);
             }
@@ -234,7 +234,7 @@ TEST_P(BackupTest, RestoreFailingAtAnyWriteSaysSoAndLeavesASetThatUndoesIt) {
             const BackupSet undo = NewestSet(root.path());
             EXPECT_EQ(undo.operation, "restore");
             EXPECT_EQ(undo.restores, set.name);
-            EXPECT_EQ(undo.status, "error");
+            EXPECT_EQ(undo.status, SetStatus::Error);
             EXPECT_TRUE(FilesChangedSince(undo, disk).empty());
             EXPECT_TRUE(RestoreBackupSet(undo, false, disk, root.path()).restored);
             EXPECT_EQ(testing::TreeOf(run.Root()), after);

@@ -83,14 +83,14 @@ std::string Check(const MapFixture& maps, const fs::path& backups, const Tree& b
         if (!earlierSets.count(set.name)) own.push_back(std::move(set));
     }
     for (const BackupSet& set : own) {
-        if (set.status == "success" && now != after)
-            return "set " + set.status + " over maps half-way";
+        if (set.status == SetStatus::Success && now != after)
+            return "set " + StatusText(set.status) + " over maps half-way";
     }
     if (now == before) return {};
-    if (now == after && !own.empty() && own.front().status == "success") return {};
+    if (now == after && !own.empty() && own.front().status == SetStatus::Success) return {};
     if (own.empty() || !own.front().Unfinished()) {
         return "maps changed, and no set to put them back (" +
-               (own.empty() ? std::string("none") : own.front().status) + ")";
+               (own.empty() ? std::string("none") : StatusText(own.front().status)) + ")";
     }
     const BackupSet summary = own.front();
     if (summary.Damaged())

@@ -138,7 +138,7 @@ TEST_P(StoppedRunTest, RefusesTheRerunUntilRestoredThenGivesTheUndisturbedResult
         Outcome rerun = RunMaps(join(), maps, disk, root.path());
         ASSERT_TRUE(rerun.refusal);
         EXPECT_EQ(rerun.refusal->kind, RunRefusal::Kind::Unfinished);
-        EXPECT_EQ(rerun.refusal->set.status, "unfinished");
+        EXPECT_EQ(rerun.refusal->set.status, SetStatus::Unfinished);
         EXPECT_EQ(testing::TreeOf(maps.Root()), stopped) << "a refused run wrote";
 
         EXPECT_TRUE(RestoreBackupSet(rerun.refusal->set, false, disk, root.path()).restored);
@@ -291,7 +291,7 @@ TEST(BackupFormats, EarlierSetsRestoreWithAbsolutePathsAndRefuseRelativeOnes) {
     const std::vector<BackupSet> sets = ListBackupSets(root.path());
     ASSERT_EQ(sets.size(), 3u);
     std::vector<std::string> statuses;
-    for (const BackupSet& set : sets) statuses.push_back(set.name + " " + set.status);
+    for (const BackupSet& set : sets) statuses.push_back(set.name + " " + StatusText(set.status));
     EXPECT_EQ(statuses, (std::vector<std::string>{"20260102-030407-000-join damaged",
                                                   "20260102-030406-000-layer success",
                                                   "20260102-030405-000-layer success"}));

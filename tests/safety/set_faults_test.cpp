@@ -84,7 +84,7 @@ TEST(SetFaults, TornLastJournalLineIsAWriteThatNeverBegan) {
     const fs::path set = ws.StoppedJoin();
     testing::WriteBytes(set / "journal.jsonl", JournalOf(set) + "{\"entry\":99,\"file\":\"/ma");
     const BackupSet listed = ws.Newest();
-    EXPECT_EQ(listed.status, "unfinished");
+    EXPECT_EQ(listed.status, SetStatus::Unfinished);
     const RestoreResult restore =
         RestoreBackupSet(LoadBackupSet(set), false, ws.disk, ws.backups.path());
     EXPECT_TRUE(restore.restored);
@@ -121,7 +121,7 @@ TEST(SetFaults, DamagedSetBlocksTheRunsItMayConcernUntilRemoved) {
         const Tree stopped = testing::TreeOf(ws.maps.Root());
 
         const BackupSet listed = ws.Newest();
-        ASSERT_EQ(listed.status, "damaged");
+        ASSERT_EQ(listed.status, SetStatus::Damaged);
         EXPECT_TRUE(WhyNotRestorable(listed));
         const Outcome refused = ws.Join(ws.disk);
         ASSERT_TRUE(refused.refusal);
@@ -162,7 +162,7 @@ TEST(SetFaults, SetThatCantBeClosedSaysSoAndClosesOnceTheMapsAreAsTheRunLeftThem
     }
     const Tree joined = testing::TreeOf(ws.maps.Root());
     BackupSet set = LoadBackupSet(ws.Newest().folder);
-    EXPECT_EQ(set.status, "unfinished");
+    EXPECT_EQ(set.status, SetStatus::Unfinished);
     EXPECT_EQ(set.ended, "success");
     EXPECT_TRUE(ws.Join(ws.disk).refusal) << "an open set let a run over its maps";
 
@@ -174,7 +174,7 @@ TEST(SetFaults, SetThatCantBeClosedSaysSoAndClosesOnceTheMapsAreAsTheRunLeftThem
     testing::WriteBytes(basemap, left);
     EXPECT_TRUE(FilesNotAsRunLeftThem(set, ws.disk).empty());
     CloseBackupSet(ws.disk, set);
-    EXPECT_EQ(ws.Newest().status, "success");
+    EXPECT_EQ(ws.Newest().status, SetStatus::Success);
     EXPECT_FALSE(ws.Join(ws.disk).refusal);
     EXPECT_EQ(testing::TreeOf(ws.maps.Root()), joined);
     // The closed set restores as any finished one.
@@ -197,7 +197,7 @@ TEST(SetFaults, SetThatCantEvenNoteTheRunsEndSaysHowToUndoOrRemoveIt) {
             << e.what();
     }
     const BackupSet set = LoadBackupSet(ws.Newest().folder);
-    EXPECT_EQ(set.status, "unfinished");
+    EXPECT_EQ(set.status, SetStatus::Unfinished);
     EXPECT_TRUE(set.ended.empty()) << "closing it could hide a stopped run";
     EXPECT_TRUE(RestoreBackupSet(set, false, ws.disk, ws.backups.path()).restored);
     EXPECT_EQ(testing::TreeOf(ws.maps.Root()), ws.before);

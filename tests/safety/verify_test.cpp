@@ -84,7 +84,7 @@ TEST(ReadBack, AJoinWhoseFilesHoldOtherThanItWroteEndsInAnErrorAndCanBeRestored)
             EXPECT_NE(std::string(e.what()).find("stays unfinished"), std::string::npos);
         }
         const BackupSet set = NewestSet(backups.path());
-        EXPECT_TRUE(set.Unfinished()) << set.status;
+        EXPECT_TRUE(set.Unfinished()) << StatusText(set.status);
         DiskFileAccess disk;
         EXPECT_TRUE(RestoreBackupSet(set, true, disk, backups.path()).restored);
         EXPECT_EQ(testing::TreeOf(maps.Root()), before);
@@ -98,7 +98,7 @@ TEST(ReadBack, AWriteThatFailedIsNoDifference) {
     EXPECT_FALSE(testing::RunCore({"join", maps.main, {}, testing::InSets(backups.path())}, faulty,
                                   [&](FileAccess& f) { return Join(maps, f); })
                      .Ok());
-    EXPECT_EQ(NewestSet(backups.path()).status, "failure");
+    EXPECT_EQ(NewestSet(backups.path()).status, SetStatus::Failure);
 }
 
 TEST(VerifySet, TellsEachFileThatChangedSinceTheRun) {
