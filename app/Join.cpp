@@ -120,22 +120,19 @@ private:
 };
 
 // The window as the core's host during a join or an unjoin, called on the run's thread: what
-// touches the window is done on the window's thread, the run waiting for it. The maps left out
-// are kept for the box after the run (LeftOutBox), also when the run ends in an error, so that
-// a failure's message comes first.
+// touches the window is done on the window's thread, the run waiting for it. What it left out
+// is kept for the one box after the run (LeftOutBox), also when the run ends in an error, so
+// that a failure's message comes first.
 class WindowJoinHost : public JoinHost {
 public:
-    WindowJoinHost(TForm1& form, BackgroundRunHost& run, std::vector<std::string>& leftOut)
+    WindowJoinHost(TForm1& form, BackgroundRunHost& run, LeftOutLists& leftOut)
         : form_(form), run_(run), leftOut_(leftOut) {}
 
     // The outcome brings the failure.
     void ShowMessage(const std::string&) override {}
-    void LeftOut(const std::vector<std::string>& dirs) override { leftOut_ = dirs; }
-    // Shown on the window's thread while the run waits, before its first write.
+    void LeftOut(const std::vector<std::string>& dirs) override { leftOut_.dirs = dirs; }
     void ShowLeftOutEntries(const std::vector<std::filesystem::path>& entries) override {
-        std::string text;
-        for (const auto& entry : entries) (text += text.empty() ? "" : "\n") += LeftOutText(entry);
-        CallOnGuiThread(&form_, [&] { AppDialogs().Message(&form_, FromMessageText(text)); });
+        leftOut_.entries = entries;
     }
     void SaveAndReloadSettings() override {
         CallOnGuiThread(&form_, [this] {
@@ -156,27 +153,32 @@ private:
 
     TForm1& form_;
     BackgroundRunHost& run_;
-    std::vector<std::string>& leftOut_;
+    LeftOutLists& leftOut_;
 };
 
-// After a run that left maps out, whatever its outcome, the box that names them; after one whose
-// result the check found faults in, the same box says what it found.
-void LeftOutBox(QWidget* parent, const std::vector<std::string>& leftOut, const QString& findings) {
-    QString text;
-    if (!leftOut.empty()) {
-        text = QStringLiteral("Left out, no map.ini:");
-        for (const std::string& dir : leftOut) text += QLatin1Char('\n') + FromMessageText(dir);
+// After a run that left maps or layer entries out, whatever its outcome, the one box that names
+// them; after one whose result the check found faults in, the same box says what it found.
+void LeftOutBox(QWidget* parent, const LeftOutLists& leftOut, const QString& findings) {
+    QStringList parts;
+    if (!leftOut.dirs.empty()) {
+        QString text = QStringLiteral("Left out, no map.ini:");
+        for (const std::string& dir : leftOut.dirs) text += QLatin1Char('\n') + FromMessageText(dir);
+        parts.append(text);
     }
-    if (!findings.isEmpty())
-        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + findings;
-    if (!text.isEmpty()) AppDialogs().Message(parent, text);
+    if (!leftOut.entries.empty()) {
+        QStringList lines;
+        for (const auto& entry : leftOut.entries) lines.append(FromMessageText(LeftOutText(entry)));
+        parts.append(lines.join(QLatin1Char('\n')));
+    }
+    if (!findings.isEmpty()) parts.append(findings);
+    if (!parts.isEmpty()) AppDialogs().Message(parent, parts.join(QStringLiteral("\n\n")));
 }
 
-// Runs `run` from the window and then tells which maps it left out, also when it throws, and
+// Runs `run` from the window and then tells what it left out, also when it throws, and
 // `findings`, as `run` has set them.
-void RunTellingLeftOut(QWidget* parent, const std::function<void(std::vector<std::string>&)>& run,
+void RunTellingLeftOut(QWidget* parent, const std::function<void(LeftOutLists&)>& run,
                        const QString& findings) {
-    std::vector<std::string> leftOut;
+    LeftOutLists leftOut;
     try {
         run(leftOut);
     } catch (...) {
@@ -512,7 +514,7 @@ void TForm1::RunInBackground(bool join, const std::string& mainDir, StringList& 
     QString findings;
     RunTellingLeftOut(
         this,
-        [&](std::vector<std::string>& leftOut) {
+        [&](LeftOutLists& leftOut) {
             const Outcome outcome = RunTellingOutcome(join, mainDir, workingList, leftOut);
             if (outcome.findings) findings = ResultFindingsText(*outcome.findings);
         },
@@ -520,8 +522,7 @@ void TForm1::RunInBackground(bool join, const std::string& mainDir, StringList& 
 }
 
 Outcome TForm1::RunTellingOutcome(bool join, const std::string& mainDir,
-                                  const StringList& workingList,
-                                  std::vector<std::string>& leftOut) {
+                                  const StringList& workingList, LeftOutLists& leftOut) {
     BackgroundRunHost run(*this, join ? QStringLiteral("Join") : QStringLiteral("Unjoin"));
     WindowJoinHost host(*this, run, leftOut);
     SourceMapsRequest request{mainDir, workingList, {Face::Window, false, false, BackupRoot()}};

@@ -7,9 +7,11 @@
 // error box, and the window stays open.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -30,7 +32,13 @@ class QTabWidget;
 namespace quiltera {
 
 class FileAccess;
-class JoinHost;
+
+// What a join or an unjoin left out, as the run told it: the maps without map.ini and the
+// layer-named entries that aren't regular files.
+struct LeftOutLists {
+    std::vector<std::string> dirs;
+    std::vector<std::filesystem::path> entries;
+};
 
 // Where the directory chooser starts when the main map directory box is empty; in the settings
 // store it is also the mark of an empty source map slot.
@@ -160,7 +168,7 @@ private:
     void RunInBackground(bool join, const std::string& mainDir, StringList& workingList);
     // RunInBackground's run and what the window says of its outcome, which it returns.
     Outcome RunTellingOutcome(bool join, const std::string& mainDir, const StringList& workingList,
-                              std::vector<std::string>& leftOut);
+                              LeftOutLists& leftOut);
     void SetToolTips();
     FileAccess& Files();
 

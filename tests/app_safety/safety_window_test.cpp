@@ -231,10 +231,11 @@ TEST_F(SafetyWindowTest, LayerLinksLeftOutAreNamedByThePreviewAndTheRun) {
     EXPECT_EQ(runs, 1);
     dialogs.confirmAnswers = {true};
     form->Button6->click();
-    // Then the check of the result: the fixture's identifiers leave gaps, so the ranges overlap.
-    ASSERT_EQ(dialogs.messages.size(), 2);
-    EXPECT_EQ(dialogs.messages[0], named);
-    EXPECT_TRUE(dialogs.messages[1].startsWith("The check of the result found:\n"));
+    // In one box with the check of the result: the fixture's identifiers leave gaps, so the
+    // ranges overlap.
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(named + "\n\nThe check of the result found:\n"))
+        << dialogs.messages[0].toStdString();
     EXPECT_TRUE(dialogs.errors.isEmpty());
     EXPECT_NE(testing::TreeOf(maps.Root()), before);
     EXPECT_EQ(testing::ReadBytes(outside / "secret.bin"), secret);
