@@ -15,14 +15,14 @@
 
 #include "initext/error.h"
 #include "join/disk_file_access.h"
+#include "operations/backup_sets.h"
+#include "operations/restore_run.h"
 #include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
 #include "platform/error_display.h"
 #include "platform/path_text.h"
 #include "platform/screen_fit.h"
 #include "platform/text_codec.h"
-#include "operations/backup_sets.h"
-#include "operations/restore_run.h"
 #include "safety/entry_change.h"
 
 namespace quiltera {

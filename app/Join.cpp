@@ -29,6 +29,8 @@
 #include "join/disk_file_access.h"
 #include "join/join_host.h"
 #include "join/map_file_guard.h"
+#include "operations/face_texts.h"
+#include "operations/source_maps.h"
 #include "platform/accessibility.h"
 #include "platform/app_icon.h"
 #include "platform/background_run.h"
@@ -41,8 +43,6 @@
 #include "platform/text_codec.h"
 #include "platform/window_geometry.h"
 #include "platform/window_run.h"
-#include "operations/face_texts.h"
-#include "operations/source_maps.h"
 #include "safety/backup_location.h"
 #include "safety/cancellable_file_access.h"
 #include "safety/run_summary.h"
@@ -162,7 +162,8 @@ void LeftOutBox(QWidget* parent, const LeftOutLists& leftOut, const QString& fin
     QStringList parts;
     if (!leftOut.dirs.empty()) {
         QString text = QStringLiteral("Left out, no map.ini:");
-        for (const std::string& dir : leftOut.dirs) text += QLatin1Char('\n') + FromMessageText(dir);
+        for (const std::string& dir : leftOut.dirs)
+            text += QLatin1Char('\n') + FromMessageText(dir);
         parts.append(text);
     }
     if (!leftOut.entries.empty()) {
@@ -526,8 +527,8 @@ Outcome TForm1::RunTellingOutcome(bool join, const std::string& mainDir,
     BackgroundRunHost run(*this, join ? QStringLiteral("Join") : QStringLiteral("Unjoin"));
     WindowJoinHost host(*this, run, leftOut);
     SourceMapsRequest request{mainDir, workingList, {Face::Window, false, false, BackupRoot()}};
-    const Outcome outcome = join ? JoinMaps(request, Files(), host, run)
-                                 : UnjoinMaps(request, Files(), host, run);
+    const Outcome outcome =
+        join ? JoinMaps(request, Files(), host, run) : UnjoinMaps(request, Files(), host, run);
     if (outcome.kind == OutcomeKind::Cancelled) {
         ShowStatus(join ? QStringLiteral("Join cancelled; nothing was written")
                         : QStringLiteral("Unjoin cancelled; nothing was written"));

@@ -50,8 +50,10 @@ void RunPreview(TForm1& form, WorkingListRule rule, const QString& title, QPushB
     std::optional<WaitCursor> wait(std::in_place);
     // Without the settings round trip and without showing anything; refused where the run
     // would be, so that it ends as the run does.
-    SourceMapsRequest request{mainDir.toStdString(), BuildWorkingList(mainDir, items, rule),
-                              {Face::Window, true, false, BackupRoot()}, false};
+    SourceMapsRequest request{mainDir.toStdString(),
+                              BuildWorkingList(mainDir, items, rule),
+                              {Face::Window, true, false, BackupRoot()},
+                              false};
     DiskFileAccess disk;
     QuietJoinHost quiet;
     PlainRunHost host;

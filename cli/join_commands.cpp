@@ -76,9 +76,7 @@ int RunJoinOrUnjoin(const std::vector<std::string>& args, Operation operation, b
 
 }  // namespace
 
-int RunJoin(const std::vector<std::string>& args) {
-    return RunJoinOrUnjoin(args, JoinMaps, true);
-}
+int RunJoin(const std::vector<std::string>& args) { return RunJoinOrUnjoin(args, JoinMaps, true); }
 
 int RunUnjoin(const std::vector<std::string>& args) {
     return RunJoinOrUnjoin(args, UnjoinMaps, false);

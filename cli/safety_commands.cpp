@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <iostream>
 
+#include "check/check_report.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "initext/error.h"
 #include "initext/path_utf8.h"
 #include "join/disk_file_access.h"
-#include "check/check_report.h"
 #include "operations/backup_sets.h"
 #include "operations/face_texts.h"
 #include "operations/restore_run.h"

@@ -45,8 +45,7 @@ Outcome ShowSet(const std::string& name, const std::filesystem::path& root) {
     set = LoadWhatCanBeRead(set);
     if (set.Damaged()) {
         outcome.kind = OutcomeKind::Failed;
-        outcome.message =
-            DamagedText(set) + "; the files listed are what can still be read of it";
+        outcome.message = DamagedText(set) + "; the files listed are what can still be read of it";
     }
     return outcome;
 }
@@ -68,8 +67,7 @@ Outcome RemoveSet(const BackupSet& summary, bool force, FileAccess& disk) {
 Outcome FinishSet(const BackupSet& summary, FileAccess& disk) {
     const BackupSet set = summary.Damaged() ? summary : LoadBackupSet(summary.folder);
     if (set.status != SetStatus::Unfinished || !set.restoredBy.empty() || set.ended.empty()) {
-        return Outcome::Failure("BACKUPS FAIL: backup set " + set.name + " is " +
-                                ShownStatus(set) +
+        return Outcome::Failure("BACKUPS FAIL: backup set " + set.name + " is " + ShownStatus(set) +
                                 ": only a set whose run ended but couldn't close it can be "
                                 "closed; a stopped run's set is put back with: quiltera-cli "
                                 "restore " +

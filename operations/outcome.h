@@ -38,17 +38,17 @@ struct Outcome {
     // Done: the summary line (run_summary.h), empty where there is none. Failed, Refused,
     // Errored: the text shown, in UTF-8 (a refusal's with its remedy for the face).
     std::string message;
-    std::optional<RunRefusal> refusal;  // Refused: why
-    std::string set;                    // the backup set the run made; empty when none
-    std::size_t changedFiles = 0;       // files the run had begun to write when it stopped
-    std::size_t written = 0;            // a restore: the files it put back
-    std::vector<std::filesystem::path> files;   // FilesChanged: the files
-    std::vector<FileChange> changes;            // a dry run: what the run would write
-    std::optional<CheckReport> findings;        // the check's, or the after-run check's
-    std::vector<std::string> leftOut;           // folders left out for want of a map.ini
+    std::optional<RunRefusal> refusal;         // Refused: why
+    std::string set;                           // the backup set the run made; empty when none
+    std::size_t changedFiles = 0;              // files the run had begun to write when it stopped
+    std::size_t written = 0;                   // a restore: the files it put back
+    std::vector<std::filesystem::path> files;  // FilesChanged: the files
+    std::vector<FileChange> changes;           // a dry run: what the run would write
+    std::optional<CheckReport> findings;       // the check's, or the after-run check's
+    std::vector<std::string> leftOut;          // folders left out for want of a map.ini
     std::vector<std::filesystem::path> leftOutEntries;  // layer-named entries left out
-    std::vector<BackupSet> sets;                // the sets listed, shown, removed or closed
-    std::vector<VerifiedFile> verified;         // a verification: each file written
+    std::vector<BackupSet> sets;                        // the sets listed, shown, removed or closed
+    std::vector<VerifiedFile> verified;                 // a verification: each file written
     std::exception_ptr error;  // Errored: the exception itself, for a face that lets it out
 
     bool Ok() const { return kind == OutcomeKind::Done; }

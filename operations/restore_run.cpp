@@ -81,7 +81,8 @@ Outcome RestoreNamedSet(const std::string& name, bool force, Face face, FileAcce
             }
         }
         if (set) return RestoreSet(*set, force, face, disk, root);
-        return Outcome::Failure(Prefixed("backup set " + name + " is damaged (" + damage + ")", face));
+        return Outcome::Failure(
+            Prefixed("backup set " + name + " is damaged (" + damage + ")", face));
     }
     return Outcome::Failure(Prefixed("no backup set " + name + " in " + PathUtf8(root), face));
 }

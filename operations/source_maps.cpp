@@ -70,8 +70,7 @@ Outcome JoinMaps(const SourceMapsRequest& request, FileAccess& disk, JoinHost& d
 
 Outcome UnjoinMaps(const SourceMapsRequest& request, FileAccess& disk, JoinHost& display,
                    RunHost& host) {
-    return RunSourceMaps("unjoin", &UnjoinSourceMaps, &UnjoinSummary, request, disk, display,
-                         host);
+    return RunSourceMaps("unjoin", &UnjoinSourceMaps, &UnjoinSummary, request, disk, display, host);
 }
 
 }  // namespace quiltera

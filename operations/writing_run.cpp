@@ -32,7 +32,8 @@ bool RunStep(const RunSteps& steps, FileAccess& files, RunHost& host, Outcome& o
     } catch (const Error& e) {
         if (backup.ChangedFiles() == 0) throw;
         const std::string note = StoppedNote(backup.ChangedFiles(), backup.Name(), face);
-        throw Error(std::string(e.what()) + (face == Face::Window ? "\n" + note : " (" + note + ")"));
+        throw Error(std::string(e.what()) +
+                    (face == Face::Window ? "\n" + note : " (" + note + ")"));
     } catch (const std::exception& e) {
         if (backup.ChangedFiles() == 0 || face == Face::Window) throw;
         throw Error(std::string(e.what()) + " (" +

@@ -72,9 +72,10 @@ struct WritingRun {
 // a dry run: the changes and no summary), Failed (the failure's text; the files it had begun
 // to write and the set that puts them back), Refused (the refusal with its remedy for the
 // face; after a restore the window asked for: without one; when that restore was refused,
-// RestoreSet's text), Declined (No to that question), Cancelled, and for a dry run Errored (the error's text and what the run would have written before it). Throws
-// quiltera::Error for an unexpected error of a real run, with the note of what it had changed
-// (StoppedNote) when it had; the set is then marked as ended by an error.
+// RestoreSet's text), Declined (No to that question), Cancelled, and for a dry run Errored (the
+// error's text and what the run would have written before it). Throws quiltera::Error for an
+// unexpected error of a real run, with the note of what it had changed (StoppedNote) when it had;
+// the set is then marked as ended by an error.
 Outcome RunWriting(const WritingRun& run, FileAccess& disk, RunHost& host, const RunSteps& steps);
 
 }  // namespace quiltera

@@ -23,8 +23,8 @@ namespace quiltera {
 namespace {
 
 constexpr std::pair<SetStatus, std::string_view> kStatusWords[] = {
-    {SetStatus::Success, "success"},       {SetStatus::Failure, "failure"},
-    {SetStatus::Error, "error"},           {SetStatus::Unfinished, "unfinished"},
+    {SetStatus::Success, "success"}, {SetStatus::Failure, "failure"},
+    {SetStatus::Error, "error"},     {SetStatus::Unfinished, "unfinished"},
     {SetStatus::Damaged, "damaged"},
 };
 

@@ -493,7 +493,8 @@ TEST_F(SafetyWindowTest, JoinOverARunEndedByAnErrorAsksToPutItsFilesBackFirst) {
     form->Button6->click();
     EXPECT_EQ(testing::TreeOf(maps.Root()), testing::TreeOf(clean.Root()));
     std::vector<std::string> operations;
-    for (const BackupSet& set : Sets()) operations.push_back(set.operation + " " + StatusText(set.status));
+    for (const BackupSet& set : Sets())
+        operations.push_back(set.operation + " " + StatusText(set.status));
     EXPECT_EQ(operations,
               (std::vector<std::string>{"join success", "restore success", "join error"}));
     EXPECT_EQ(dialogs.errors.size(), 1);

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "initext/path_utf8.h"
 #include "check/check.h"
+#include "initext/path_utf8.h"
 #include "join/join_host.h"
 #include "join/map_files.h"
 #include "operations/backup_sets.h"
@@ -32,8 +32,9 @@ protected:
         options.root = backups.path();
         QuietJoinHost display;
         PlainRunHost host;
-        return JoinMaps({maps.main, JoinWorkingList(maps.main, maps.Sources()), options, checkResult},
-                        disk, display, host);
+        return JoinMaps(
+            {maps.main, JoinWorkingList(maps.main, maps.Sources()), options, checkResult}, disk,
+            display, host);
     }
     fs::path File(const char* map, const char* name) const { return maps.Root() / map / name; }
 
@@ -73,7 +74,8 @@ TEST_F(SetOperationsTest, ARestoreByNameEndsInOneOutcomeForEachWayItCanGo) {
     const Tree before = testing::TreeOf(maps.Root());
     const std::string set = Join().set;
     const std::string root = PathUtf8(backups.path());
-    const Outcome missing = RestoreNamedSet("no-such-set", false, Face::CommandLine, disk, backups.path());
+    const Outcome missing =
+        RestoreNamedSet("no-such-set", false, Face::CommandLine, disk, backups.path());
     EXPECT_EQ(missing.kind, OutcomeKind::Failed);
     EXPECT_EQ(missing.message, "RESTORE FAIL: no backup set no-such-set in " + root);
     EXPECT_EQ(RestoreNamedSet("no-such-set", false, Face::Window, disk, backups.path()).message,
@@ -85,7 +87,8 @@ TEST_F(SetOperationsTest, ARestoreByNameEndsInOneOutcomeForEachWayItCanGo) {
         const Outcome refused = RestoreNamedSet(set, false, face, disk, backups.path());
         EXPECT_EQ(refused.kind, OutcomeKind::FilesChanged);
         EXPECT_EQ(refused.files, std::vector<fs::path>{File("a", "basemap.ini")});
-        const bool named = refused.message.find(PathUtf8(File("a", "basemap.ini"))) != std::string::npos;
+        const bool named =
+            refused.message.find(PathUtf8(File("a", "basemap.ini"))) != std::string::npos;
         EXPECT_EQ(named, face == Face::Window) << refused.message;
     }
     EXPECT_EQ(testing::TreeOf(maps.Root()), joined) << "a refused restore wrote";
@@ -95,7 +98,8 @@ TEST_F(SetOperationsTest, ARestoreByNameEndsInOneOutcomeForEachWayItCanGo) {
     EXPECT_EQ(restored.message, RestoreSummary(restored.written, set, restored.set));
     EXPECT_EQ(ListBackupSets(backups.path()).at(0).name, restored.set);
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
-    const Outcome again = RestoreNamedSet(restored.set, false, Face::CommandLine, disk, backups.path());
+    const Outcome again =
+        RestoreNamedSet(restored.set, false, Face::CommandLine, disk, backups.path());
     EXPECT_EQ(again.kind, OutcomeKind::Done);
     EXPECT_EQ(testing::TreeOf(maps.Root()), joined) << "the restore's own set didn't undo it";
 }

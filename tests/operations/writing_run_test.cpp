@@ -149,7 +149,8 @@ TEST_F(WritingRunTest, ADryRunWritesNothingAndKeepsWhatAnErrorStoppedItAt) {
     };
     for (const Case& c : cases) {
         PlainRunHost host;
-        const Outcome outcome = RunWriting(Run(Face::CommandLine, true), disk, host, Steps(c.after));
+        const Outcome outcome =
+            RunWriting(Run(Face::CommandLine, true), disk, host, Steps(c.after));
         EXPECT_EQ(outcome.kind, c.kind);
         EXPECT_EQ(outcome.message, c.message);
         ASSERT_EQ(outcome.changes.size(), 1U);
@@ -163,8 +164,8 @@ TEST_F(WritingRunTest, ADryRunWritesNothingAndKeepsWhatAnErrorStoppedItAt) {
 
 TEST_F(WritingRunTest, ARunStoppedPartWayNamesWhatItChangedAndTheSetThatPutsItBack) {
     PlainRunHost host;
-    const Outcome failed = RunWriting(Run(Face::CommandLine), disk, host,
-                                      Steps([](FileAccess&) { return false; }));
+    const Outcome failed =
+        RunWriting(Run(Face::CommandLine), disk, host, Steps([](FileAccess&) { return false; }));
     EXPECT_EQ(failed.kind, OutcomeKind::Failed);
     EXPECT_EQ(failed.message, "LAYER FAIL: stopped");
     EXPECT_EQ(failed.changedFiles, 1U);
@@ -175,7 +176,8 @@ TEST_F(WritingRunTest, ARunStoppedPartWayNamesWhatItChangedAndTheSetThatPutsItBa
         std::string note;
     };
     const Case cases[] = {
-        {Face::CommandLine, " (the run had changed 2 files before it stopped; quiltera-cli restore "},
+        {Face::CommandLine,
+         " (the run had changed 2 files before it stopped; quiltera-cli restore "},
         {Face::Window, "\nThe run had changed 2 files before it stopped. Tools, \"Backups...\""},
     };
     for (const Case& c : cases) {

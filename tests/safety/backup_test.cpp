@@ -17,12 +17,12 @@
 #include "join/join.h"
 #include "join/map_files.h"
 #include "safety/backup_run.h"
-#include "tests/operations/core_run.h"
 #include "safety/backup_set.h"
 #include "safety/restore.h"
 #include "safety/run_plan.h"
 #include "tests/join/single_call_disk.h"
 #include "tests/join/test_doubles.h"
+#include "tests/operations/core_run.h"
 #include "tests/safety/map_fixture.h"
 
 namespace quiltera {

@@ -16,10 +16,10 @@
 #include "join/join.h"
 #include "join/map_files.h"
 #include "safety/backup_run.h"
-#include "tests/operations/core_run.h"
 #include "safety/backup_set.h"
 #include "safety/restore.h"
 #include "safety/run_plan.h"
+#include "tests/operations/core_run.h"
 #include "tests/safety/crash_states.h"
 #include "tests/safety/map_fixture.h"
 

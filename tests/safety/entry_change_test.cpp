@@ -9,9 +9,9 @@
 #include "join/join.h"
 #include "join/map_files.h"
 #include "safety/backup_run.h"
-#include "tests/operations/core_run.h"
 #include "safety/entry_change.h"
 #include "safety/restore.h"
+#include "tests/operations/core_run.h"
 #include "tests/safety/map_fixture.h"
 
 namespace quiltera {

@@ -14,13 +14,13 @@
 #include "join/join.h"
 #include "join/map_files.h"
 #include "safety/backup_run.h"
-#include "tests/operations/core_run.h"
 #include "safety/backup_set.h"
 #include "safety/directory_locks.h"
 #include "safety/restore.h"
 #include "safety/run_guard.h"
 #include "safety/run_plan.h"
 #include "tests/join/single_call_disk.h"
+#include "tests/operations/core_run.h"
 #include "tests/safety/map_fixture.h"
 
 #ifndef _WIN32
@@ -95,10 +95,10 @@ std::function<bool(FileAccess&)> Operation(bool join, const MapFixture& maps) {
 
 Outcome RunMaps(bool join, const MapFixture& maps, FileAccess& disk, const fs::path& root,
                 bool force = false) {
-    return testing::RunCore({join ? "join" : "unjoin", maps.main,
-                             PlanSourceMapsRun(maps.main, WorkingList(join, maps), disk),
-                             testing::InSets(root, force)},
-                            disk, Operation(join, maps));
+    return testing::RunCore(
+        {join ? "join" : "unjoin", maps.main,
+         PlanSourceMapsRun(maps.main, WorkingList(join, maps), disk), testing::InSets(root, force)},
+        disk, Operation(join, maps));
 }
 
 // The run killed after write `k`: its guard goes as the process would, its set is never ended.
@@ -244,14 +244,15 @@ TEST(RestoreAnywhere, PutsFilesBackWhereTheRunFoundThemNotInTheFolderItRunsIn) {
         DiskFileAccess disk;
         const std::vector<std::string> sources = {"maps/a", "maps/b", "maps/c"};
         StringList list = JoinWorkingList("maps/main", sources);
-        ASSERT_TRUE(testing::RunCore({"join", "maps/main", PlanSourceMapsRun("maps/main", list, disk),
-                                      testing::InSets(root.path())},
-                                     disk,
-                                     [&](FileAccess& files) {
-                                         QuietJoinHost host;
-                                         return JoinSourceMaps("maps/main", list, host, files);
-                                     })
-                        .Ok());
+        ASSERT_TRUE(
+            testing::RunCore({"join", "maps/main", PlanSourceMapsRun("maps/main", list, disk),
+                              testing::InSets(root.path())},
+                             disk,
+                             [&](FileAccess& files) {
+                                 QuietJoinHost host;
+                                 return JoinSourceMaps("maps/main", list, host, files);
+                             })
+                .Ok());
     }
     ASSERT_NE(testing::TreeOf(maps.Root()), before);
     InFolder in(copy.dir.path());  // holds maps/main ... too

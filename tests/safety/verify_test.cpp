@@ -12,11 +12,11 @@
 #include "join/join.h"
 #include "join/map_files.h"
 #include "safety/backup_run.h"
-#include "tests/operations/core_run.h"
 #include "safety/restore.h"
 #include "safety/set_verify.h"
 #include "safety/sha256.h"
 #include "tests/join/test_doubles.h"
+#include "tests/operations/core_run.h"
 #include "tests/safety/map_fixture.h"
 
 namespace quiltera {
