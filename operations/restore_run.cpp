@@ -81,8 +81,9 @@ Outcome RestoreNamedSet(const std::string& name, bool force, Face face, FileAcce
             }
         }
         if (set) return RestoreSet(*set, force, face, disk, root);
-        return Outcome::Failure(
-            Prefixed("backup set " + name + " is damaged (" + damage + ")", face));
+        std::string text = "backup set " + name;
+        text += " is damaged (" + damage + ")";
+        return Outcome::Failure(Prefixed(text, face));
     }
     return Outcome::Failure(Prefixed("no backup set " + name + " in " + PathUtf8(root), face));
 }
