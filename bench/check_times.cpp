@@ -1,5 +1,7 @@
 #include "bench/check_times.h"
 
+#include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -35,10 +37,13 @@ double VerificationSeconds(const Workspace& ws) {
             const std::string bytes = disk.ReadBytes(text);
             digits += Sha256Hex(bytes).size() + Sha256Hex(bytes).size();
         }
+        // The read-back reads the identifiers of every planned file in one batch.
+        std::vector<std::filesystem::path> layers;
         for (const auto& map : ws.maps) {
-            const auto files = disk.ListLayerFiles(MapDirPath(map));
-            digits += disk.ReadLayerStates(files).size();
+            auto files = disk.ListLayerFiles(MapDirPath(map));
+            std::move(files.begin(), files.end(), std::back_inserter(layers));
         }
+        digits += disk.ReadLayerIds(layers).size();
         if (digits == 0) throw std::runtime_error("benchmark: nothing was read back");
     });
 }

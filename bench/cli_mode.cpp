@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/check_times.h"
 #include "bench/io_floor.h"
 #include "bench/platform.h"
 
@@ -40,6 +41,7 @@ struct SetSizes {
 
 struct Measured {
     Samples join, joinFloor, unjoin, unjoinFloor, joinPeak, joinDurable, unjoinDurable;
+    Samples verification;  // a join's read-back, redone on its result
     std::uintmax_t mergedSize = 0;
     int layers = 0;
     std::size_t earlierSets = 0;
@@ -82,6 +84,7 @@ public:
         if (floors) {
             m.joinFloor.Add(JoinFloor(ws_, m.mergedSize, joinFiles));
             m.joinDurable.Add(DurableJoinFloor(ws_, m.mergedSize, joinFiles, joinOld));
+            m.verification.Add(VerificationSeconds(ws_));
         }
         const auto unjoinFiles = FilesToRenumber(ws_.maps, UnjoinBases(ws_.maps.size()));
         const std::uintmax_t unjoinOld = OldTextsSize();
@@ -213,6 +216,9 @@ int RunCliBenchmark(const CliBenchmark& bench) {
         PrintRatio(row, fe.join, fh.join, "", "<= 2.05");
         std::snprintf(row, sizeof row, "join, maps %d -> %d", halfMaps.maps, shape.maps);
         PrintRatio(row, m.join, hm.join, "", "<= 2.05");
+        std::printf("%-28s %8.3f s, %+.1f %% of the join as it runs here  target <= 10 %%\n",
+                    "verification of the join", m.verification.Best(),
+                    100 * m.verification.Best() / m.join.Best());
         const double bound = 3 * static_cast<double>(m.mergedSize) + 8 * kMiB;
         if (m.joinPeak.Best() > 0) {
             std::printf(

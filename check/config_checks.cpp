@@ -208,28 +208,37 @@ void MergedConfig::CheckColourLine() const {
     const int line = header + 1;
     std::string_view key, value;
     SplitKeyValue(lines_.Get(line), key, value);
-    std::vector<std::string_view> tokens;
-    for (std::size_t i = 0; i < value.size();) {
-        while (i < value.size() && IsBlank(static_cast<unsigned char>(value[i]))) ++i;
-        const std::size_t start = i;
-        while (i < value.size() && !IsBlank(static_cast<unsigned char>(value[i]))) ++i;
-        if (i > start) tokens.push_back(value.substr(start, i - start));
-    }
+    // Token by token: a merged colour line holds three tokens for each of tens of thousands
+    // of layers.
+    std::size_t at = 0;
+    const auto next = [&]() -> std::string_view {
+        while (at < value.size() && IsBlank(static_cast<unsigned char>(value[at]))) ++at;
+        const std::size_t start = at;
+        while (at < value.size() && !IsBlank(static_cast<unsigned char>(value[at]))) ++at;
+        return value.substr(start, at - start);
+    };
     const auto number = [](std::string_view token) -> std::optional<int> {
         int n = 0;
         const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), n);
-        if (error != std::errc() || end != token.data() + token.size()) return std::nullopt;
+        if (token.empty() || error != std::errc() || end != token.data() + token.size())
+            return std::nullopt;
         return n;
     };
-    const auto count = tokens.empty() ? std::nullopt : number(tokens[0]);
-    if (!count || tokens.size() != 1 + 3 * static_cast<std::size_t>(*count)) {
+    const auto count = number(next());
+    std::size_t tokens = 0;
+    while (!next().empty()) ++tokens;
+    if (!count || tokens != 3 * static_cast<std::size_t>(*count)) {
         Add(line, "the LAY_COLOR count doesn't match its entries", "join again");
         return;
     }
-    for (std::size_t i = 1; i < tokens.size(); i += 3) {
-        const auto layer = number(tokens[i]);
+    at = 0;
+    next();
+    for (std::size_t i = 0; i < tokens; ++i) {
+        const std::string_view token = next();
+        if (i % 3 != 0) continue;
+        const auto layer = number(token);
         if (layer && *layer < layers_) continue;
-        Add(line, "the LAY_COLOR layer number \"" + MessageBytes(tokens[i]) + "\" names no layer",
+        Add(line, "the LAY_COLOR layer number \"" + MessageBytes(token) + "\" names no layer",
             "join again");
     }
 }

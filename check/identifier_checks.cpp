@@ -70,8 +70,8 @@ void CheckUnique(const WorkspaceView& view) {
             const MapView& other = view.maps[static_cast<std::size_t>(holder.map)];
             view.Add("identifier", "error", map.dir, map.layerFiles[f], -1,
                      "identifier " + std::to_string(id) + " is held by " +
-                         PathUtf8(other.layerFiles[holder.file].filename()) + " of " + other.dir +
-                         " too",
+                         PathUtf8(std::filesystem::path(other.layerFiles[holder.file]).filename()) +
+                         " of " + other.dir + " too",
                      "join again");
         }
     }
@@ -132,8 +132,11 @@ void ReadMapFiles(WorkspaceView& view) {
             view.Add("config", "error", map.dir, cfg, -1, "the map has no export.cfg",
                      "put its export.cfg back: the join needs it");
         }
-        map.layerFiles = view.files.ListLayerFiles(MapDirPath(map.dir));
-        map.layerStates = view.files.ReadLayerStates(map.layerFiles);
+        const std::vector<std::filesystem::path> files =
+            view.files.ListLayerFiles(MapDirPath(map.dir));
+        map.layerStates = view.files.ReadLayerStates(files);
+        map.layerFiles.reserve(files.size());
+        for (const auto& file : files) map.layerFiles.push_back(file.native());
     }
 }
 

@@ -29,7 +29,9 @@ struct MapView {
     // number); the text itself isn't kept, so that a check after a join costs little memory.
     std::array<int, 3> sectionCounts{-1, -1, -1};
     int layerCount = -1;  // sectionCounts[0]
-    std::vector<std::filesystem::path> layerFiles;
+    // The layer files' paths as plain strings: a path object keeps its parts besides, which
+    // for the tens of thousands of a joined workspace costs megabytes.
+    std::vector<std::filesystem::path::string_type> layerFiles;
     std::vector<LayerState> layerStates;  // of layerFiles, in that order
 };
 

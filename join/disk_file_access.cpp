@@ -50,7 +50,6 @@ bool Unwritable(int fd) {
     struct _stat64 st;
     return _fstat64(fd, &st) != 0 || !(st.st_mode & _S_IWRITE) || st.st_size < kIdOffset + 2;
 }
-bool UnwritableAfterRead(int fd) { return Unwritable(fd); }
 
 // The paths of the entries of a directory whose names pass `keep`: its regular files in
 // `found`, its links (reparse points) and devices in `leftOut`; directories in neither.
@@ -78,12 +77,6 @@ bool Unwritable(int fd) {
     struct stat st;
     return ::fstat(fd, &st) != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
            st.st_size < kIdOffset + 2;
-}
-// For a file opened for update whose id could be read: only root opens a file without any
-// write bit for update, so the others are spared the stat.
-bool UnwritableAfterRead(int fd) {
-    static const bool root = ::geteuid() == 0;
-    return root && Unwritable(fd);
 }
 
 // The paths of the entries of a directory whose names pass `keep`: its regular files in
@@ -231,8 +224,10 @@ LayerListing DiskFileAccess::ListLayerEntries(const fs::path& dir) {
     return {paths(found), paths(leftOut)};
 }
 
-int DiskFileAccess::ReadLayerId(const fs::path& file) {
-    const FileHandle layer = layerFolder_.Open(file, false, true);
+int DiskFileAccess::ReadLayerId(const fs::path& file) { return ReadId(layerFolder_, file); }
+
+int DiskFileAccess::ReadId(LayerFolder& folder, const fs::path& file) {
+    const FileHandle layer = folder.Open(file, false, true);
     if (!layer) return -1;
     unsigned char bytes[2];
     const bool read = ReadAt(layer, bytes);
@@ -251,10 +246,9 @@ LayerState DiskFileAccess::ReadState(LayerFolder& folder, const fs::path& file) 
     if (!layer) return {};
     unsigned char bytes[2];
     const bool read = ReadAt(layer, bytes);
-    const bool updatable = update && read && !UnwritableAfterRead(layer.fd());
     if (!read) return {};
-    LayerState state{bytes[0] + 256 * bytes[1], updatable};
-    AddFileIdentity(layer.fd(), state);
+    LayerState state{bytes[0] + 256 * bytes[1], update};
+    AddOpenFileFacts(layer.fd(), state);
     return state;
 }
 
@@ -267,6 +261,16 @@ std::vector<LayerState> DiskFileAccess::ReadLayerStates(std::span<const fs::path
                         states[i] = ReadState(folder, files[i]);
                 });
     return states;
+}
+
+std::vector<int> DiskFileAccess::ReadLayerIds(std::span<const fs::path> files) {
+    std::vector<int> ids(files.size());
+    ForEachPart(files.size(), kFilesPerThread, LayerFileThreads(),
+                [&](std::size_t begin, std::size_t end) {
+                    LayerFolder folder;
+                    for (std::size_t i = begin; i < end; ++i) ids[i] = ReadId(folder, files[i]);
+                });
+    return ids;
 }
 
 bool DiskFileAccess::WriteLayerId(const fs::path& file, int value) {

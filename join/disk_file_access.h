@@ -45,6 +45,7 @@ public:
     bool WriteLayerId(const std::filesystem::path& file, int value) override;
     bool WriteUpdatableLayerId(const std::filesystem::path& file, int value) override;
     std::vector<LayerState> ReadLayerStates(std::span<const std::filesystem::path> files) override;
+    std::vector<int> ReadLayerIds(std::span<const std::filesystem::path> files) override;
     std::size_t WriteLayerIds(std::span<LayerIdWrite> writes) override;
     std::size_t WriteUpdatableLayerIds(std::span<LayerIdWrite> writes) override;
     bool CreateFolder(const std::filesystem::path& dir) override;
@@ -70,6 +71,7 @@ private:
     };
 
     static LayerState ReadState(LayerFolder& folder, const std::filesystem::path& file);
+    static int ReadId(LayerFolder& folder, const std::filesystem::path& file);
     static bool StoreLayerId(LayerFolder& folder, const std::filesystem::path& file, int value,
                              bool checked);
     static std::size_t StoreLayerIds(std::span<LayerIdWrite> writes, bool checked);

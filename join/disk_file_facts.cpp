@@ -6,6 +6,7 @@
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <sys/stat.h>
@@ -46,7 +47,10 @@ FileFacts ExamineOnDisk(const fs::path& file) {
     return facts;
 }
 
-void AddFileIdentity(int fd, LayerState& state) {
+void AddOpenFileFacts(int fd, LayerState& state) {
+    struct _stat64 st;
+    if (state.updatable && (_fstat64(fd, &st) != 0 || !(st.st_mode & _S_IWRITE)))
+        state.updatable = false;
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     Information(handle, state.links, state.volume, state.index);
 }
@@ -62,9 +66,13 @@ FileFacts ExamineOnDisk(const fs::path& file) {
             static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-void AddFileIdentity(int fd, LayerState& state) {
+void AddOpenFileFacts(int fd, LayerState& state) {
     struct stat st;
-    if (::fstat(fd, &st) != 0) return;
+    if (::fstat(fd, &st) != 0) {
+        state.updatable = false;
+        return;
+    }
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) state.updatable = false;
     state.links = static_cast<std::uint64_t>(st.st_nlink);
     state.volume = static_cast<std::uint64_t>(st.st_dev);
     state.index = static_cast<std::uint64_t>(st.st_ino);

@@ -14,8 +14,10 @@ namespace quiltera {
 // when it can't be examined.
 FileFacts ExamineOnDisk(const std::filesystem::path& file);
 
-// Adds the number of names and the identity of the open file `fd` to `state`; leaves them 0
-// where the platform can't tell.
-void AddFileIdentity(int fd, LayerState& state);
+// Adds the number of names and the identity of the open layer file `fd` to `state` (0 where
+// the platform can't tell), and clears its `updatable` when the file, though open for update,
+// mustn't be written: on Windows the read-only attribute, on POSIX no write bit at all (which
+// only root gets past when opening). One look at the file for both.
+void AddOpenFileFacts(int fd, LayerState& state);
 
 }  // namespace quiltera

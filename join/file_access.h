@@ -143,6 +143,14 @@ public:
         for (const auto& file : files) states.push_back(ReadLayerState(file));
         return states;
     }
+    // ReadLayerId of each file, in the order given: a run's read-back of what it wrote, which
+    // needs no more than the identifier.
+    virtual std::vector<int> ReadLayerIds(std::span<const std::filesystem::path> files) {
+        std::vector<int> ids;
+        ids.reserve(files.size());
+        for (const auto& file : files) ids.push_back(ReadLayerId(file));
+        return ids;
+    }
     // WriteLayerId for each write, marking those stored `written`, until one fails; returns
     // its index, or the size when none failed. Writes after a failed one may have been tried
     // at the same time, and `written` says which of them were stored. An exception of a

@@ -41,10 +41,14 @@ bool RunStep(const RunSteps& steps, FileAccess& files, RunHost& host, Outcome& o
     }
 }
 
+// What follows a run that went to its end reads through the backup layer, which answers the
+// plan's layer files from what it read before the first write and read back at the end.
 void BackedUp(const WritingRun& run, FileAccess& disk, RunHost& host, const RunSteps& steps,
               Outcome& outcome) {
     BackupRun backup(disk, run.operation, run.mainDir, run.options.root);
     backup.SetPlan(run.plan);
+    if (steps.afterwards)
+        backup.AfterSuccess([&](FileAccess& files) { steps.afterwards(files, outcome); });
     bool ok = false;
     try {
         try {
@@ -55,17 +59,16 @@ void BackedUp(const WritingRun& run, FileAccess& disk, RunHost& host, const RunS
     } catch (...) {
         backup.FinishAfterError();
     }
-    backup.Finish(ok ? RunOutcome::Kind::Success : RunOutcome::Kind::Failure);
     outcome.set = backup.Name();
     outcome.changedFiles = backup.ChangedFiles();
     outcome.kind = ok ? OutcomeKind::Done : OutcomeKind::Failed;
     if (ok && steps.summary) outcome.message = steps.summary(outcome.set);
+    backup.Finish(ok ? RunOutcome::Kind::Success : RunOutcome::Kind::Failure);
 }
 
 // A dry run ends in its outcome also when an error stops it: what it would have written
 // before is part of it.
-void Recorded(FileAccess& disk, RunHost& host, const RunSteps& steps, Outcome& outcome,
-              const std::function<void(FileAccess&)>& afterwards) {
+void Recorded(FileAccess& disk, RunHost& host, const RunSteps& steps, Outcome& outcome) {
     RecordingFileAccess recording(disk);
     bool ok = false;
     try {
@@ -81,7 +84,7 @@ void Recorded(FileAccess& disk, RunHost& host, const RunSteps& steps, Outcome& o
     }
     outcome.changes = recording.Changes();
     outcome.kind = ok ? OutcomeKind::Done : OutcomeKind::Failed;
-    if (ok) afterwards(recording);
+    if (ok && steps.afterwards) steps.afterwards(recording, outcome);
 }
 
 // The guard, the run and what follows it, on the thread the host gives them.
@@ -94,16 +97,11 @@ Outcome Guarded(const WritingRun& run, FileAccess& disk, RunHost& host, const Ru
         outcome.refusal = std::move(refusal);
         return outcome;
     }
-    const auto afterwards = [&](FileAccess& files) {
-        guard.Leave();
-        if (steps.afterwards) steps.afterwards(files, outcome);
-    };
     try {
         if (run.options.dryRun) {
-            Recorded(disk, host, steps, outcome, afterwards);
+            Recorded(disk, host, steps, outcome);
         } else {
             BackedUp(run, disk, host, steps, outcome);
-            if (outcome.Ok()) afterwards(disk);
         }
     } catch (const RunCancelled&) {
         outcome = {};

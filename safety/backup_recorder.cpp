@@ -559,9 +559,9 @@ void BackupRecorder::ReadBackPlannedLayers() {
     std::vector<fs::path> files;
     files.reserve(layers.rows.size());
     for (const auto& row : layers.rows) files.push_back(layers.dirs[row.dir] / row.name);
-    const std::vector<LayerState> states = disk_.ReadLayerStates(files);
+    const std::vector<int> ids = disk_.ReadLayerIds(files);
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (states[i].id != layers.WrittenIds(layers.rows[i]).back() && !Unwritten(files[i]))
+        if (ids[i] != layers.WrittenIds(layers.rows[i]).back() && !Unwritten(files[i]))
             ReadBackFailed(files[i], "doesn't hold the layer identifier the run wrote", set_.name);
     }
 }

@@ -41,8 +41,12 @@ public:
     void SetRestores(std::string setName) { recorder_.SetRestores(std::move(setName)); }
     BackupFileAccess& Files() { return files_; }
     // Ends the set with the outcome (BackupRecorder::Finish, which throws when the set can't be
-    // closed).
-    void Finish(RunOutcome::Kind outcome) { recorder_.Finish(outcome); }
+    // closed), then, after a success, calls what AfterSuccess gave.
+    void Finish(RunOutcome::Kind outcome);
+    // What reads the result once the set is finished (the check of a join): it reads through
+    // Files(), so that the plan's layer files, read before the first write and read back by
+    // Finish, aren't read a third time.
+    void AfterSuccess(std::function<void(FileAccess&)> look) { afterSuccess_ = std::move(look); }
     // Ends the set of a run that an exception is ending; called inside the handler, it
     // rethrows that exception, with the set's own failure added when the set can't be closed
     // either.
@@ -56,12 +60,18 @@ public:
 private:
     BackupRecorder recorder_;
     BackupFileAccess files_;
+    std::function<void(FileAccess&)> afterSuccess_;
 };
 
 inline BackupRun::BackupRun(FileAccess& disk, std::string operation, std::string mainDir,
                             std::filesystem::path root)
     : recorder_(disk, std::move(root), std::move(operation), std::move(mainDir)),
       files_(disk, recorder_) {}
+
+inline void BackupRun::Finish(RunOutcome::Kind outcome) {
+    recorder_.Finish(outcome);
+    if (outcome == RunOutcome::Kind::Success && afterSuccess_) afterSuccess_(files_);
+}
 
 inline void BackupRun::FinishAfterError() {
     const std::exception_ptr ended = std::current_exception();

@@ -88,6 +88,11 @@ std::vector<LayerState> CancellableFileAccess::ReadLayerStates(
     return Inner().ReadLayerStates(files);
 }
 
+std::vector<int> CancellableFileAccess::ReadLayerIds(std::span<const std::filesystem::path> files) {
+    cancel_.Check();
+    return Inner().ReadLayerIds(files);
+}
+
 void CancellableFileAccess::BeforeBatch(std::span<const LayerIdWrite> writes) {
     // An empty batch writes nothing, so a Cancel still takes after it.
     if (writes.empty()) {

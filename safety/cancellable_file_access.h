@@ -67,6 +67,7 @@ public:
     bool WriteLayerId(const std::filesystem::path& file, int value) override;
     bool WriteUpdatableLayerId(const std::filesystem::path& file, int value) override;
     std::vector<LayerState> ReadLayerStates(std::span<const std::filesystem::path> files) override;
+    std::vector<int> ReadLayerIds(std::span<const std::filesystem::path> files) override;
     std::size_t WriteLayerIds(std::span<LayerIdWrite> writes) override;
     std::size_t WriteUpdatableLayerIds(std::span<LayerIdWrite> writes) override;
 

@@ -11,6 +11,7 @@
 // windows.h first: bcrypt.h needs its types.
 #include <bcrypt.h>
 #else
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #endif
 
@@ -56,6 +57,10 @@ Digest Compute(std::string_view bytes) {
 }
 #else
 Digest Compute(std::string_view bytes) {
+    // The system's OpenSSL configuration chooses nothing a digest of our own files needs, and
+    // reading it costs a join a megabyte of its memory.
+    static const bool initialised = OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) == 1;
+    if (!initialised) throw Error("SHA-256 failed: libcrypto can't be initialised");
     Digest digest{};
     unsigned int length = 0;
     if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) !=

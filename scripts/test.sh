@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Checks the formatting, then builds and runs every test suite: the native build (core,
-# command line, window under an offscreen platform) and clang-tidy over the core, then the core
-# again under AddressSanitizer + UndefinedBehaviorSanitizer, a short run of every fuzz target,
-# the Debian package from the release build, and the Windows build under Wine. Compiler warnings
-# are errors in every build here.
+# Checks the formatting and that every include points down the layer table, then builds and
+# runs every test suite: the native build (core, command line, window under an offscreen
+# platform) and clang-tidy over the core, then the core again under AddressSanitizer +
+# UndefinedBehaviorSanitizer, a short run of every fuzz target, the Debian package from the
+# release build, and the Windows build under Wine. Compiler warnings are errors in every build
+# here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -16,6 +17,9 @@ export CTEST_OUTPUT_ON_FAILURE=1
 
 echo "== formatting"
 bash scripts/check-format.sh
+
+echo "== include directions"
+bash scripts/check-includes.sh
 
 echo "== native build and tests"
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug -DQUILTERA_WERROR=ON

@@ -6,13 +6,11 @@
 #include <system_error>
 
 #include <QByteArray>
-#include <QDir>
 #include <QString>
 #include <QStringList>
 
-#include <gtest/gtest.h>
-
 #include "tests/files.h"
+#include "tests/support/map_builder.h"
 
 namespace quiltera::testing {
 
@@ -51,9 +49,9 @@ inline QByteArray ExportCfg(const QByteArray& layer) {
 // A map directory `name` below `root` with map.ini and export.cfg; returns its path.
 inline QString MakeMap(const QString& root, const QString& name, const QByteArray& mapIni) {
     const QString path = root + u'/' + name;
-    EXPECT_TRUE(QDir().mkpath(path));
-    WriteBytes(path + "/map.ini", mapIni);
-    WriteBytes(path + "/export.cfg", ExportCfg(name.toLatin1()));
+    WriteMapFolder(
+        FilePath(path),
+        {mapIni.toStdString(), std::nullopt, ExportCfg(name.toLatin1()).toStdString(), {}});
     return path;
 }
 

@@ -8,6 +8,7 @@
 #include "join/join.h"
 #include "join/same_directory.h"
 #include "tests/check/joined_workspace.h"
+#include "tests/join/test_doubles.h"
 
 namespace quiltera {
 namespace {

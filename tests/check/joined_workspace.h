@@ -9,38 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "join/disk_file_access.h"
-#include "join/join.h"
-#include "join/map_files.h"
-#include "tests/join/test_doubles.h"
+#include "initext/error.h"
 #include "tests/join/workspace.h"
+#include "tests/support/map_builder.h"
 
 namespace quiltera::testing {
 
 class JoinedWorkspace {
 public:
-    JoinedWorkspace() {
-        ws.Write("maps/main/map.ini", {"[VERSION]", "V=3"});
-        int id = 40;
-        for (const char* name : {"a", "b", "c"}) {
-            const std::string m = std::string("maps/") + name;
-            ws.Write(m + "/map.ini", {"[VERSION]", std::string("V=") + name});
-            ws.Write(
-                m + "/export.cfg",
-                {"[LAYERS]", "NUMBER=2", "0=R" + std::string(name) + " Roads 0 1 2 3 4 5 RED X",
-                 "1=W" + std::string(name) + " W" + name + " 0 1 2 3 4 5 BLUE Y", "[GROUPS]",
-                 "NUMBER=1", std::string("0=G") + name, "[POI]", "ICONS=i", "SIZE=2",
-                 "CAT_NUMBER=1", std::string("0=C") + name + ",5", "[COLORS4BITS]",
-                 "LAY_COLOR=1 1 12 3"});
-            ws.Layer(m + "/roads.lay", id);
-            ws.Layer(m + "/water.lay", id + 1);
-            id += 100;
-        }
-        StringList working(Sources());
-        RecordingHost host;
-        DiskFileAccess disk;
-        if (!JoinSourceMaps(Main(), working, host, disk)) throw Error("the fixture didn't join");
-    }
+    JoinedWorkspace() { WriteJoinedWorkspace(ws.Root(), Maps()); }
 
     std::string Main() const { return ws.Dir("maps/main"); }
     std::vector<std::string> Sources() const {
@@ -70,6 +47,35 @@ public:
     }
 
     Workspace ws;
+
+private:
+    static WorkspaceSpec Maps() {
+        WorkspaceSpec spec{"maps/main", {LinesText({"[VERSION]", "V=3"}), {}, {}, {}}, {}};
+        int id = 40;
+        for (const std::string name : {"a", "b", "c"}) {
+            const Lines cfg{"[LAYERS]",
+                            "NUMBER=2",
+                            "0=R" + name + " Roads 0 1 2 3 4 5 RED X",
+                            "1=W" + name + " W" + name + " 0 1 2 3 4 5 BLUE Y",
+                            "[GROUPS]",
+                            "NUMBER=1",
+                            "0=G" + name,
+                            "[POI]",
+                            "ICONS=i",
+                            "SIZE=2",
+                            "CAT_NUMBER=1",
+                            "0=C" + name + ",5",
+                            "[COLORS4BITS]",
+                            "LAY_COLOR=1 1 12 3"};
+            spec.sources.emplace_back("maps/" + name,
+                                      MapFolder{LinesText({"[VERSION]", "V=" + name}),
+                                                std::nullopt,
+                                                LinesText(cfg),
+                                                {{"roads.lay", id}, {"water.lay", id + 1}}});
+            id += 100;
+        }
+        return spec;
+    }
 };
 
 // A fault put into the clean join, and the one finding it must give.

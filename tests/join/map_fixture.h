@@ -8,6 +8,7 @@
 
 #include "initext/string_list.h"
 #include "tests/join/workspace.h"
+#include "tests/support/map_builder.h"
 
 namespace quiltera::testing {
 
@@ -41,25 +42,25 @@ inline const Lines kLakesCfg{"[LAYERS]",   "NUMBER=1",     "0=1 Roads 2",   "[GR
                              "y",          "CAT_NUMBER=0", "[COLORS4BITS]", "LAY_COLOR=1 0 5 5",
                              "[ICS_FILE]", "lakes.ics"};
 
-// The layer files: name and identifier.
-struct LayerFile {
+// Main, then Coast, Hills and Lakes in join order, each with two layer files.
+inline WorkspaceSpec MapsSpec() {
+    const auto source = [](const Lines& cfg, std::vector<LayerFile> layers) {
+        return MapFolder{LinesText({"[VERSION]"}), std::nullopt, LinesText(cfg), std::move(layers)};
+    };
+    return {"Main",
+            {LinesText(kMainMapIni), std::nullopt, LinesText({"[LAYERS]", "NUMBER=0"}), {}},
+            {{"Coast", source(kCoastCfg, {{"c1.lay", 1500}, {"c2.lay", 1502}})},
+             {"Hills", source(kHillsCfg, {{"h1.lay", 5}, {"h2.LAY", 6}})},
+             {"Lakes", source(kLakesCfg, {{"l1.lay", 2000}, {"l2.lay", 2003}})}}};
+}
+
+inline void WriteMaps(const Workspace& ws) { WriteWorkspace(ws.Root(), MapsSpec()); }
+
+// A layer file of the workspace and its identifier.
+struct LayerFileId {
     const char* file;
     int id;
 };
-inline const LayerFile kLayerFiles[] = {{"Coast/c1.lay", 1500}, {"Coast/c2.lay", 1502},
-                                        {"Hills/h1.lay", 5},    {"Hills/h2.LAY", 6},
-                                        {"Lakes/l1.lay", 2000}, {"Lakes/l2.lay", 2003}};
-
-inline void WriteMaps(const Workspace& ws) {
-    ws.Write("Main/map.ini", kMainMapIni);
-    ws.Write("Main/export.cfg", {"[LAYERS]", "NUMBER=0"});
-    for (const char* map : {"Coast", "Hills", "Lakes"})
-        ws.Write(std::string(map) + "/map.ini", {"[VERSION]"});
-    ws.Write("Coast/export.cfg", kCoastCfg);
-    ws.Write("Hills/export.cfg", kHillsCfg);
-    ws.Write("Lakes/export.cfg", kLakesCfg);
-    for (const auto& layer : kLayerFiles) ws.Layer(layer.file, layer.id);
-}
 
 inline StringList SourceList(const Workspace& ws) {
     return StringList(Lines{ws.Dir("Coast"), ws.Dir("Hills"), ws.Dir("Lakes")});
@@ -106,18 +107,18 @@ inline const Lines kJoinedCfg{"[GENERAL]",
                               "[ICS_FILE]",
                               "hills.ics"};
 // Map 0 from 1000; Hills after Coast's 3 layers, Lakes after 3 + 2.
-inline const LayerFile kJoinedIds[] = {{"Coast/c1.lay", 1000}, {"Coast/c2.lay", 1002},
-                                       {"Hills/h1.lay", 1003}, {"Hills/h2.LAY", 1004},
-                                       {"Lakes/l1.lay", 1005}, {"Lakes/l2.lay", 1008}};
+inline const LayerFileId kJoinedIds[] = {{"Coast/c1.lay", 1000}, {"Coast/c2.lay", 1002},
+                                         {"Hills/h1.lay", 1003}, {"Hills/h2.LAY", 1004},
+                                         {"Lakes/l1.lay", 1005}, {"Lakes/l2.lay", 1008}};
 
 // After the unjoin: the main map.ini and each map's basemap.ini reference one map.
 inline Lines UnjoinedMapIni(const std::string& name) {
     return {"[VERSION]", "V=5",     "",   "[ADD_MAPS_REF]", "0=\\" + name + "\\map.ini",
             "",          "[OTHER]", "K=1"};
 }
-inline const LayerFile kUnjoinedIds[] = {{"Coast/c1.lay", 1000}, {"Coast/c2.lay", 1002},
-                                         {"Hills/h1.lay", 1000}, {"Hills/h2.LAY", 1001},
-                                         {"Lakes/l1.lay", 1000}, {"Lakes/l2.lay", 1003}};
+inline const LayerFileId kUnjoinedIds[] = {{"Coast/c1.lay", 1000}, {"Coast/c2.lay", 1002},
+                                           {"Hills/h1.lay", 1000}, {"Hills/h2.LAY", 1001},
+                                           {"Lakes/l1.lay", 1000}, {"Lakes/l2.lay", 1003}};
 
 // The files whose bytes differ between two snapshots (added and removed ones included).
 inline std::set<std::string> ChangedFiles(const Tree& before, const Tree& after) {

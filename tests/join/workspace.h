@@ -20,6 +20,7 @@ public:
     std::filesystem::path Path(std::string_view relative) const {
         return dir_.path() / std::filesystem::path(std::u8string(relative.begin(), relative.end()));
     }
+    const std::filesystem::path& Root() const { return dir_.path(); }
     // The directory text the join takes for a directory of the workspace.
     std::string Dir(std::string_view relative) const { return PathUtf8(Path(relative)); }
 

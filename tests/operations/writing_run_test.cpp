@@ -207,14 +207,14 @@ TEST_F(WritingRunTest, ACancelBeforeTheFirstWriteEndsTheRunWithNothingWritten) {
     EXPECT_TRUE(ListBackupSets(backups.path()).empty());
 }
 
-TEST_F(WritingRunTest, WhatFollowsARunSeesItsResultOnceItsSetIsClosedAndItsLocksAreFree) {
+TEST_F(WritingRunTest, WhatFollowsARunSeesItsResultOnceItsSetIsClosed) {
     for (const bool dryRun : {false, true}) {
         RunSteps steps = Steps();
         int calls = 0;
         steps.afterwards = [&](FileAccess& files, Outcome& outcome) {
             ++calls;
             EXPECT_EQ(files.ReadBytes(File("export.cfg")), "new\r\n");
-            EXPECT_FALSE(DirectoryLocks().TryLock({maps.Root() / "a"})) << "still locked";
+            EXPECT_TRUE(DirectoryLocks().TryLock({maps.Root() / "a"})) << "no other run may start";
             if (!dryRun) {
                 EXPECT_EQ(ListBackupSets(backups.path()).at(0).status, SetStatus::Success);
             }

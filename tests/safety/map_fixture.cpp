@@ -6,6 +6,7 @@
 #include "join/join.h"
 #include "join/map_files.h"
 #include "tests/operations/core_run.h"
+#include "tests/support/map_builder.h"
 
 namespace quiltera::testing {
 
@@ -21,27 +22,31 @@ std::string ExportCfg(const std::string& name, int lay, const char* end) {
                      end);
 }
 
-}  // namespace
-
-MapFixture::MapFixture() {
-    const fs::path maps = Root();
-    WriteBytes(maps / "main" / "map.ini", LinesText({"[VERSION]", "V=3", "", "[ADD_MAPS_REF]",
-                                                     "0=\\old\\map.ini", "", "[END]"}));
-    WriteBytes(maps / "main" / "export.cfg", LinesText({"[LAYERS]", "NUMBER=0"}));
+WorkspaceSpec Maps() {
+    WorkspaceSpec spec{
+        "main",
+        {LinesText({"[VERSION]", "V=3", "", "[ADD_MAPS_REF]", "0=\\old\\map.ini", "", "[END]"}),
+         std::nullopt,
+         LinesText({"[LAYERS]", "NUMBER=0"}),
+         {}},
+        {}};
     int id = 40;
-    for (const char* name : {"a", "b", "c"}) {
-        const char* end = std::string_view(name) == "a" ? "\n" : "\r\n";
-        WriteBytes(maps / name / "map.ini",
-                   LinesText({"[VERSION]", std::string("V=") + name}, end));
-        WriteBytes(maps / name / "export.cfg", ExportCfg(name, id, end));
-        if (std::string_view(name) != "c")
-            WriteBytes(maps / name / "basemap.ini", "old basemap\r\n");
-        WriteBytes(maps / name / "roads.lay", LayerBytes(id, 24));
-        WriteBytes(maps / name / "rivers.lay", LayerBytes(id + 7, 24));
+    for (const std::string name : {"a", "b", "c"}) {
+        const char* end = name == "a" ? "\n" : "\r\n";
+        spec.sources.emplace_back(
+            name,
+            MapFolder{LinesText({"[VERSION]", "V=" + name}, end),
+                      name == "c" ? std::nullopt : std::optional<std::string>("old basemap\r\n"),
+                      ExportCfg(name, id, end),
+                      {{"roads.lay", id, 24}, {"rivers.lay", id + 7, 24}}});
         id += 100;
     }
-    main = Dir("main");
+    return spec;
 }
+
+}  // namespace
+
+MapFixture::MapFixture() : main(WriteWorkspace(Root(), Maps()).main) {}
 
 Outcome MapFixture::JoinInBackupSet(FileAccess& disk, const fs::path& root) const {
     StringList list = JoinWorkingList(main, Sources());
