@@ -14,33 +14,14 @@
 #include "app/PreviewDialog.h"
 #include "app/working_list.h"
 #include "join/disk_file_access.h"
-#include "join/join_host.h"
 #include "operations/check_maps.h"
-#include "operations/source_maps.h"
+#include "operations/preview_run.h"
 #include "platform/busy_cursor.h"
 #include "platform/error_display.h"
 #include "safety/backup_location.h"
-#include "safety/preview.h"
-#include "safety/run_guard.h"
 
 namespace quiltera {
 namespace {
-
-// The dialog's preview of a dry run: the refusal without its remedy (the dialog's buttons are
-// the way on), and what it would have written before a failure or an error.
-Preview PreviewOf(const Outcome& outcome) {
-    Preview preview;
-    preview.changes = outcome.changes;
-    preview.leftOut = outcome.leftOutEntries;
-    if (outcome.kind == OutcomeKind::Refused) {
-        preview.outcome = RunOutcome::Failed(DescribeRefusal(*outcome.refusal));
-    } else if (outcome.kind == OutcomeKind::Errored) {
-        preview.outcome = RunOutcome::Errored(outcome.message);
-    } else if (!outcome.Ok()) {
-        preview.outcome = RunOutcome::Failed(outcome.message);
-    }
-    return preview;
-}
 
 void RunPreview(TForm1& form, WorkingListRule rule, const QString& title, QPushButton* button) {
     QStringList items;
@@ -48,19 +29,11 @@ void RunPreview(TForm1& form, WorkingListRule rule, const QString& title, QPushB
     const QString mainDir = form.Edit1->text();
     // Many large maps take seconds before the dialog can show them.
     std::optional<WaitCursor> wait(std::in_place);
-    // Without the settings round trip and without showing anything; refused where the run
-    // would be, so that it ends as the run does.
-    SourceMapsRequest request{mainDir.toStdString(),
-                              BuildWorkingList(mainDir, items, rule),
-                              {Face::Window, true, false, BackupRoot()},
-                              false};
     DiskFileAccess disk;
-    QuietJoinHost quiet;
-    PlainRunHost host;
-    const Outcome outcome = rule == WorkingListRule::LeaveOutMainDir
-                                ? JoinMaps(request, disk, quiet, host)
-                                : UnjoinMaps(request, disk, quiet, host);
-    PreviewDialog dialog(&form, title, button->text(), PreviewOf(outcome));
+    const Preview preview =
+        PreviewSourceMaps(rule == WorkingListRule::LeaveOutMainDir, mainDir.toStdString(),
+                          BuildWorkingList(mainDir, items, rule), disk, BackupRoot());
+    PreviewDialog dialog(&form, title, button->text(), preview);
     wait.reset();
     if (dialog.exec() == QDialog::Accepted) button->click();
 }
