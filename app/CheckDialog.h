@@ -10,15 +10,12 @@
 #include <QDialog>
 
 #include "check/finding.h"
-#include "initext/string_list.h"
 
 class QLabel;
 class QPushButton;
 class QTreeWidget;
 
 namespace quiltera {
-
-class FileAccess;
 
 class CheckDialog : public QDialog {
     Q_OBJECT

@@ -9,8 +9,8 @@ namespace quiltera {
 
 Preview PreviewSourceMaps(bool join, const std::string& mainDir, StringList workingList,
                           FileAccess& disk, const std::filesystem::path& root) {
-    SourceMapsRequest request{mainDir, std::move(workingList), {Face::Window, true, false, root},
-                              false};
+    SourceMapsRequest request{
+        mainDir, std::move(workingList), {Face::Window, true, false, root}, false};
     QuietJoinHost quiet;
     PlainRunHost host;
     const Outcome outcome =
