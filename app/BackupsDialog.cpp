@@ -15,6 +15,8 @@
 
 #include "initext/error.h"
 #include "join/disk_file_access.h"
+#include "operations/backup_sets.h"
+#include "operations/restore_run.h"
 #include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
 #include "platform/error_display.h"
@@ -22,8 +24,6 @@
 #include "platform/screen_fit.h"
 #include "platform/text_codec.h"
 #include "safety/entry_change.h"
-#include "safety/restore.h"
-#include "safety/run_summary.h"
 
 namespace quiltera {
 namespace {
@@ -31,9 +31,9 @@ namespace {
 // The operation, and how the run ended when it didn't go to its end.
 QString OperationText(const BackupSet& set) {
     QString text = QString::fromStdString(set.operation);
-    if (set.status == "unfinished") return text + QStringLiteral(" (stopped)");
-    if (set.status == "failure") return text + QStringLiteral(" (failed)");
-    if (set.status == "error") return text + QStringLiteral(" (ended by an error)");
+    if (set.status == SetStatus::Unfinished) return text + QStringLiteral(" (stopped)");
+    if (set.status == SetStatus::Failure) return text + QStringLiteral(" (failed)");
+    if (set.status == SetStatus::Error) return text + QStringLiteral(" (ended by an error)");
     return text;
 }
 
@@ -41,16 +41,6 @@ QString SetText(const BackupSet& set) {
     return QStringLiteral("\"%1\" (%2 of %3, %4)")
         .arg(QString::fromStdString(set.name), QString::fromStdString(set.operation),
              FromMessageText(set.mainDir), QString::fromStdString(set.time));
-}
-
-// The set that `after` lists and `before` didn't: the one the restore just made.
-const BackupSet* NewSet(const std::vector<BackupSet>& before, const std::vector<BackupSet>& after) {
-    for (const BackupSet& set : after) {
-        const bool listed = std::any_of(before.begin(), before.end(),
-                                        [&](const BackupSet& old) { return old.name == set.name; });
-        if (!listed && set.operation == "restore") return &set;
-    }
-    return nullptr;
 }
 
 QTreeWidget* NewTable(QWidget* parent, const char* name, const QString& accessibleName,
@@ -201,44 +191,41 @@ bool BackupsDialog::ConfirmRestore(const BackupSet& set,
 void BackupsDialog::RestoreClick() {
     const BackupSet* selected = SelectedSet();
     if (!selected) return;
-    // The list holds summaries; the restore needs the set's files.
-    const BackupSet set = LoadBackupSet(selected->folder);
-    if (auto why = WhyNotRestorable(set)) {
-        AppDialogs().Message(this, FromMessageText(*why));
+    DiskFileAccess disk;
+    const Outcome look = LookAtRestore(*selected, disk);
+    if (!look.Ok()) {
+        AppDialogs().Message(this, FromMessageText(look.message));
         return;
     }
-    DiskFileAccess disk;
-    const std::vector<std::filesystem::path> changed = FilesChangedSince(set, disk);
-    if (!ConfirmRestore(set, changed)) return;
-    const std::vector<BackupSet> before = sets_;
+    const BackupSet& set = look.sets.front();
+    if (!ConfirmRestore(set, look.files)) return;
+    Outcome outcome;
     try {
         BusyCursor busy(this);
         // Consent to overwrite the files changed since also runs over another stopped run.
-        const RestoreResult result = RestoreBackupSet(set, !changed.empty(), disk, root_);
-        if (result.refusal) {
-            AppDialogs().Message(this, FromMessageText(DescribeRefusal(*result.refusal)));
-            Refresh();
-            return;
-        }
+        outcome = RestoreSet(set, !look.files.empty(), Face::Window, disk, root_);
     } catch (...) {
         Refresh();  // the files put back before the error are in the restore's own set
         throw;
     }
     Refresh();
-    const BackupSet* own = NewSet(before, sets_);
-    if (!own) {
+    if (outcome.kind == OutcomeKind::Refused) {
+        AppDialogs().Message(this, FromMessageText(outcome.message));
+        return;
+    }
+    if (outcome.set.empty()) {
         AppDialogs().Message(this, QStringLiteral("Nothing was written: every file of the backup "
                                                   "set %1 is already as it was before that run.")
                                        .arg(SetText(set)));
         return;
     }
-    const std::size_t restored = LoadBackupSet(own->folder).entries.size();
-    emit Restored(FromMessageText(RestoreSummary(restored, set.name, own->name)));
+    emit Restored(FromMessageText(outcome.message));
     AppDialogs().Message(
         this, QStringLiteral("Restored %1 of the backup set %2 to their state before that run.\n"
                              "What the restore replaced is in the new backup set \"%3\" at the "
                              "top of the list: restoring that set undoes the restore.")
-                  .arg(FileCountText(restored), SetText(set), QString::fromStdString(own->name)));
+                  .arg(FileCountText(outcome.written), SetText(set),
+                       QString::fromStdString(outcome.set)));
 }
 
 void BackupsDialog::RemoveClick() {
@@ -258,25 +245,29 @@ void BackupsDialog::RemoveClick() {
             this, QStringLiteral("Remove the backup set %1?").arg(SetText(set)), note, files))
         return;
     DiskFileAccess disk;
-    RemoveBackupSet(disk, set);
+    RemoveSet(set, true, disk);  // the answer is the consent an unfinished set needs
     Refresh();
 }
 
 void BackupsDialog::FinishClick() {
     const BackupSet* selected = SelectedSet();
     if (!selected || selected->ended.empty()) return;
+    // Only a set that can be read whole can be closed.
     const BackupSet set = LoadBackupSet(selected->folder);
     DiskFileAccess disk;
-    const std::vector<std::filesystem::path> changed = FilesNotAsRunLeftThem(set, disk);
-    if (!changed.empty()) {
+    const Outcome outcome = FinishSet(set, disk);
+    if (outcome.kind == OutcomeKind::FilesChanged) {
         QStringList names;
-        for (const auto& file : changed) names.append(PathText(file));
+        for (const auto& file : outcome.files) names.append(PathText(file));
         AppDialogs().Message(this, QStringLiteral("The backup set %1 stays open: these files "
                                                   "aren't as its run left them:\n%2")
                                        .arg(SetText(set), names.join(QLatin1Char('\n'))));
         return;
     }
-    CloseBackupSet(disk, set);
+    if (!outcome.Ok()) {
+        AppDialogs().Message(this, FromMessageText(outcome.message));
+        return;
+    }
     Refresh();
     AppDialogs().Message(this, QStringLiteral("Closed the backup set %1.").arg(SetText(set)));
 }

@@ -11,12 +11,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "check/check.h"
 #include "check/check_report.h"
-#include "join/map_files.h"
 #include "platform/screen_fit.h"
 #include "platform/text_codec.h"
-#include "safety/backup_location.h"
 
 namespace quiltera {
 namespace {
@@ -98,10 +95,7 @@ void CheckDialog::CopyClick() const {
     QApplication::clipboard()->setText(FromMessageText(ReportText(report_)));
 }
 
-QString ResultFindingsText(FileAccess& files, const std::string& mainDir,
-                           const StringList& workingList) {
-    const CheckReport report = CheckWorkspace(
-        {mainDir, JoinWorkingList(mainDir, workingList.Lines()).Lines(), BackupRoot()}, files);
+QString ResultFindingsText(const CheckReport& report) {
     if (report.Sound()) return {};
     QString text = QStringLiteral("The check of the result found:\n");
     for (const Finding& finding : report.findings)

@@ -10,15 +10,12 @@
 #include <QDialog>
 
 #include "check/finding.h"
-#include "initext/string_list.h"
 
 class QLabel;
 class QPushButton;
 class QTreeWidget;
 
 namespace quiltera {
-
-class FileAccess;
 
 class CheckDialog : public QDialog {
     Q_OBJECT
@@ -50,10 +47,8 @@ enum CheckColumn {
     kRemedyColumn
 };
 
-// After a join or an unjoin that succeeded: checks the result (the main map `mainDir` and the
-// maps of `workingList` the join would take) through `files`. Empty when it is sound, else the
-// findings for the information box after the run. Throws quiltera::Error as CheckWorkspace does.
-QString ResultFindingsText(FileAccess& files, const std::string& mainDir,
-                           const StringList& workingList);
+// After a join or an unjoin that succeeded, what the check of its result found: empty when it
+// is sound, else the findings for the information box after the run.
+QString ResultFindingsText(const CheckReport& report);
 
 }  // namespace quiltera

@@ -27,9 +27,10 @@
 #include "app/run_prompt.h"
 #include "initext/error.h"
 #include "join/disk_file_access.h"
-#include "join/join.h"
 #include "join/join_host.h"
 #include "join/map_file_guard.h"
+#include "operations/face_texts.h"
+#include "operations/source_maps.h"
 #include "platform/accessibility.h"
 #include "platform/app_icon.h"
 #include "platform/background_run.h"
@@ -43,9 +44,7 @@
 #include "platform/window_geometry.h"
 #include "platform/window_run.h"
 #include "safety/backup_location.h"
-#include "safety/backup_run.h"
 #include "safety/cancellable_file_access.h"
-#include "safety/run_plan.h"
 #include "safety/run_summary.h"
 
 #include "dispprop/window/Dispprop.h"
@@ -95,44 +94,45 @@ const QStringList kMemo2Lines = {
     QStringLiteral("in objects"),
 };
 
-// What a run off the window's thread leaves for the window: its failure message (shown once
-// the run has stopped, which it does right after it) and its backup set.
-struct RunReport {
-    std::string message;
-    std::size_t changedFiles = 0;
-    std::string set;
+// A join or an unjoin on a thread of its own behind the progress dialog, cancellable until
+// its first write.
+class BackgroundRunHost : public WindowRunHost {
+public:
+    BackgroundRunHost(TForm1& form, QString title)
+        : WindowRunHost(&form, AppDialogs()), title_(std::move(title)) {}
+
+    void Execute(const std::function<void()>& whole) override {
+        quiltera::RunInBackground(
+            parent_, title_, [this] { return cancel_.Cancel(); },
+            [&](BackgroundRun& run) {
+                progress_ = &run;
+                whole();
+            });
+    }
+    RunCancel* Cancel() override { return &cancel_; }
+    // The progress of the run going on; only while Execute runs.
+    BackgroundRun& Progress() { return *progress_; }
+
+private:
+    QString title_;
+    BackgroundRun* progress_ = nullptr;
+    RunCancel cancel_{[this] { progress_->WritingStarted(); }};
 };
 
-// Under a failure message: what the run had changed before it stopped and how to undo it.
-// Empty when it changed nothing.
-QString FailureNote(const RunReport& report) {
-    if (report.changedFiles == 0) return {};
-    return QStringLiteral(
-               "The run had changed %1 before it stopped. Tools, \"Backups...\" puts "
-               "them back: restore the set \"%2\".")
-        .arg(FileCountText(report.changedFiles), QString::fromStdString(report.set));
-}
-
 // The window as the core's host during a join or an unjoin, called on the run's thread: what
-// touches the window is done on the window's thread, the run waiting for it. The maps left out
-// are kept for the box after the run (LeftOutBox), so that a failure's message comes first.
+// touches the window is done on the window's thread, the run waiting for it. What it left out
+// is kept for the one box after the run (LeftOutBox), also when the run ends in an error, so
+// that a failure's message comes first.
 class WindowJoinHost : public JoinHost {
 public:
-    WindowJoinHost(TForm1& form, const BackupRun& run, BackgroundRun& progress, RunReport& report,
-                   std::vector<std::string>& leftOut)
-        : form_(form), run_(run), progress_(progress), report_(report), leftOut_(leftOut) {}
+    WindowJoinHost(TForm1& form, BackgroundRunHost& run, LeftOutLists& leftOut)
+        : form_(form), run_(run), leftOut_(leftOut) {}
 
-    void ShowMessage(const std::string& text) override {
-        report_.message = text;
-        report_.changedFiles = run_.ChangedFiles();
-        report_.set = run_.Name();
-    }
-    void LeftOut(const std::vector<std::string>& dirs) override { leftOut_ = dirs; }
-    // Shown on the window's thread while the run waits, before its first write.
+    // The outcome brings the failure.
+    void ShowMessage(const std::string&) override {}
+    void LeftOut(const std::vector<std::string>& dirs) override { leftOut_.dirs = dirs; }
     void ShowLeftOutEntries(const std::vector<std::filesystem::path>& entries) override {
-        std::string text;
-        for (const auto& entry : entries) (text += text.empty() ? "" : "\n") += LeftOutText(entry);
-        CallOnGuiThread(&form_, [&] { AppDialogs().Message(&form_, FromMessageText(text)); });
+        leftOut_.entries = entries;
     }
     void SaveAndReloadSettings() override {
         CallOnGuiThread(&form_, [this] {
@@ -143,7 +143,7 @@ public:
     // The texts are decoded here, on the run's thread; the window only lays them out.
     void ShowMapIni(const StringList& lines) override { Show(*form_.Memo1, lines); }
     void ShowExportCfg(const StringList& lines) override { Show(*form_.Memo4, lines); }
-    void MapDone(int done, int count) override { progress_.MapDone(done, count); }
+    void MapDone(int done, int count) override { run_.Progress().MapDone(done, count); }
 
 private:
     void Show(QPlainTextEdit& memo, const StringList& lines) {
@@ -152,30 +152,34 @@ private:
     }
 
     TForm1& form_;
-    const BackupRun& run_;
-    BackgroundRun& progress_;
-    RunReport& report_;
-    std::vector<std::string>& leftOut_;
+    BackgroundRunHost& run_;
+    LeftOutLists& leftOut_;
 };
 
-// After a run that left maps out, whatever its outcome, the box that names them; after one whose
-// result the check found faults in, the same box says what it found.
-void LeftOutBox(QWidget* parent, const std::vector<std::string>& leftOut, const QString& findings) {
-    QString text;
-    if (!leftOut.empty()) {
-        text = QStringLiteral("Left out, no map.ini:");
-        for (const std::string& dir : leftOut) text += QLatin1Char('\n') + FromMessageText(dir);
+// After a run that left maps or layer entries out, whatever its outcome, the one box that names
+// them; after one whose result the check found faults in, the same box says what it found.
+void LeftOutBox(QWidget* parent, const LeftOutLists& leftOut, const QString& findings) {
+    QStringList parts;
+    if (!leftOut.dirs.empty()) {
+        QString text = QStringLiteral("Left out, no map.ini:");
+        for (const std::string& dir : leftOut.dirs)
+            text += QLatin1Char('\n') + FromMessageText(dir);
+        parts.append(text);
     }
-    if (!findings.isEmpty())
-        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + findings;
-    if (!text.isEmpty()) AppDialogs().Message(parent, text);
+    if (!leftOut.entries.empty()) {
+        QStringList lines;
+        for (const auto& entry : leftOut.entries) lines.append(FromMessageText(LeftOutText(entry)));
+        parts.append(lines.join(QLatin1Char('\n')));
+    }
+    if (!findings.isEmpty()) parts.append(findings);
+    if (!parts.isEmpty()) AppDialogs().Message(parent, parts.join(QStringLiteral("\n\n")));
 }
 
-// Runs `run` from the window and then tells which maps it left out, also when it throws, and
+// Runs `run` from the window and then tells what it left out, also when it throws, and
 // `findings`, as `run` has set them.
-void RunTellingLeftOut(QWidget* parent, const std::function<void(std::vector<std::string>&)>& run,
+void RunTellingLeftOut(QWidget* parent, const std::function<void(LeftOutLists&)>& run,
                        const QString& findings) {
-    std::vector<std::string> leftOut;
+    LeftOutLists leftOut;
     try {
         run(leftOut);
     } catch (...) {
@@ -500,76 +504,45 @@ void TForm1::Button4Click(QObject*) {
 }
 
 void TForm1::JoinSourceMaps(const std::string& mainDir, StringList& workingList) {
-    RunInBackground(true, mainDir, workingList, &quiltera::JoinSourceMaps);
+    RunInBackground(true, mainDir, workingList);
 }
 
 void TForm1::UnjoinSourceMaps(const std::string& mainDir, StringList& workingList) {
-    RunInBackground(false, mainDir, workingList, &quiltera::UnjoinSourceMaps);
+    RunInBackground(false, mainDir, workingList);
 }
 
-void TForm1::RunInBackground(bool join, const std::string& mainDir, StringList& workingList,
-                             CoreOperation operation) {
+void TForm1::RunInBackground(bool join, const std::string& mainDir, StringList& workingList) {
     QString findings;
     RunTellingLeftOut(
         this,
-        [&](std::vector<std::string>& leftOut) {
-            if (RunTellingOutcome(join, mainDir, workingList, operation, leftOut))
-                findings = ResultFindingsText(Files(), mainDir, workingList);
+        [&](LeftOutLists& leftOut) {
+            const Outcome outcome = RunTellingOutcome(join, mainDir, workingList, leftOut);
+            if (outcome.findings) findings = ResultFindingsText(*outcome.findings);
         },
         findings);
 }
 
-bool TForm1::RunTellingOutcome(bool join, const std::string& mainDir, StringList& workingList,
-                               CoreOperation operation, std::vector<std::string>& leftOut) {
-    RunReport report;
-    BackgroundRun* progress = nullptr;
-    RunCancel cancel([&progress] { progress->WritingStarted(); });
-    const RunExecutor execute = [&](const std::function<GuardedRun()>& whole) {
-        GuardedRun result;
-        quiltera::RunInBackground(
-            this, join ? QStringLiteral("Join") : QStringLiteral("Unjoin"),
-            [&cancel] { return cancel.Cancel(); },
-            [&](BackgroundRun& run) {
-                progress = &run;
-                result = whole();
-            });
-        return result;
-    };
-    const auto run = [&](BackupRun& backup) {
-        WindowJoinHost host(*this, backup, *progress, report, leftOut);
-        CancellableFileAccess files(backup.Files(), cancel);
-        bool ok = false;
-        try {
-            ok = operation(mainDir, workingList, host, files);
-        } catch (const Error& e) {
-            // A write that failed on the way: the error box says what it left.
-            if (backup.ChangedFiles() == 0) throw;
-            report.changedFiles = backup.ChangedFiles();
-            report.set = backup.Name();
-            throw Error(std::string(e.what()) + "\n" + FailureNote(report).toStdString());
-        }
-        report.set = backup.Name();
-        return ok;
-    };
-    bool ok = false;
-    try {
-        ok = RunFromWindow(this, AppDialogs(), Files(), join ? "join" : "unjoin", mainDir,
-                           PlanSourceMapsRun(mainDir, workingList, Files()), run, BackupRoot(),
-                           execute);
-    } catch (const RunCancelled&) {
+Outcome TForm1::RunTellingOutcome(bool join, const std::string& mainDir,
+                                  const StringList& workingList, LeftOutLists& leftOut) {
+    BackgroundRunHost run(*this, join ? QStringLiteral("Join") : QStringLiteral("Unjoin"));
+    WindowJoinHost host(*this, run, leftOut);
+    SourceMapsRequest request{mainDir, workingList, {Face::Window, false, false, BackupRoot()}};
+    const Outcome outcome =
+        join ? JoinMaps(request, Files(), host, run) : UnjoinMaps(request, Files(), host, run);
+    if (outcome.kind == OutcomeKind::Cancelled) {
         ShowStatus(join ? QStringLiteral("Join cancelled; nothing was written")
                         : QStringLiteral("Unjoin cancelled; nothing was written"));
-        return false;
+    } else if (!TellNotStarted(this, AppDialogs(), outcome) && !outcome.message.empty()) {
+        ShowStatus(FromMessageText(outcome.message));
+        if (!outcome.Ok()) {
+            const QString note =
+                outcome.changedFiles == 0
+                    ? QString()
+                    : FromMessageText(StoppedNote(outcome.changedFiles, outcome.set, Face::Window));
+            AppDialogs().Failure(this, FromMessageText(outcome.message), note);
+        }
     }
-    if (!report.message.empty()) {
-        ShowStatus(FromMessageText(report.message));
-        AppDialogs().Failure(this, FromMessageText(report.message), FailureNote(report));
-    }
-    if (!ok) return false;
-    const auto maps = static_cast<std::size_t>(workingList.Count());
-    ShowStatus(FromMessageText(join ? JoinSummary(maps, mainDir, report.set)
-                                    : UnjoinSummary(maps, mainDir, report.set)));
-    return true;
+    return outcome;
 }
 
 void TForm1::Button1Click(QObject*) {

@@ -7,9 +7,11 @@
 // error box, and the window stays open.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,7 @@
 
 #include "app/working_list.h"
 #include "initext/string_list.h"
+#include "operations/outcome.h"
 
 class QLabel;
 class QLineEdit;
@@ -29,7 +32,13 @@ class QTabWidget;
 namespace quiltera {
 
 class FileAccess;
-class JoinHost;
+
+// What a join or an unjoin left out, as the run told it: the maps without map.ini and the
+// layer-named entries that aren't regular files.
+struct LeftOutLists {
+    std::vector<std::string> dirs;
+    std::vector<std::filesystem::path> entries;
+};
 
 // Where the directory chooser starts when the main map directory box is empty; in the settings
 // store it is also the mark of an empty source map slot.
@@ -155,13 +164,11 @@ private:
     void RunOnSourceMaps(WorkingListRule rule,
                          void (TForm1::*operation)(const std::string&, StringList&));
     // The join or the unjoin off the window's thread, behind the progress dialog; afterwards
-    // the box of the maps it left out, whatever its outcome.
-    using CoreOperation = bool (*)(const std::string&, StringList&, JoinHost&, FileAccess&);
-    void RunInBackground(bool join, const std::string& mainDir, StringList& workingList,
-                         CoreOperation operation);
-    // RunInBackground's run and what the window says of its outcome; true when the run succeeded.
-    bool RunTellingOutcome(bool join, const std::string& mainDir, StringList& workingList,
-                           CoreOperation operation, std::vector<std::string>& leftOut);
+    // the box of the maps it left out, whatever its outcome, with the check's findings.
+    void RunInBackground(bool join, const std::string& mainDir, StringList& workingList);
+    // RunInBackground's run and what the window says of its outcome, which it returns.
+    Outcome RunTellingOutcome(bool join, const std::string& mainDir, const StringList& workingList,
+                              LeftOutLists& leftOut);
     void SetToolTips();
     FileAccess& Files();
 

@@ -13,13 +13,12 @@
 #include "app/Join.h"
 #include "app/PreviewDialog.h"
 #include "app/working_list.h"
-#include "check/check.h"
 #include "join/disk_file_access.h"
+#include "operations/check_maps.h"
+#include "operations/preview_run.h"
 #include "platform/busy_cursor.h"
 #include "platform/error_display.h"
 #include "safety/backup_location.h"
-#include "safety/run_guard.h"
-#include "safety/run_plan.h"
 
 namespace quiltera {
 namespace {
@@ -30,21 +29,10 @@ void RunPreview(TForm1& form, WorkingListRule rule, const QString& title, QPushB
     const QString mainDir = form.Edit1->text();
     // Many large maps take seconds before the dialog can show them.
     std::optional<WaitCursor> wait(std::in_place);
-    StringList workingList = BuildWorkingList(mainDir, items, rule);
     DiskFileAccess disk;
-    // The preview is refused where the run would be, so that it ends as the run does.
-    RunGuard guard;
-    const auto refusal = guard.Enter(PlanSourceMapsRun(mainDir.toStdString(), workingList, disk),
-                                     disk, BackupRoot(), false);
-    Preview preview;
-    if (refusal) {
-        preview.outcome = RunOutcome::Failed(DescribeRefusal(*refusal));
-    } else {
-        preview = rule == WorkingListRule::LeaveOutMainDir
-                      ? PreviewJoin(mainDir.toStdString(), workingList, disk)
-                      : PreviewUnjoin(mainDir.toStdString(), workingList, disk);
-    }
-    guard.Leave();  // the run the dialog may start takes the locks itself
+    const Preview preview =
+        PreviewSourceMaps(rule == WorkingListRule::LeaveOutMainDir, mainDir.toStdString(),
+                          BuildWorkingList(mainDir, items, rule), disk, BackupRoot());
     PreviewDialog dialog(&form, title, button->text(), preview);
     wait.reset();
     if (dialog.exec() == QDialog::Accepted) button->click();
@@ -96,17 +84,17 @@ void CheckMapsClick(TForm1& form) {
     QStringList items;
     for (int i = 0; i < form.ListBox1->count(); ++i) items.append(form.ListBox1->item(i)->text());
     const std::string mainDir = form.Edit1->text().toStdString();
-    CheckReport report;
+    Outcome outcome;
     {
         BusyCursor busy(&form);
         DiskFileAccess disk;
-        report = CheckWorkspace(
+        outcome = CheckMaps(
             {mainDir,
              BuildWorkingList(form.Edit1->text(), items, WorkingListRule::LeaveOutMainDir).Lines(),
              BackupRoot()},
             disk);
     }
-    CheckDialog dialog(&form, std::move(report));
+    CheckDialog dialog(&form, std::move(*outcome.findings));
     dialog.exec();
 }
 

@@ -1,12 +1,12 @@
 // The read-only commands: the check of a workspace and the facts of maps.
 #include <iostream>
 
-#include "check/check.h"
 #include "check/check_report.h"
 #include "check/map_info.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "join/disk_file_access.h"
+#include "operations/check_maps.h"
 #include "safety/backup_location.h"
 
 namespace quiltera::cli {
@@ -18,7 +18,7 @@ int RunCheck(const std::vector<std::string>& args) {
     for (auto it = parsed.positional.begin() + 1; it != parsed.positional.end(); ++it)
         request.sources.push_back(ArgumentText(*it));
     DiskFileAccess disk;
-    const CheckReport report = CheckWorkspace(request, disk);
+    const CheckReport report = *CheckMaps(request, disk).findings;
     std::cout << MessageText(parsed.options.count("--json") != 0 ? ReportJson(report)
                                                                  : ReportText(report));
     return report.Sound() ? kExitSuccess : kExitFailure;

@@ -2,18 +2,15 @@
 #include <charconv>
 #include <iostream>
 
-#include "check/check.h"
-#include "check/check_report.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/safety_commands.h"
 #include "join/disk_file_access.h"
-#include "join/join.h"
-#include "join/layer_ids.h"
+#include "join/join_host.h"
 #include "join/map_file_guard.h"
 #include "join/map_files.h"
-#include "safety/backup_location.h"
-#include "safety/run_summary.h"
+#include "operations/map_edits.h"
+#include "operations/source_maps.h"
 
 namespace quiltera::cli {
 namespace {
@@ -56,18 +53,7 @@ RunFlags Flags(const ParsedArgs& parsed) {
             parsed.options.count(kQuiet) != 0};
 }
 
-using Operation = bool (*)(const std::string&, StringList&, JoinHost&, FileAccess&);
-
-// A join or unjoin that succeeded has its result checked: what the check finds goes to stderr,
-// the exit status stays the run's.
-void CheckResult(const std::string& mainDir, const StringList& working, FileAccess& files) {
-    const CheckReport report = CheckWorkspace(
-        {mainDir, JoinWorkingList(mainDir, working.Lines()).Lines(), BackupRoot()}, files);
-    if (report.Sound()) return;
-    for (const auto& finding : report.findings)
-        if (finding.severity != "note") std::cerr << MessageText(FindingLine(finding)) << '\n';
-    std::cerr << MessageText(SummaryLine(report)) << '\n';
-}
+using Operation = Outcome (*)(const SourceMapsRequest&, FileAccess&, JoinHost&, RunHost&);
 
 // `join` leaves out the sources equal to MAIN, as the window's Join button does; `unjoin`
 // takes every source.
@@ -78,28 +64,22 @@ int RunJoinOrUnjoin(const std::vector<std::string>& args, Operation operation, b
     std::vector<std::string> sources;
     for (auto it = parsed.positional.begin() + 1; it != parsed.positional.end(); ++it)
         sources.push_back(DirectoryArgument(*it));
-    StringList working = leaveOutMain ? JoinWorkingList(mainDir, sources) : StringList(sources);
+    const RunFlags flags = Flags(parsed);
+    SourceMapsRequest request{
+        mainDir, leaveOutMain ? JoinWorkingList(mainDir, sources) : StringList(sources),
+        Options(flags)};
     ConsoleHost host(parsed.options.count("--show") != 0);
     DiskFileAccess disk;
-    return RunSafely(
-        leaveOutMain ? "join" : "unjoin", mainDir, PlanSourceMapsRun(mainDir, working, disk),
-        Flags(parsed), [&](FileAccess& files) { return operation(mainDir, working, host, files); },
-        [&](const std::string& set) {
-            const auto maps = static_cast<std::size_t>(working.Count());
-            return leaveOutMain ? JoinSummary(maps, mainDir, set)
-                                : UnjoinSummary(maps, mainDir, set);
-        },
-        [&](FileAccess& files) { CheckResult(mainDir, working, files); });
+    PlainRunHost plain;
+    return TellRun(operation(request, disk, host, plain), flags);
 }
 
 }  // namespace
 
-int RunJoin(const std::vector<std::string>& args) {
-    return RunJoinOrUnjoin(args, JoinSourceMaps, true);
-}
+int RunJoin(const std::vector<std::string>& args) { return RunJoinOrUnjoin(args, JoinMaps, true); }
 
 int RunUnjoin(const std::vector<std::string>& args) {
-    return RunJoinOrUnjoin(args, UnjoinSourceMaps, false);
+    return RunJoinOrUnjoin(args, UnjoinMaps, false);
 }
 
 int RunRebase(const std::vector<std::string>& args) {
@@ -112,20 +92,12 @@ int RunRebase(const std::vector<std::string>& args) {
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || base < 0 ||
         base > 65535)
         throw UsageError("BASE must be a number from 0 to 65535, not \"" + text + "\"");
-    return RunSafely(
-        "rebase", dir, PlanRebase(dir), Flags(parsed),
-        [&](FileAccess& files) {
-            const auto fail = [](const std::string& text) {
-                std::cerr << MessageText("REBASE FAIL: " + text) << '\n';
-                return false;
-            };
-            const MapFilesCheck check = CheckMapFiles(files, {}, {dir});
-            TellLeftOut(check.leftOut);
-            if (check.failure) return fail(*check.failure);
-            const RebaseResult result = RebaseLayerIds(files, MapDirPath(dir), base);
-            return result.status == RebaseStatus::Done || fail(RebaseFailureText(result, dir));
-        },
-        [&](const std::string& set) { return RebaseSummary(dir, base, set); });
+    DiskFileAccess disk;
+    PlainRunHost host;
+    const RunFlags flags = Flags(parsed);
+    const Outcome outcome = RebaseMap(dir, base, Options(flags), disk, host);
+    TellLeftOut(outcome.leftOutEntries);
+    return TellRun(outcome, flags);
 }
 
 }  // namespace quiltera::cli

@@ -14,7 +14,7 @@
 #include "initext/cp1252.h"
 #include "initext/error.h"
 #include "join/disk_file_access.h"
-#include "safety/run_summary.h"
+#include "operations/map_edits.h"
 
 namespace quiltera::cli {
 namespace {
@@ -104,24 +104,11 @@ public:
             return false;
         }
         // As in the window: a line with a level field that isn't a number is not rebuilt.
-        try {
-            record->CheckLevels(change_->index);
-        } catch (const ConversionError& error) {
-            ShowMessage(error.what());
-            return false;
-        }
-        if (change_->name1) record->SetName1(*change_->name1);
-        if (change_->name2) record->SetName2(*change_->name2);
-        if (change_->colour) record->SetColour(*change_->colour);
-        if (change_->style) record->SetStyle(*change_->style);
-        for (const LayerChange::Level& level : change_->levels) {
-            if (level.setting > record->DetailBlocks())
-                throw UsageError("SETTING " + std::to_string(level.setting) + " is beyond the " +
-                                 std::to_string(record->DetailBlocks()) +
-                                 " detail settings of layer " + std::to_string(change_->index));
-            record->SetLevel(level.setting - 1, level.field, level.level);
-        }
-        layers.Put(change_->index, record->Rebuild());
+        const std::optional<std::string> line = record->Changed(
+            change_->index, [this](LayerLine& changed) { Apply(changed); },
+            [this](const ConversionError& error) { ShowMessage(error.what()); });
+        if (!line) return false;
+        layers.Put(change_->index, *line);
         return true;
     }
 
@@ -129,6 +116,20 @@ public:
     bool ConfirmSave(std::string_view) override { return true; }
 
 private:
+    void Apply(LayerLine& record) const {
+        if (change_->name1) record.SetName1(*change_->name1);
+        if (change_->name2) record.SetName2(*change_->name2);
+        if (change_->colour) record.SetColour(*change_->colour);
+        if (change_->style) record.SetStyle(*change_->style);
+        for (const LayerChange::Level& level : change_->levels) {
+            if (level.setting > record.DetailBlocks())
+                throw UsageError("SETTING " + std::to_string(level.setting) + " is beyond the " +
+                                 std::to_string(record.DetailBlocks()) +
+                                 " detail settings of layer " + std::to_string(change_->index));
+            record.SetLevel(level.setting - 1, level.field, level.level);
+        }
+    }
+
     const LayerChange* change_;
 };
 
@@ -152,11 +153,10 @@ int RunLayer(const std::vector<std::string>& args) {
     std::string dir;
     const LayerChange change = ParseChange(rest, dir);
     dir = DirectoryArgument(dir);
-    ConsoleEditHost host(&change);
-    return RunSafely(
-        "layer", dir, PlanLayerEdit(dir), flags,
-        [&](FileAccess& files) { return EditLayerProperties(dir, host, files); },
-        [&](const std::string& set) { return LayerSummary(dir, set); });
+    ConsoleEditHost editor(&change);
+    DiskFileAccess disk;
+    PlainRunHost host;
+    return TellRun(EditMapLayers(dir, Options(flags), disk, editor, host), flags);
 }
 
 }  // namespace quiltera::cli

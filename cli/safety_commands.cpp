@@ -3,69 +3,22 @@
 #include <algorithm>
 #include <iostream>
 
+#include "check/check_report.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "initext/error.h"
 #include "initext/path_utf8.h"
 #include "join/disk_file_access.h"
+#include "operations/backup_sets.h"
+#include "operations/face_texts.h"
+#include "operations/restore_run.h"
 #include "safety/backup_location.h"
-#include "safety/backup_run.h"
 #include "safety/backup_set.h"
 #include "safety/entry_change.h"
 #include "safety/preview_report.h"
-#include "safety/recording_file_access.h"
-#include "safety/restore.h"
-#include "safety/run_guard.h"
-#include "safety/run_summary.h"
-#include "safety/set_verify.h"
 
 namespace quiltera::cli {
 namespace {
-
-// The set named `name` in the backup folder with its files; nullopt (after the message) when
-// there is none or it is damaged.
-std::optional<BackupSet> FindSet(const std::string& name) {
-    const std::filesystem::path root = BackupRoot();
-    for (BackupSet& set : ListBackupSets(root)) {
-        if (set.name != name) continue;
-        std::string damage = set.damage;
-        if (damage.empty()) {
-            try {
-                return LoadBackupSet(set.folder);
-            } catch (const Error& e) {
-                damage = e.what();
-            }
-        }
-        std::string text = "RESTORE FAIL: backup set " + name;
-        text += " is damaged (" + damage + ")";
-        std::cerr << MessageText(text) << '\n';
-        return std::nullopt;
-    }
-    std::cerr << MessageText("RESTORE FAIL: no backup set " + name + " in " + PathUtf8(root))
-              << '\n';
-    return std::nullopt;
-}
-
-void TellRefusal(const RunRefusal& refusal) {
-    std::string text = DescribeRefusal(refusal);
-    if (refusal.kind == RunRefusal::Kind::Busy) {
-        text += " Try again when that run has ended.";
-    } else if (refusal.set.Damaged()) {
-        text += " Look at it with: quiltera-cli backups " + refusal.set.name +
-                ", then remove it with: quiltera-cli backups --remove " + refusal.set.name +
-                " --force (or run again with --force to write over the files as they are).";
-    } else if (!refusal.set.ended.empty()) {
-        text +=
-            " Its run ended but couldn't close the set: close it with: quiltera-cli backups "
-            "--finish " +
-            refusal.set.name + ", or put its files back with: quiltera-cli restore " +
-            refusal.set.name + ".";
-    } else {
-        text += " Put its files back first with: quiltera-cli restore " + refusal.set.name +
-                " (or run again with --force to write over them as they are).";
-    }
-    std::cerr << MessageText(text) << '\n';
-}
 
 void PrintEntry(const BackupEntry& entry) {
     std::cout << MessageText(PathUtf8(entry.file));
@@ -81,30 +34,6 @@ void PrintEntry(const BackupEntry& entry) {
     std::cout << '\n';
 }
 
-// What a run stopped part-way had changed, and the command that puts it back.
-std::string PartWayNote(const BackupRun& run) {
-    const std::size_t n = run.ChangedFiles();
-    return "the run had changed " + std::to_string(n) + (n == 1 ? " file" : " files") +
-           " before it stopped; quiltera-cli restore " + run.Name() + " puts them back";
-}
-
-// `run` in its backup set, with the note of a stop part-way.
-bool RunWithNote(BackupRun& backup, const std::function<bool(FileAccess&)>& run) {
-    bool ok = false;
-    try {
-        ok = run(backup.Files());
-    } catch (const std::exception& e) {
-        if (backup.ChangedFiles() == 0) throw;
-        throw Error(std::string(e.what()) + " (" + PartWayNote(backup) + ")");
-    }
-    if (!ok && backup.ChangedFiles() > 0) {
-        std::string note = PartWayNote(backup);
-        note[0] = 'T';
-        std::cerr << MessageText(note) << ".\n";
-    }
-    return ok;
-}
-
 }  // namespace
 
 bool TakeFlag(std::vector<std::string>& args, std::string_view flag) {
@@ -114,55 +43,53 @@ bool TakeFlag(std::vector<std::string>& args, std::string_view flag) {
     return found;
 }
 
-int RunSafely(const std::string& operation, const std::string& mainDir, const RunPlan& plan,
-              RunFlags flags, const std::function<bool(FileAccess&)>& run,
-              const RunSummary& summary, const std::function<void(FileAccess&)>& afterwards) {
-    DiskFileAccess disk;
-    const std::filesystem::path root = BackupRoot();
-    if (!flags.dryRun) {
-        std::string set;
-        const GuardedRun result = GuardAndRunInBackupSet(
-            disk, operation, mainDir, plan, flags.force,
-            [&](BackupRun& backup) {
-                if (afterwards) backup.AfterSuccess(afterwards);
-                const bool ok = RunWithNote(backup, run);
-                set = backup.Name();
-                return ok;
-            },
-            root);
-        if (result.refusal) TellRefusal(*result.refusal);
-        if (result.ok && !flags.quiet) std::cerr << MessageText(summary(set)) << '\n';
-        return result.ok ? kExitSuccess : kExitFailure;
-    }
-    // The preview refuses as the run would, so that it ends the same way.
-    RunGuard guard;
-    if (auto refusal = guard.Enter(plan, disk, root, flags.force)) {
-        TellRefusal(*refusal);
-        return kExitFailure;
-    }
-    RecordingFileAccess recording(disk);
-    auto print = [&] { std::cout << FormatPreview(recording.Changes(), ConsoleText, MessageText); };
-    bool ok = false;
-    try {
-        ok = run(recording);
-    } catch (...) {
-        print();  // what the run would write before the error stops it
-        throw;
-    }
-    print();
-    if (ok && afterwards) afterwards(recording);
-    return ok ? kExitSuccess : kExitFailure;
+RunOptions Options(RunFlags flags) {
+    RunOptions options;
+    options.dryRun = flags.dryRun;
+    options.force = flags.force;
+    options.root = BackupRoot();
+    return options;
 }
 
 namespace {
 
-// How a set's run ended as the listing shows it.
-std::string ShownStatus(const BackupSet& set) {
-    std::string status = set.status;
-    if (!set.ended.empty()) status += " (ended: " + set.ended + ", not closed)";
-    if (!set.restoredBy.empty()) status += ", restored";
-    return status;
+// After a failure's message: what the run had changed before it stopped, and the command
+// that puts it back.
+void TellStopped(const Outcome& outcome) {
+    if (outcome.changedFiles == 0) return;
+    std::string note = StoppedNote(outcome.changedFiles, outcome.set, Face::CommandLine);
+    note[0] = 'T';
+    std::cerr << MessageText(note) << ".\n";
 }
+
+// The faults the after-run check found in the result, when there are any.
+void TellFindings(const Outcome& outcome) {
+    if (!outcome.findings || outcome.findings->Sound()) return;
+    for (const auto& finding : outcome.findings->findings)
+        if (finding.severity != "note") std::cerr << MessageText(FindingLine(finding)) << '\n';
+    std::cerr << MessageText(SummaryLine(*outcome.findings)) << '\n';
+}
+
+}  // namespace
+
+int TellRun(const Outcome& outcome, RunFlags flags) {
+    if (outcome.kind == OutcomeKind::Refused) {
+        std::cerr << MessageText(outcome.message) << '\n';
+        return kExitFailure;
+    }
+    if (flags.dryRun) std::cout << FormatPreview(outcome.changes, ConsoleText, MessageText);
+    if (outcome.kind == OutcomeKind::Errored) std::rethrow_exception(outcome.error);
+    if (!outcome.Ok()) {
+        if (!outcome.message.empty()) std::cerr << MessageText(outcome.message) << '\n';
+        if (!flags.dryRun) TellStopped(outcome);
+        return kExitFailure;
+    }
+    TellFindings(outcome);
+    if (!flags.dryRun && !flags.quiet) std::cerr << MessageText(outcome.message) << '\n';
+    return kExitSuccess;
+}
+
+namespace {
 
 void PrintSetLine(const BackupSet& set) {
     const auto shown = [](const std::string& text) { return text.empty() ? "-" : text; };
@@ -180,90 +107,74 @@ void PrintSetLine(const BackupSet& set) {
     std::cout << '\n';
 }
 
-// The set named `name` as the listing has it (a damaged one with what it still says).
-std::optional<BackupSet> ListedSet(const std::string& name) {
-    for (BackupSet& set : ListBackupSets(BackupRoot())) {
-        if (set.name == name) return std::move(set);
-    }
-    std::cerr << MessageText("BACKUPS FAIL: no backup set " + name + " in " +
-                             PathUtf8(BackupRoot()))
-              << '\n';
-    return std::nullopt;
+// Tells a failure's line on stderr; the exit status it ends with.
+int Tell(const Outcome& outcome) {
+    if (outcome.Ok()) return kExitSuccess;
+    std::cerr << MessageText(outcome.message) << '\n';
+    return kExitFailure;
 }
 
-int RemoveSet(const std::string& name, bool force) {
-    const std::optional<BackupSet> set = ListedSet(name);
-    if (!set) return kExitFailure;
-    if (set->Unfinished() && !force) {
-        std::cerr << MessageText("BACKUPS FAIL: backup set " + name + " is " + set->status +
-                                 ": it is the only way back for the files its run changed. " +
-                                 "Restore it first, or remove it with --force to keep the " +
-                                 "maps as they are.")
-                  << '\n';
-        return kExitFailure;
-    }
+// `act` on the set named `name` as the listing has it (a damaged one with what it still says).
+template <typename Act>
+Outcome OnListedSet(const std::string& name, const Act& act) {
+    const Outcome listed = FindListedSet(name, BackupRoot());
+    return listed.Ok() ? act(listed.sets.front()) : listed;
+}
+
+int RemoveNamedSet(const std::string& name, bool force) {
     DiskFileAccess disk;
-    RemoveBackupSet(disk, *set);
-    std::cout << "Removed backup set " << name << " (" << MessageText(PathUtf8(set->folder))
-              << ")\n";
+    const Outcome outcome =
+        OnListedSet(name, [&](const BackupSet& set) { return RemoveSet(set, force, disk); });
+    if (!outcome.Ok()) return Tell(outcome);
+    std::cout << "Removed backup set " << name << " ("
+              << MessageText(PathUtf8(outcome.sets.front().folder)) << ")\n";
     return kExitSuccess;
 }
 
-int FinishSet(const std::string& name) {
-    std::optional<BackupSet> set = ListedSet(name);
-    if (!set) return kExitFailure;
-    if (!set->Damaged()) set = LoadBackupSet(set->folder);
-    if (set->status != "unfinished" || !set->restoredBy.empty() || set->ended.empty()) {
-        std::cerr << MessageText("BACKUPS FAIL: backup set " + name + " is " + ShownStatus(*set) +
-                                 ": only a set whose run ended but couldn't close it can be " +
-                                 "closed; a stopped run's set is put back with: quiltera-cli " +
-                                 "restore " + name)
-                  << '\n';
-        return kExitFailure;
-    }
+int FinishNamedSet(const std::string& name) {
     DiskFileAccess disk;
-    const std::vector<std::filesystem::path> changed = FilesNotAsRunLeftThem(*set, disk);
-    if (!changed.empty()) {
-        std::cerr << "BACKUPS FAIL: files not as the run left them; the set stays open:\n";
-        for (const auto& file : changed) std::cerr << MessageText(PathUtf8(file)) << '\n';
+    const Outcome outcome =
+        OnListedSet(name, [&](const BackupSet& set) { return FinishSet(set, disk); });
+    if (outcome.kind == OutcomeKind::FilesChanged) {
+        std::cerr << outcome.message << '\n';
+        for (const auto& file : outcome.files) std::cerr << MessageText(PathUtf8(file)) << '\n';
         return kExitFailure;
     }
-    CloseBackupSet(disk, *set);
-    std::cout << "Closed backup set " << name << " (" << set->ended << ")\n";
+    if (!outcome.Ok()) return Tell(outcome);
+    std::cout << "Closed backup set " << name << " (" << outcome.sets.front().ended << ")\n";
     return kExitSuccess;
 }
-
-}  // namespace
 
 // Each file the set's run wrote, "as left" or "changed", then a summary; exit status 1 when one
 // has changed.
-int VerifySet(const std::string& name) {
-    std::optional<BackupSet> set = ListedSet(name);
-    if (!set) return kExitFailure;
-    if (set->Damaged()) {
-        std::cerr << MessageText("BACKUPS FAIL: backup set " + name + " is damaged (" +
-                                 set->damage + ")")
-                  << '\n';
-        return kExitFailure;
-    }
-    set = LoadBackupSet(set->folder);
+int VerifyNamedSet(const std::string& name) {
     DiskFileAccess disk;
-    const auto files = VerifyBackupSet(*set, disk);
+    const Outcome outcome = VerifySet(name, disk, BackupRoot());
+    if (!outcome.Ok()) return Tell(outcome);
     std::size_t changed = 0;
-    for (const auto& file : files) {
+    for (const auto& file : outcome.verified) {
         changed += file.asLeft ? 0 : 1;
         std::cout << (file.asLeft ? "as left\t" : "changed\t") << MessageText(PathUtf8(file.file))
                   << '\n';
     }
     if (changed == 0) {
-        std::cout << "All " << files.size() << " files are as the run of " << name
+        std::cout << "All " << outcome.verified.size() << " files are as the run of " << name
                   << " left them.\n";
         return kExitSuccess;
     }
-    std::cout << changed << " of " << files.size() << " files have changed since the run of "
-              << name << ".\n";
+    std::cout << changed << " of " << outcome.verified.size()
+              << " files have changed since the run of " << name << ".\n";
     return kExitFailure;
 }
+
+int ShowNamedSet(const std::string& name) {
+    const Outcome outcome = ShowSet(name, BackupRoot());
+    if (!outcome.sets.empty())
+        for (const BackupEntry& entry : outcome.sets.front().entries) PrintEntry(entry);
+    return Tell(outcome);
+}
+
+}  // namespace
 
 int RunBackups(const std::vector<std::string>& args) {
     std::vector<std::string> rest = args;
@@ -278,23 +189,12 @@ int RunBackups(const std::vector<std::string>& args) {
     if (int(remove) + int(finish) + int(verify) > 1)
         throw UsageError("one of --remove, --finish and --verify");
     if (force && !remove) throw UsageError("--force goes with --remove");
-    if (remove) return RemoveSet(parsed.positional[0], force);
-    if (finish) return FinishSet(parsed.positional[0]);
-    if (verify) return VerifySet(parsed.positional[0]);
-    if (parsed.positional.size() == 1) {
-        std::optional<BackupSet> set = ListedSet(parsed.positional[0]);
-        if (!set) return kExitFailure;
-        set = LoadWhatCanBeRead(*set);
-        for (const BackupEntry& entry : set->entries) PrintEntry(entry);
-        if (!set->Damaged()) return kExitSuccess;
-        std::cerr << MessageText("BACKUPS FAIL: backup set " + set->name + " is damaged (" +
-                                 set->damage + "); the files listed are what can still be read " +
-                                 "of it")
-                  << '\n';
-        return kExitFailure;
-    }
+    if (remove) return RemoveNamedSet(parsed.positional[0], force);
+    if (finish) return FinishNamedSet(parsed.positional[0]);
+    if (verify) return VerifyNamedSet(parsed.positional[0]);
+    if (parsed.positional.size() == 1) return ShowNamedSet(parsed.positional[0]);
     // One set a line: name, time, operation, how it ended, files, main map directory.
-    for (const BackupSet& set : ListBackupSets(BackupRoot())) PrintSetLine(set);
+    for (const BackupSet& set : ListSets(BackupRoot()).sets) PrintSetLine(set);
     return kExitSuccess;
 }
 
@@ -304,33 +204,15 @@ int RunRestore(const std::vector<std::string>& args) {
     const bool quiet = TakeFlag(rest, kQuiet);
     const auto parsed = ParseArgs(rest, {});
     if (parsed.positional.size() != 1) throw UsageError("SET is needed");
-    const std::optional<BackupSet> set = FindSet(parsed.positional[0]);
-    if (!set) return kExitFailure;
-    if (auto why = WhyNotRestorable(*set)) {
-        std::cerr << MessageText("RESTORE FAIL: " + *why) << '\n';
-        return kExitFailure;
-    }
     DiskFileAccess disk;
-    const RestoreResult result = RestoreBackupSet(*set, force, disk, BackupRoot());
+    const Outcome outcome =
+        RestoreNamedSet(parsed.positional[0], force, Face::CommandLine, disk, BackupRoot());
     // The one line that says what the restore did, also when every file was back already.
-    if (result.restored) {
-        if (quiet) return kExitSuccess;
-        if (result.written == 0) {
-            std::cerr << "Nothing to put back: every file of backup set " << set->name
-                      << " holds its state before the run.\n";
-        } else {
-            std::cerr << MessageText(RestoreSummary(result.written, set->name, result.ownSet))
-                      << '\n';
-        }
-        return kExitSuccess;
-    }
-    if (result.refusal) {
-        TellRefusal(*result.refusal);
-        return kExitFailure;
-    }
-    std::cerr << "RESTORE FAIL: files changed since the run; --force overwrites them:\n";
-    for (const auto& file : result.changedSince) std::cerr << MessageText(PathUtf8(file)) << '\n';
-    return kExitFailure;
+    if (outcome.Ok() && quiet) return kExitSuccess;
+    std::cerr << MessageText(outcome.message) << '\n';
+    if (outcome.kind == OutcomeKind::FilesChanged)
+        for (const auto& file : outcome.files) std::cerr << MessageText(PathUtf8(file)) << '\n';
+    return outcome.Ok() ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace quiltera::cli

@@ -1,5 +1,6 @@
-// The command line's safety net: every writing command runs through RunSafely, which either
-// previews it (--dry-run) or runs it with a backup set; and the two commands on the sets:
+// The command line's safety net: every writing command runs as an operation (operations/)
+// that either previews it (--dry-run) or runs it with a backup set, and shows its outcome
+// through TellRun; and the two commands on the sets:
 //   backups [SET]          lists the backup sets, newest first, or the files of one set
 //   backups --verify SET   tells, file by file, whether the maps are as the set's run left them
 //   restore SET [--force] [--quiet]
@@ -10,13 +11,12 @@
 // runs over the unfinished set.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "join/file_access.h"
-#include "safety/run_plan.h"
+#include "operations/outcome.h"
+#include "operations/writing_run.h"
 
 namespace quiltera::cli {
 
@@ -30,25 +30,19 @@ struct RunFlags {
     bool quiet = false;  // no line on stderr after a success
 };
 
-// What a run that went to its end did, given its backup set's name (empty when it wrote
-// nothing): the run_summary.h line of the command.
-using RunSummary = std::function<std::string(const std::string& set)>;
+// The options of a writing run made from the command line with `flags` (the backup sets in
+// BackupRoot()).
+RunOptions Options(RunFlags flags);
 
-// Runs `run` (true: success; false: its failure message was shown) for the command
-// `operation` on `mainDir`, which writes the files of `plan`. First the guard: the locks of
-// the plan's directories, then the look for an unfinished set; a refusal is told on stderr
-// with what to do, exit status 1, nothing written. With `dryRun` (after the same guard)
-// against a recording layer: nothing is written, and stdout gets a unified diff of every text
-// file and one line per changed layer identifier (FormatPreview), also when the run stops with
-// a failure or an error. Otherwise with a backup set; a run stopped after it had changed files
-// says how many and which set puts them back (a line after a failure's message, the end of an
-// error's); on success, unless `quiet`, the line `summary` makes goes to stderr. Returns the
-// exit status the run ended with; lets an error out, as commands do. When the run succeeded,
-// `afterwards` (when given) gets the files as the run left them: the disk once the set is
-// closed, or with `dryRun` the recording layer, so that a preview tells what the real run would.
-int RunSafely(const std::string& operation, const std::string& mainDir, const RunPlan& plan,
-              RunFlags flags, const std::function<bool(FileAccess&)>& run,
-              const RunSummary& summary, const std::function<void(FileAccess&)>& afterwards = {});
+// Shows the outcome of a writing run made with `flags` and returns its exit status. A refusal
+// is told on stderr with what to do, exit status 1, nothing written. A dry run prints on stdout
+// a unified diff of every text file and one line per changed layer identifier (FormatPreview),
+// also when the run stopped with a failure or an error. A failure's message goes to stderr,
+// and for a run that had changed files a line that says how many and which set puts them back.
+// Findings of the after-run check go to stderr, one line each and the summary line last,
+// leaving the exit status as the run's. On success, unless `quiet` or a dry run, the summary
+// line goes to stderr. A dry run that an error stopped throws that error again.
+int TellRun(const Outcome& outcome, RunFlags flags);
 
 // Removes every `flag` from `args`; true when there was one.
 bool TakeFlag(std::vector<std::string>& args, std::string_view flag);

@@ -113,6 +113,20 @@ void LayerLine::CheckLevels(int layer) const {
     }
 }
 
+std::optional<std::string> LayerLine::Changed(
+    int layer, const std::function<void(LayerLine&)>& change,
+    const std::function<void(const ConversionError&)>& refuse) const {
+    try {
+        CheckLevels(layer);
+    } catch (const ConversionError& error) {
+        refuse(error);
+        return std::nullopt;
+    }
+    LayerLine changed = *this;
+    change(changed);
+    return changed.Rebuild();
+}
+
 void LayerLine::SetLevel(int block, int field, int level) {
     fields_[LevelIndex(block, field)] = std::to_string(level);
 }

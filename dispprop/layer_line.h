@@ -7,11 +7,14 @@
 // whitespace. Fields and keys may be of any length.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "initext/error.h"
 
 namespace quiltera {
 
@@ -68,6 +71,13 @@ public:
     // Throws the ConversionError of the first level field (detail block by block, in stored
     // order) that isn't an integer, placed with LevelPlace(layer, ...); nothing when none is.
     void CheckLevels(int layer) const;
+    // One change of the line as every editor makes it, the line being layer `layer`: the line
+    // rebuilt after `change` made it on a copy. nullopt, after `refuse` got the ConversionError
+    // of CheckLevels, when a level field isn't an integer: a rebuild would respace the line
+    // around a field it can't read, so it stays as it is. Throws what `change` throws.
+    std::optional<std::string> Changed(
+        int layer, const std::function<void(LayerLine&)>& change,
+        const std::function<void(const ConversionError&)>& refuse) const;
 
     // The four texts; each must be one field (IsSingleField), else quiltera::Error is thrown
     // and the record is unchanged.

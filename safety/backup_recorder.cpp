@@ -74,10 +74,10 @@ std::string FilesText(std::size_t count) {
 
 constexpr const char* kJournal = "journal.jsonl";
 
-const char* StatusOf(RunOutcome::Kind outcome) {
-    return outcome == RunOutcome::Kind::Success   ? "success"
-           : outcome == RunOutcome::Kind::Failure ? "failure"
-                                                  : "error";
+SetStatus StatusOf(RunOutcome::Kind outcome) {
+    return outcome == RunOutcome::Kind::Success   ? SetStatus::Success
+           : outcome == RunOutcome::Kind::Failure ? SetStatus::Failure
+                                                  : SetStatus::Error;
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ BackupRecorder::BackupRecorder(FileAccess& disk, fs::path root, std::string oper
     : disk_(disk), root_(std::move(root)) {
     set_.operation = std::move(operation);
     set_.mainDir = std::move(mainDir);
-    set_.status = "unfinished";
+    set_.status = SetStatus::Unfinished;
     std::error_code ec;
     set_.workDir = fs::current_path(ec);
 }
@@ -484,7 +484,7 @@ void BackupRecorder::Close(RunOutcome::Kind outcome) {
     try {
         const std::vector<fs::path> places(dirs.begin(), dirs.end());
         disk_.SyncFileSystems(places);
-        Journal(nlohmann::json{{"end", set_.status}}.dump());
+        Journal(nlohmann::json{{"end", StatusText(set_.status)}}.dump());
         MakeDurable();
     } catch (const Error& e) {
         FailToClose(false, e.what());

@@ -1,10 +1,12 @@
 // One run that writes map files, with its backup: the run does its file access through Files(),
-// and every file it replaces is in its backup set first. Used by the window, the layer editing
-// and the command-line tool alike:
+// and every file it replaces is in its backup set first. Every writing operation makes its run
+// in one (operations/writing_run.h), and so does a restore:
 //
-//     GuardedRun run = GuardAndBackUp(disk, "join", mainDir, plan, force, [&](FileAccess& files) {
-//         return JoinSourceMaps(mainDir, list, host, files);
-//     });
+//     BackupRun backup(disk, "join", mainDir, root);
+//     backup.SetPlan(plan);
+//     try { ok = JoinSourceMaps(mainDir, list, host, backup.Files()); }
+//     catch (...) { backup.FinishAfterError(); }
+//     backup.Finish(ok ? RunOutcome::Kind::Success : RunOutcome::Kind::Failure);
 //
 // A run that ends by an exception ends its set as "error"; one that never reaches Finish (a
 // kill, a power cut) leaves it "unfinished". Either way the set still holds every file the run
@@ -13,8 +15,6 @@
 
 #include <exception>
 #include <filesystem>
-#include <functional>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -23,7 +23,6 @@
 #include "safety/backup_file_access.h"
 #include "safety/backup_location.h"
 #include "safety/backup_recorder.h"
-#include "safety/run_guard.h"
 #include "safety/run_outcome.h"
 #include "safety/run_plan.h"
 
@@ -64,35 +63,6 @@ private:
     std::function<void(FileAccess&)> afterSuccess_;
 };
 
-// Runs `run` (true: success, false: an expected failure, already shown) through a BackupRun
-// on `disk` and ends the set with its outcome; an exception marks the set as ended by an error
-// and goes on up. Returns what `run` returned. Throws quiltera::Error as BackupRun does.
-bool RunWithBackup(FileAccess& disk, std::string operation, std::string mainDir,
-                   const std::function<bool(FileAccess&)>& run,
-                   std::filesystem::path root = BackupRoot(), const RunPlan& plan = {});
-// The same for a face that reports on the run as it goes: `run` gets the BackupRun itself and
-// does its file access through its Files().
-bool RunInBackupSet(FileAccess& disk, std::string operation, std::string mainDir,
-                    const std::function<bool(BackupRun&)>& run, std::filesystem::path root,
-                    const RunPlan& plan);
-
-struct GuardedRun {
-    std::optional<RunRefusal> refusal;  // set: the run didn't start, nothing was written
-    bool ok = false;                    // what the run returned
-};
-
-// A writing run as every face starts it: the guard (RunGuard::Enter, `force` skips the look
-// for unfinished sets), then RunWithBackup with `plan`, the locks held until it has ended.
-GuardedRun GuardAndBackUp(FileAccess& disk, const std::string& operation,
-                          const std::string& mainDir, const RunPlan& plan, bool force,
-                          const std::function<bool(FileAccess&)>& run,
-                          const std::filesystem::path& root = BackupRoot());
-// The same with RunInBackupSet.
-GuardedRun GuardAndRunInBackupSet(FileAccess& disk, const std::string& operation,
-                                  const std::string& mainDir, const RunPlan& plan, bool force,
-                                  const std::function<bool(BackupRun&)>& run,
-                                  const std::filesystem::path& root);
-
 inline BackupRun::BackupRun(FileAccess& disk, std::string operation, std::string mainDir,
                             std::filesystem::path root)
     : recorder_(disk, std::move(root), std::move(operation), std::move(mainDir)),
@@ -115,49 +85,6 @@ inline void BackupRun::FinishAfterError() {
         }
     }
     std::rethrow_exception(ended);
-}
-
-inline bool RunInBackupSet(FileAccess& disk, std::string operation, std::string mainDir,
-                           const std::function<bool(BackupRun&)>& run, std::filesystem::path root,
-                           const RunPlan& plan) {
-    BackupRun backup(disk, std::move(operation), std::move(mainDir), std::move(root));
-    backup.SetPlan(plan);
-    bool ok = false;
-    try {
-        ok = run(backup);
-    } catch (...) {
-        backup.FinishAfterError();
-    }
-    backup.Finish(ok ? RunOutcome::Kind::Success : RunOutcome::Kind::Failure);
-    return ok;
-}
-
-inline bool RunWithBackup(FileAccess& disk, std::string operation, std::string mainDir,
-                          const std::function<bool(FileAccess&)>& run, std::filesystem::path root,
-                          const RunPlan& plan) {
-    return RunInBackupSet(
-        disk, std::move(operation), std::move(mainDir),
-        [&](BackupRun& backup) { return run(backup.Files()); }, std::move(root), plan);
-}
-
-inline GuardedRun GuardAndRunInBackupSet(FileAccess& disk, const std::string& operation,
-                                         const std::string& mainDir, const RunPlan& plan,
-                                         bool force, const std::function<bool(BackupRun&)>& run,
-                                         const std::filesystem::path& root) {
-    RunGuard guard;
-    GuardedRun result;
-    result.refusal = guard.Enter(plan, disk, root, force);
-    if (!result.refusal) result.ok = RunInBackupSet(disk, operation, mainDir, run, root, plan);
-    return result;
-}
-
-inline GuardedRun GuardAndBackUp(FileAccess& disk, const std::string& operation,
-                                 const std::string& mainDir, const RunPlan& plan, bool force,
-                                 const std::function<bool(FileAccess&)>& run,
-                                 const std::filesystem::path& root) {
-    return GuardAndRunInBackupSet(
-        disk, operation, mainDir, plan, force,
-        [&](BackupRun& backup) { return run(backup.Files()); }, root);
 }
 
 }  // namespace quiltera

@@ -21,6 +21,28 @@
 
 namespace quiltera {
 
+namespace {
+
+constexpr std::pair<SetStatus, std::string_view> kStatusWords[] = {
+    {SetStatus::Success, "success"}, {SetStatus::Failure, "failure"},
+    {SetStatus::Error, "error"},     {SetStatus::Unfinished, "unfinished"},
+    {SetStatus::Damaged, "damaged"},
+};
+
+}  // namespace
+
+std::string StatusText(SetStatus status) {
+    for (const auto& [value, word] : kStatusWords)
+        if (value == status) return std::string(word);
+    return "damaged";
+}
+
+std::optional<SetStatus> StatusFromText(std::string_view text) {
+    for (const auto& [value, word] : kStatusWords)
+        if (word == text) return value;
+    return std::nullopt;
+}
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -120,21 +142,21 @@ BackupSet ReadSet(FileAccess& files, const fs::path& folder, bool entries) {
     if (Exists(files, folder / kSummary)) {
         set = manifest::SummaryFromJson(json::parse(files.ReadBytes(folder / kSummary)));
         // An unfinished set is rare and its journal is the only count of its files.
-        if (entries || set.status == "unfinished") {
+        if (entries || set.status == SetStatus::Unfinished) {
             // A manifest written by a Finish that was stopped before the summary is complete
             // too; the journal beside it says the same.
-            if (set.status != "unfinished" && Exists(files, folder / kManifest)) {
+            if (set.status != SetStatus::Unfinished && Exists(files, folder / kManifest)) {
                 set.entries =
                     manifest::EntriesFromJson(json::parse(files.ReadBytes(folder / kManifest)));
             } else {
                 ApplyJournal(files, folder, set);
             }
-            if (set.status == "unfinished") set.fileCount = set.entries.size();
+            if (set.status == SetStatus::Unfinished) set.fileCount = set.entries.size();
         }
     } else {
         set =
             manifest::FirstFormatManifestFromJson(json::parse(files.ReadBytes(folder / kManifest)));
-        if (set.status == "unfinished") {
+        if (set.status == SetStatus::Unfinished) {
             // A finished first-format manifest holds every entry; a journal beside it is stale.
             ApplyJournal(files, folder, set);
             set.fileCount = set.entries.size();
@@ -209,7 +231,7 @@ BackupSet ReadDamagedSet(FileAccess& files, const fs::path& folder, const std::s
         }
     }
     set.folder = folder;
-    set.status = "damaged";
+    set.status = SetStatus::Damaged;
     set.damage = why;
     set.fileCount = set.entries.size();
     return set;
@@ -288,7 +310,7 @@ void MarkRestored(FileAccess& disk, const BackupSet& set, const std::string& res
 
 void CloseBackupSet(FileAccess& disk, const BackupSet& set) {
     BackupSet closed = set;
-    closed.status = set.ended;
+    closed.status = StatusFromText(set.ended).value_or(SetStatus::Error);
     closed.entries.clear();
     for (const BackupEntry& entry : set.entries) {
         if (!entry.writtenTexts.empty() || !entry.writtenIds.empty())

@@ -22,7 +22,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "join/file_access.h"
@@ -50,6 +52,21 @@ struct BackupEntry {
     std::vector<int> writtenIds;
 };
 
+// How a set's run ended.
+enum class SetStatus {
+    Success,     // it went to its end
+    Failure,     // an expected failure stopped it
+    Error,       // an unexpected error ended it
+    Unfinished,  // it never ended (a kill, a power cut), or is still going
+    Damaged,     // its record can't be read (`damage` says why)
+};
+
+// The word of `status` in a set's records and listings: "success", "failure", "error",
+// "unfinished", "damaged".
+std::string StatusText(SetStatus status);
+// The status `text` is the word of; nullopt for any other text.
+std::optional<SetStatus> StatusFromText(std::string_view text);
+
 struct BackupSet {
     std::filesystem::path folder;
     std::string name;               // the folder's name: local time and operation
@@ -58,9 +75,7 @@ struct BackupSet {
     std::int64_t createdMs = 0;     // the same instant in ms since 1970 UTC, for the order
     std::string mainDir;            // the run's main map directory (or the directory it worked on)
     std::filesystem::path workDir;  // the folder the run was started in; empty in first-format sets
-    // "success", "failure", "error", "unfinished" (never ended), or "damaged" (its record
-    // can't be read; `damage` says why)
-    std::string status;
+    SetStatus status = SetStatus::Unfinished;
     std::string damage;
     std::string restoredBy;  // the restore's set once one has put the files back, else empty
     std::string restores;    // a restore's set: the name of the set it puts back
@@ -76,9 +91,10 @@ struct BackupSet {
     // An unfinished set, one whose run an unexpected error ended, or a damaged one, that no
     // restore has put back: its files may be half-way between two states.
     bool Unfinished() const {
-        return (status == "unfinished" || status == "error" || Damaged()) && restoredBy.empty();
+        return (status == SetStatus::Unfinished || status == SetStatus::Error || Damaged()) &&
+               restoredBy.empty();
     }
-    bool Damaged() const { return status == "damaged"; }
+    bool Damaged() const { return status == SetStatus::Damaged; }
 };
 
 // The set in `folder` with its entries. Throws quiltera::Error naming the folder when its

@@ -184,7 +184,9 @@ BackupSet SummaryFromJson(const json& manifest) {
     set.createdMs = manifest.at("created_ms").get<std::int64_t>();
     set.mainDir = TextFromJson(manifest.at("main_dir"));
     if (manifest.contains("work_dir")) set.workDir = PathFromJson(manifest.at("work_dir"));
-    set.status = manifest.at("status").get<std::string>();
+    const auto status = StatusFromText(manifest.at("status").get<std::string>());
+    if (!status) throw json::other_error::create(501, "unknown status", &manifest);
+    set.status = *status;
     if (manifest.contains("files")) set.fileCount = manifest.at("files").get<std::size_t>();
     if (manifest.contains("restores")) set.restores = manifest.at("restores").get<std::string>();
     if (manifest.contains("map_folders")) {
@@ -206,7 +208,7 @@ json SummaryToJson(const BackupSet& set) {
         {"created_ms", set.createdMs},
         {"main_dir", TextToJson(set.mainDir)},
         {"work_dir", PathToJson(set.workDir)},
-        {"status", set.status},
+        {"status", StatusText(set.status)},
         {"files", set.fileCount},
         {"restores", set.restores},
     };

@@ -62,7 +62,7 @@ BackupSet Resolved(const BackupSet& set) {
 // reached the disk after the writes it describes (an earlier version's, after a power cut, or
 // a disk that lies) can't tell which files the run changed.
 std::optional<std::string> UnnamedStoredTexts(const BackupSet& set, FileAccess& files) {
-    if (set.status != "unfinished" || set.folder.empty()) return std::nullopt;
+    if (set.status != SetStatus::Unfinished || set.folder.empty()) return std::nullopt;
     for (const BackupEntry& entry : set.entries) {
         if (!entry.layer) return std::nullopt;
     }

@@ -72,7 +72,7 @@ std::string DescribeRefusal(const RunRefusal& refusal) {
         return earlier + "ended but couldn't close its backup set, and this run would write " +
                "over some of its files. Nothing was changed.";
     }
-    return earlier + (set.status == "error" ? "ended in an error" : "was stopped") +
+    return earlier + (set.status == SetStatus::Error ? "ended in an error" : "was stopped") +
            " before it had written all its files, and this run would write over some of them. " +
            "Nothing was changed.";
 }

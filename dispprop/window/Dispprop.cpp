@@ -394,38 +394,37 @@ void TForm2::ShowLayer(int i, int& p) {
     if (bad) AppDialogs().ShowError(this, FromMessageText(*bad));
 }
 
-bool TForm2::RefuseBadLine(int i, const LayerLine& record) {
-    try {
-        record.CheckLevels(i);
-        return false;
-    } catch (const ConversionError& error) {
-        // A rebuild would respace the line around a field it can't read: it stays as it is.
+void TForm2::ChangeLine(int i, const LayerLine& record,
+                        const std::function<void(LayerLine&)>& change) {
+    const std::optional<std::string> line = record.Changed(i, change, [this](const auto& error) {
         Updating = false;
         AppDialogs().ShowError(this, ErrorText(error));
-        return true;
-    }
+    });
+    if (!line) return;
+    PutLine(i, *line);
+    Updating = false;
 }
 
 void TForm2::StoreTexts(int i, int& p) {
-    std::optional<LayerLine> record = OpenLayer(i, p);
-    if (!record || RefuseBadLine(i, *record)) return;
-    // A text that can't stand as one field leaves the field as it was until it can.
-    if (auto t = AcceptedText(Edit1, Edit1->text(), QStringLiteral("A name"))) record->SetName1(*t);
-    if (auto t = AcceptedText(Edit2, Edit2->text(), QStringLiteral("A name"))) record->SetName2(*t);
-    if (auto t = AcceptedText(ComboBox1, ComboBox1->currentText(), QStringLiteral("A colour")))
-        record->SetColour(*t);
-    if (auto t = AcceptedText(ComboBox2, ComboBox2->currentText(), QStringLiteral("A style")))
-        record->SetStyle(*t);
-    PutLine(i, record->Rebuild());
-    Updating = false;
+    const std::optional<LayerLine> record = OpenLayer(i, p);
+    if (!record) return;
+    ChangeLine(i, *record, [this](LayerLine& line) {
+        // A text that can't stand as one field leaves the field as it was until it can.
+        if (auto t = AcceptedText(Edit1, Edit1->text(), QStringLiteral("A name")))
+            line.SetName1(*t);
+        if (auto t = AcceptedText(Edit2, Edit2->text(), QStringLiteral("A name")))
+            line.SetName2(*t);
+        if (auto t = AcceptedText(ComboBox1, ComboBox1->currentText(), QStringLiteral("A colour")))
+            line.SetColour(*t);
+        if (auto t = AcceptedText(ComboBox2, ComboBox2->currentText(), QStringLiteral("A style")))
+            line.SetStyle(*t);
+    });
 }
 
 void TForm2::StoreLevel(int i, int& p, int j, int v) {
-    std::optional<LayerLine> record = OpenLayer(i, p);
-    if (!record || RefuseBadLine(i, *record)) return;
-    record->SetLevel(p, j, v);
-    PutLine(i, record->Rebuild());
-    Updating = false;
+    const std::optional<LayerLine> record = OpenLayer(i, p);
+    if (!record) return;
+    ChangeLine(i, *record, [&](LayerLine& line) { line.SetLevel(p, j, v); });
 }
 
 std::array<QWidget*, 4> TForm2::TextBoxes() const { return {Edit1, Edit2, ComboBox1, ComboBox2}; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -136,9 +137,9 @@ private:
     // The first steps of showing or changing layer i: the range check, CurrentLayer, the
     // messages, Updating := true and the clamp of p. nullopt when the caller must stop.
     std::optional<quiltera::LayerLine> OpenLayer(int i, int& p);
-    // True, after the message and with Updating false again, when the record of layer i holds
-    // a level field that isn't an integer.
-    bool RefuseBadLine(int i, const LayerLine& record);
+    // Puts layer i's line with `change` made (LayerLine::Changed), Updating false again after;
+    // a line with a level field that isn't an integer stays as it is, after the message.
+    void ChangeLine(int i, const LayerLine& record, const std::function<void(LayerLine&)>& change);
     // The box's text when it can stand in the line, else nullopt; marks the box either way.
     std::optional<std::string> AcceptedText(QWidget* box, const QString& text, const QString& what);
     void MarkText(QWidget* box, bool accepted, const QString& what);

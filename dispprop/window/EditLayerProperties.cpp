@@ -3,12 +3,11 @@
 #include <optional>
 
 #include "dispprop/layer_edit.h"
+#include "operations/map_edits.h"
 #include "platform/busy_cursor.h"
 #include "platform/text_codec.h"
 #include "platform/window_run.h"
 #include "safety/backup_location.h"
-#include "safety/backup_run.h"
-#include "safety/run_plan.h"
 
 namespace quiltera {
 namespace {
@@ -67,20 +66,19 @@ private:
 std::optional<std::string> EditMapLayerProperties(QWidget* parent, const QString& mapDir,
                                                   TForm2& form2, Dialogs& dialogs,
                                                   FileAccess& files) {
-    WindowEditHost host(parent, form2, dialogs);
+    WindowEditHost editor(parent, form2, dialogs);
+    WindowRunHost host(parent, dialogs);
     const std::string dir = mapDir.toStdString();
     form2.setWindowTitle(QStringLiteral("disprop - ") + mapDir);
-    std::string set;
-    const bool saved = RunFromWindow(
-        parent, dialogs, files, "layer", dir, PlanLayerEdit(dir),
-        [&](BackupRun& run) {
-            const bool ok = EditLayerProperties(dir, host, run.Files());
-            set = run.Name();
-            return ok;
-        },
-        BackupRoot());
-    if (!saved) return std::nullopt;
-    return set;
+    RunOptions options;
+    options.face = Face::Window;
+    options.root = BackupRoot();
+    const Outcome outcome = EditMapLayers(dir, options, files, editor, host);
+    if (TellNotStarted(parent, dialogs, outcome)) return std::nullopt;
+    if (!outcome.message.empty() && !outcome.Ok())
+        dialogs.Message(parent, FromMessageText(outcome.message));
+    if (!outcome.Ok()) return std::nullopt;
+    return outcome.set;
 }
 
 }  // namespace quiltera

@@ -20,7 +20,7 @@ namespace quiltera {
 // (modal) and dialogs for the messages and the question. Expected failures are shown as
 // messages; unexpected ones (a file that can't be read or written, a count or level that isn't
 // an integer) are thrown as quiltera::Error for the caller's standard error display. A save is
-// backed up first, and refused as every writing run is (RunFromWindow, operation "layer").
+// backed up first, and refused as every writing run is (EditMapLayers, in the window's words).
 // While it edits, form2's title names the map after its caption ("disprop - DIR"). Returns the
 // backup set's name when the file was saved (empty if the save wrote nothing), else nullopt.
 std::optional<std::string> EditMapLayerProperties(QWidget* parent, const QString& mapDir,

@@ -231,10 +231,11 @@ TEST_F(SafetyWindowTest, LayerLinksLeftOutAreNamedByThePreviewAndTheRun) {
     EXPECT_EQ(runs, 1);
     dialogs.confirmAnswers = {true};
     form->Button6->click();
-    // Then the check of the result: the fixture's identifiers leave gaps, so the ranges overlap.
-    ASSERT_EQ(dialogs.messages.size(), 2);
-    EXPECT_EQ(dialogs.messages[0], named);
-    EXPECT_TRUE(dialogs.messages[1].startsWith("The check of the result found:\n"));
+    // In one box with the check of the result: the fixture's identifiers leave gaps, so the
+    // ranges overlap.
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(named + "\n\nThe check of the result found:\n"))
+        << dialogs.messages[0].toStdString();
     EXPECT_TRUE(dialogs.errors.isEmpty());
     EXPECT_NE(testing::TreeOf(maps.Root()), before);
     EXPECT_EQ(testing::ReadBytes(outside / "secret.bin"), secret);
@@ -463,7 +464,7 @@ TEST_F(SafetyWindowTest, JoinOverARunEndedByAnErrorAsksToPutItsFilesBackFirst) {
     {
         TempDir cleanBackups;
         DiskFileAccess disk;
-        ASSERT_TRUE(clean.JoinInBackupSet(disk, cleanBackups.path()).ok);
+        ASSERT_TRUE(clean.JoinInBackupSet(disk, cleanBackups.path()).Ok());
     }
     // The join's last write fails as a full disk would, after the rest is joined.
     testing::FullDisk failing;
@@ -492,7 +493,8 @@ TEST_F(SafetyWindowTest, JoinOverARunEndedByAnErrorAsksToPutItsFilesBackFirst) {
     form->Button6->click();
     EXPECT_EQ(testing::TreeOf(maps.Root()), testing::TreeOf(clean.Root()));
     std::vector<std::string> operations;
-    for (const BackupSet& set : Sets()) operations.push_back(set.operation + " " + set.status);
+    for (const BackupSet& set : Sets())
+        operations.push_back(set.operation + " " + StatusText(set.status));
     EXPECT_EQ(operations,
               (std::vector<std::string>{"join success", "restore success", "join error"}));
     EXPECT_EQ(dialogs.errors.size(), 1);
@@ -543,7 +545,7 @@ TEST_F(SafetyWindowTest, BackupsFinishASetLeftOpenAndRemoveOnlyAfterAsking) {
             EXPECT_TRUE(std::filesystem::exists(folder)) << "No removed the set";
 
             QTest::mouseClick(d.FinishButton, Qt::LeftButton);
-            EXPECT_EQ(Sets().front().status, "success");
+            EXPECT_EQ(Sets().front().status, SetStatus::Success);
             EXPECT_FALSE(d.FinishButton->isEnabled());
             ASSERT_EQ(dialogs.messages.size(), 1);
             EXPECT_TRUE(dialogs.messages[0].startsWith("Closed the backup set"));

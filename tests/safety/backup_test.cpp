@@ -22,6 +22,7 @@
 #include "safety/run_plan.h"
 #include "tests/join/single_call_disk.h"
 #include "tests/join/test_doubles.h"
+#include "tests/operations/core_run.h"
 #include "tests/safety/map_fixture.h"
 
 namespace quiltera {
@@ -99,9 +100,8 @@ bool RunOperation(bool join, const MapFixture& maps, FileAccess& files) {
 
 // The operation with its backup in `root`, as the window and the command line run it.
 void RunBackedUp(bool join, const MapFixture& maps, const fs::path& root, FileAccess& disk) {
-    RunWithBackup(
-        disk, join ? "join" : "unjoin", maps.main,
-        [&](FileAccess& files) { return RunOperation(join, maps, files); }, root);
+    testing::RunCore({join ? "join" : "unjoin", maps.main, {}, testing::InSets(root)}, disk,
+                     [&](FileAccess& files) { return RunOperation(join, maps, files); });
 }
 
 BackupSet NewestSet(const fs::path& root) {
@@ -127,7 +127,7 @@ TEST_P(BackupTest, RestoreGivesBackEveryByteAndCanBeUndone) {
     BackupSet set = NewestSet(backups.path());
     EXPECT_EQ(set.operation, join() ? "join" : "unjoin");
     EXPECT_EQ(set.mainDir, maps.main);
-    EXPECT_EQ(set.status, "success");
+    EXPECT_EQ(set.status, SetStatus::Success);
     EXPECT_TRUE(FilesChangedSince(set, disk).empty());
 
     RestoreResult result = RestoreBackupSet(set, false, disk, backups.path());
@@ -187,7 +187,7 @@ TEST_P(BackupTest, RunStoppedAtAnyWriteLeavesASetThatRestoresTheOldState) {
                 Stopped);
             if (afterWrite || k > 1) {
                 BackupSet set = NewestSet(root.path());
-                EXPECT_EQ(set.status, "unfinished");
+                EXPECT_EQ(set.status, SetStatus::Unfinished);
                 EXPECT_TRUE(FilesChangedSince(set, disk).empty());
                 EXPECT_TRUE(RestoreBackupSet(set, false, disk, root.path()).restored);
             }
@@ -234,7 +234,7 @@ TEST_P(BackupTest, RestoreFailingAtAnyWriteSaysSoAndLeavesASetThatUndoesIt) {
             const BackupSet undo = NewestSet(root.path());
             EXPECT_EQ(undo.operation, "restore");
             EXPECT_EQ(undo.restores, set.name);
-            EXPECT_EQ(undo.status, "error");
+            EXPECT_EQ(undo.status, SetStatus::Error);
             EXPECT_TRUE(FilesChangedSince(undo, disk).empty());
             EXPECT_TRUE(RestoreBackupSet(undo, false, disk, root.path()).restored);
             EXPECT_EQ(testing::TreeOf(run.Root()), after);
@@ -515,10 +515,10 @@ TEST_P(BackupTest, EachPlannedLayerDirectoryIsListedAndEachFileReadOnce) {
         join() ? JoinWorkingList(maps.main, maps.Sources()) : StringList(maps.Sources());
     const RunPlan plan = PlanSourceMapsRun(maps.main, list, counting);
     counting.listings.clear();
-    ASSERT_TRUE(RunWithBackup(
-        counting, join() ? "join" : "unjoin", maps.main,
-        [&](FileAccess& files) { return RunOperation(join(), maps, files); }, backups.path(),
-        plan));
+    ASSERT_TRUE(testing::RunCore(
+                    {join() ? "join" : "unjoin", maps.main, plan, testing::InSets(backups.path())},
+                    counting, [&](FileAccess& files) { return RunOperation(join(), maps, files); })
+                    .Ok());
     ASSERT_FALSE(counting.listings.empty());
     for (const auto& [dir, count] : counting.listings) EXPECT_EQ(count, 1) << dir;
     ASSERT_FALSE(counting.reads.empty());

@@ -19,6 +19,7 @@
 #include "safety/backup_set.h"
 #include "safety/restore.h"
 #include "safety/run_plan.h"
+#include "tests/operations/core_run.h"
 #include "tests/safety/crash_states.h"
 #include "tests/safety/map_fixture.h"
 
@@ -49,23 +50,21 @@ void RunOperation(Operation operation, const MapFixture& maps, const fs::path& b
     if (operation == Operation::LayerEdit) {
         const std::string dir = maps.Dir("b");
         RenamingHost host;
-        GuardAndBackUp(
-            disk, "layer", dir, PlanLayerEdit(dir), false,
-            [&](FileAccess& files) { return EditLayerProperties(dir, host, files); }, backups);
+        testing::RunCore({"layer", dir, PlanLayerEdit(dir), testing::InSets(backups)}, disk,
+                         [&](FileAccess& files) { return EditLayerProperties(dir, host, files); });
         return;
     }
     const bool join = operation == Operation::Join;
     const StringList list =
         join ? JoinWorkingList(maps.main, maps.Sources()) : StringList(maps.Sources());
     QuietJoinHost host;
-    GuardAndBackUp(
-        disk, join ? "join" : "unjoin", maps.main, PlanSourceMapsRun(maps.main, list, disk), false,
-        [&](FileAccess& files) {
-            StringList working = list;
-            return join ? JoinSourceMaps(maps.main, working, host, files)
-                        : UnjoinSourceMaps(maps.main, working, host, files);
-        },
-        backups);
+    testing::RunCore({join ? "join" : "unjoin", maps.main, PlanSourceMapsRun(maps.main, list, disk),
+                      testing::InSets(backups)},
+                     disk, [&](FileAccess& files) {
+                         StringList working = list;
+                         return join ? JoinSourceMaps(maps.main, working, host, files)
+                                     : UnjoinSourceMaps(maps.main, working, host, files);
+                     });
 }
 
 std::set<std::string> SetNames(const fs::path& backups) {
@@ -84,14 +83,14 @@ std::string Check(const MapFixture& maps, const fs::path& backups, const Tree& b
         if (!earlierSets.count(set.name)) own.push_back(std::move(set));
     }
     for (const BackupSet& set : own) {
-        if (set.status == "success" && now != after)
-            return "set " + set.status + " over maps half-way";
+        if (set.status == SetStatus::Success && now != after)
+            return "set " + StatusText(set.status) + " over maps half-way";
     }
     if (now == before) return {};
-    if (now == after && !own.empty() && own.front().status == "success") return {};
+    if (now == after && !own.empty() && own.front().status == SetStatus::Success) return {};
     if (own.empty() || !own.front().Unfinished()) {
         return "maps changed, and no set to put them back (" +
-               (own.empty() ? std::string("none") : own.front().status) + ")";
+               (own.empty() ? std::string("none") : StatusText(own.front().status)) + ")";
     }
     const BackupSet summary = own.front();
     if (summary.Damaged())

@@ -11,6 +11,7 @@
 #include "safety/backup_run.h"
 #include "safety/entry_change.h"
 #include "safety/restore.h"
+#include "tests/operations/core_run.h"
 #include "tests/safety/map_fixture.h"
 
 namespace quiltera {
@@ -30,14 +31,12 @@ TEST(EntryChange, JoinAndTheRestoreThatUndoesItSayWhatEachDid) {
     MapFixture maps;
     TempDir backups;
     DiskFileAccess disk;
-    RunWithBackup(
-        disk, "join", maps.main,
-        [&](FileAccess& files) {
-            QuietJoinHost host;
-            StringList list = JoinWorkingList(maps.main, maps.Sources());
-            return JoinSourceMaps(maps.main, list, host, files);
-        },
-        backups.path());
+    testing::RunCore({"join", maps.main, {}, testing::InSets(backups.path())}, disk,
+                     [&](FileAccess& files) {
+                         QuietJoinHost host;
+                         StringList list = JoinWorkingList(maps.main, maps.Sources());
+                         return JoinSourceMaps(maps.main, list, host, files);
+                     });
     const BackupSet join = LoadBackupSet(ListBackupSets(backups.path()).front().folder);
     const auto joined = Described(join, maps);
     EXPECT_EQ(joined.at("main/map.ini"), "text replaced");

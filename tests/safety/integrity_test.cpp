@@ -20,6 +20,7 @@
 #include "safety/run_guard.h"
 #include "safety/run_plan.h"
 #include "tests/join/single_call_disk.h"
+#include "tests/operations/core_run.h"
 #include "tests/safety/map_fixture.h"
 
 #ifndef _WIN32
@@ -87,11 +88,12 @@ std::function<bool(FileAccess&)> Operation(bool join, const MapFixture& maps) {
     };
 }
 
-GuardedRun RunMaps(bool join, const MapFixture& maps, FileAccess& disk, const fs::path& root,
-                   bool force = false) {
-    return GuardAndBackUp(disk, join ? "join" : "unjoin", maps.main,
-                          PlanSourceMapsRun(maps.main, WorkingList(join, maps), disk), force,
-                          Operation(join, maps), root);
+Outcome RunMaps(bool join, const MapFixture& maps, FileAccess& disk, const fs::path& root,
+                bool force = false) {
+    return testing::RunCore(
+        {join ? "join" : "unjoin", maps.main,
+         PlanSourceMapsRun(maps.main, WorkingList(join, maps), disk), testing::InSets(root, force)},
+        disk, Operation(join, maps));
 }
 
 // The run killed after write `k`: its guard goes as the process would, its set is never ended.
@@ -114,7 +116,7 @@ TEST_P(StoppedRunTest, RefusesTheRerunUntilRestoredThenGivesTheUndisturbedResult
     MapFixture undisturbed;
     TempDir undisturbedRoot;
     KillingDisk counter(0);
-    ASSERT_TRUE(RunMaps(join(), undisturbed, counter, undisturbedRoot.path()).ok);
+    ASSERT_TRUE(RunMaps(join(), undisturbed, counter, undisturbedRoot.path()).Ok());
     const Tree expected = testing::TreeOf(undisturbed.Root());
     const int total = counter.writes;
     ASSERT_GT(total, 5);
@@ -128,17 +130,17 @@ TEST_P(StoppedRunTest, RefusesTheRerunUntilRestoredThenGivesTheUndisturbedResult
         const Tree stopped = testing::TreeOf(maps.Root());
 
         DiskFileAccess disk;
-        GuardedRun rerun = RunMaps(join(), maps, disk, root.path());
+        Outcome rerun = RunMaps(join(), maps, disk, root.path());
         ASSERT_TRUE(rerun.refusal);
         EXPECT_EQ(rerun.refusal->kind, RunRefusal::Kind::Unfinished);
-        EXPECT_EQ(rerun.refusal->set.status, "unfinished");
+        EXPECT_EQ(rerun.refusal->set.status, SetStatus::Unfinished);
         EXPECT_EQ(testing::TreeOf(maps.Root()), stopped) << "a refused run wrote";
 
         EXPECT_TRUE(RestoreBackupSet(rerun.refusal->set, false, disk, root.path()).restored);
         EXPECT_EQ(testing::TreeOf(maps.Root()), before);
         rerun = RunMaps(join(), maps, disk, root.path());
         EXPECT_FALSE(rerun.refusal) << "a restored set still counts";
-        EXPECT_TRUE(rerun.ok);
+        EXPECT_TRUE(rerun.Ok());
         EXPECT_EQ(testing::TreeOf(maps.Root()), expected);
     }
 }
@@ -148,24 +150,24 @@ TEST_P(StoppedRunTest, ForceRunsOverTheStoppedRunAndOtherMapsAreFree) {
     TempDir root;
     RunKilled(join(), maps, 2, root.path());
     DiskFileAccess disk;
-    EXPECT_TRUE(RunMaps(join(), others, disk, root.path()).ok) << "another workspace was refused";
-    const GuardedRun forced = RunMaps(join(), maps, disk, root.path(), /*force=*/true);
+    EXPECT_TRUE(RunMaps(join(), others, disk, root.path()).Ok()) << "another workspace was refused";
+    const Outcome forced = RunMaps(join(), maps, disk, root.path(), /*force=*/true);
     EXPECT_FALSE(forced.refusal);
-    EXPECT_TRUE(forced.ok);
+    EXPECT_TRUE(forced.Ok());
 }
 
 TEST_P(StoppedRunTest, RestoreStoppedHalfWayIsFinishedByRestoringTheSameSetAgain) {
     MapFixture undisturbed, maps;
     TempDir undisturbedRoot, root;
     DiskFileAccess disk;
-    ASSERT_TRUE(RunMaps(join(), undisturbed, disk, undisturbedRoot.path()).ok);
+    ASSERT_TRUE(RunMaps(join(), undisturbed, disk, undisturbedRoot.path()).Ok());
     const Tree before = testing::TreeOf(maps.Root());
     RunKilled(join(), maps, 6, root.path());
     const BackupSet stopped = LoadBackupSet(ListBackupSets(root.path()).front().folder);
     KillingDisk restoreKilled(2);
     EXPECT_THROW(RestoreBackupSet(stopped, false, restoreKilled, root.path()), Stopped);
 
-    GuardedRun rerun = RunMaps(join(), maps, disk, root.path());
+    Outcome rerun = RunMaps(join(), maps, disk, root.path());
     ASSERT_TRUE(rerun.refusal);
     EXPECT_EQ(rerun.refusal->set.name, stopped.name) << "the stopped restore was named";
     const RestoreResult again = RestoreBackupSet(rerun.refusal->set, false, disk, root.path());
@@ -174,7 +176,7 @@ TEST_P(StoppedRunTest, RestoreStoppedHalfWayIsFinishedByRestoringTheSameSetAgain
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
     for (const BackupSet& set : ListBackupSets(root.path()))
         EXPECT_FALSE(set.Unfinished()) << set.name;
-    EXPECT_TRUE(RunMaps(join(), maps, disk, root.path()).ok);
+    EXPECT_TRUE(RunMaps(join(), maps, disk, root.path()).Ok());
     EXPECT_EQ(testing::TreeOf(maps.Root()), testing::TreeOf(undisturbed.Root()));
 }
 
@@ -202,13 +204,14 @@ TEST(DirectoryLocks, SecondHolderIsToldTheBusyDirectoryUntilTheFirstReleases) {
     MapFixture copy;  // another copy of the maps is another set of directories
     DiskFileAccess disk;
     TempDir root;
-    EXPECT_TRUE(GuardAndBackUp(
-                    disk, "join", copy.main,
-                    PlanSourceMapsRun(copy.main, JoinWorkingList(copy.main, copy.Sources()), disk),
-                    false, Operation(true, copy), root.path())
-                    .ok);
-    const GuardedRun busy =
-        GuardAndBackUp(disk, "join", maps.main, plan, false, Operation(true, maps), root.path());
+    EXPECT_TRUE(testing::RunCore(
+                    {"join", copy.main,
+                     PlanSourceMapsRun(copy.main, JoinWorkingList(copy.main, copy.Sources()), disk),
+                     testing::InSets(root.path())},
+                    disk, Operation(true, copy))
+                    .Ok());
+    const Outcome busy = testing::RunCore({"join", maps.main, plan, testing::InSets(root.path())},
+                                          disk, Operation(true, maps));
     ASSERT_TRUE(busy.refusal);
     EXPECT_EQ(busy.refusal->kind, RunRefusal::Kind::Busy);
     EXPECT_NE(DescribeRefusal(*busy.refusal).find("is busy"), std::string::npos);
@@ -236,15 +239,15 @@ TEST(RestoreAnywhere, PutsFilesBackWhereTheRunFoundThemNotInTheFolderItRunsIn) {
         DiskFileAccess disk;
         const std::vector<std::string> sources = {"maps/a", "maps/b", "maps/c"};
         StringList list = JoinWorkingList("maps/main", sources);
-        ASSERT_TRUE(GuardAndBackUp(
-                        disk, "join", "maps/main", PlanSourceMapsRun("maps/main", list, disk),
-                        false,
-                        [&](FileAccess& files) {
-                            QuietJoinHost host;
-                            return JoinSourceMaps("maps/main", list, host, files);
-                        },
-                        root.path())
-                        .ok);
+        ASSERT_TRUE(
+            testing::RunCore({"join", "maps/main", PlanSourceMapsRun("maps/main", list, disk),
+                              testing::InSets(root.path())},
+                             disk,
+                             [&](FileAccess& files) {
+                                 QuietJoinHost host;
+                                 return JoinSourceMaps("maps/main", list, host, files);
+                             })
+                .Ok());
     }
     ASSERT_NE(testing::TreeOf(maps.Root()), before);
     InFolder in(copy.dir.path());  // holds maps/main ... too
@@ -284,7 +287,7 @@ TEST(BackupFormats, EarlierSetsRestoreWithAbsolutePathsAndRefuseRelativeOnes) {
     const std::vector<BackupSet> sets = ListBackupSets(root.path());
     ASSERT_EQ(sets.size(), 3u);
     std::vector<std::string> statuses;
-    for (const BackupSet& set : sets) statuses.push_back(set.name + " " + set.status);
+    for (const BackupSet& set : sets) statuses.push_back(set.name + " " + StatusText(set.status));
     EXPECT_EQ(statuses, (std::vector<std::string>{"20260102-030407-000-join damaged",
                                                   "20260102-030406-000-layer success",
                                                   "20260102-030405-000-layer success"}));
@@ -333,7 +336,7 @@ TEST(BackupFormats, ManifestIsOneCompactTableOfLayerFiles) {
     MapFixture maps;
     TempDir root;
     DiskFileAccess disk;
-    ASSERT_TRUE(RunMaps(false, maps, disk, root.path()).ok);
+    ASSERT_TRUE(RunMaps(false, maps, disk, root.path()).Ok());
     const fs::path folder = ListBackupSets(root.path()).front().folder;
     const std::string manifest = testing::ReadBytes(folder / "manifest.json");
     EXPECT_EQ(manifest.find('\n'), manifest.size() - 1) << manifest;

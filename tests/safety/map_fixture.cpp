@@ -5,6 +5,7 @@
 
 #include "join/join.h"
 #include "join/map_files.h"
+#include "tests/operations/core_run.h"
 #include "tests/support/map_builder.h"
 
 namespace quiltera::testing {
@@ -47,12 +48,11 @@ WorkspaceSpec Maps() {
 
 MapFixture::MapFixture() : main(WriteWorkspace(Root(), Maps()).main) {}
 
-GuardedRun MapFixture::JoinInBackupSet(FileAccess& disk, const fs::path& root) const {
+Outcome MapFixture::JoinInBackupSet(FileAccess& disk, const fs::path& root) const {
     StringList list = JoinWorkingList(main, Sources());
     QuietJoinHost host;
-    return GuardAndBackUp(
-        disk, "join", main, PlanSourceMapsRun(main, list, disk), false,
-        [&](FileAccess& files) { return JoinSourceMaps(main, list, host, files); }, root);
+    return RunCore({"join", main, PlanSourceMapsRun(main, list, disk), InSets(root)}, disk,
+                   [&](FileAccess& files) { return JoinSourceMaps(main, list, host, files); });
 }
 
 }  // namespace quiltera::testing

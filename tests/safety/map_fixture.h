@@ -9,7 +9,7 @@
 
 #include "join/disk_file_access.h"
 #include "join/file_access.h"
-#include "safety/backup_run.h"
+#include "operations/outcome.h"
 #include "tests/join/workspace.h"
 #include "tests/temp_dir.h"
 
@@ -25,9 +25,9 @@ struct MapFixture {
     std::filesystem::path Root() const { return dir.path() / "maps"; }
     std::string Dir(std::string_view name) const { return PathUtf8(Root() / name); }  // maps/<name>
     std::vector<std::string> Sources() const { return {Dir("a"), Dir("b"), Dir("c")}; }
-    // The join of these maps as every face runs it (GuardAndBackUp) through `disk`, its set in
+    // The join of these maps as every face runs it (RunWriting) through `disk`, its set in
     // `root`; throws what the run throws.
-    GuardedRun JoinInBackupSet(FileAccess& disk, const std::filesystem::path& root) const;
+    Outcome JoinInBackupSet(FileAccess& disk, const std::filesystem::path& root) const;
 
     TempDir dir;
     std::string main;

@@ -17,6 +17,7 @@
 #include "safety/backup_set.h"
 #include "safety/restore.h"
 #include "safety/run_plan.h"
+#include "tests/operations/core_run.h"
 #include "tests/safety/map_fixture.h"
 
 namespace quiltera {
@@ -61,10 +62,9 @@ struct Workspace {
         return JoinSourceMaps(maps.main, list, host, files);
     }
     // A join with its guard and backup set, through `files`.
-    GuardedRun Join(FileAccess& files, bool force = false) {
-        return GuardAndBackUp(
-            files, "join", maps.main, Plan(), force,
-            [&](FileAccess& run) { return JoinThrough(run); }, backups.path());
+    Outcome Join(FileAccess& files, bool force = false) {
+        return testing::RunCore({"join", maps.main, Plan(), testing::InSets(backups.path(), force)},
+                                files, [&](FileAccess& run) { return JoinThrough(run); });
     }
     // A join whose process ends (a kill, a power cut) once every file is written, before its
     // set is closed: the set's folder.
@@ -84,7 +84,7 @@ TEST(SetFaults, TornLastJournalLineIsAWriteThatNeverBegan) {
     const fs::path set = ws.StoppedJoin();
     testing::WriteBytes(set / "journal.jsonl", JournalOf(set) + "{\"entry\":99,\"file\":\"/ma");
     const BackupSet listed = ws.Newest();
-    EXPECT_EQ(listed.status, "unfinished");
+    EXPECT_EQ(listed.status, SetStatus::Unfinished);
     const RestoreResult restore =
         RestoreBackupSet(LoadBackupSet(set), false, ws.disk, ws.backups.path());
     EXPECT_TRUE(restore.restored);
@@ -121,16 +121,16 @@ TEST(SetFaults, DamagedSetBlocksTheRunsItMayConcernUntilRemoved) {
         const Tree stopped = testing::TreeOf(ws.maps.Root());
 
         const BackupSet listed = ws.Newest();
-        ASSERT_EQ(listed.status, "damaged");
+        ASSERT_EQ(listed.status, SetStatus::Damaged);
         EXPECT_TRUE(WhyNotRestorable(listed));
-        const GuardedRun refused = ws.Join(ws.disk);
+        const Outcome refused = ws.Join(ws.disk);
         ASSERT_TRUE(refused.refusal);
         EXPECT_EQ(refused.refusal->set.name, listed.name);
         EXPECT_NE(DescribeRefusal(*refused.refusal).find("is damaged"), std::string::npos);
         EXPECT_EQ(testing::TreeOf(ws.maps.Root()), stopped);
 
         RemoveBackupSet(ws.disk, listed);
-        EXPECT_TRUE(ws.Join(ws.disk).ok);
+        EXPECT_TRUE(ws.Join(ws.disk).Ok());
     }
 }
 
@@ -139,11 +139,11 @@ TEST(SetFaults, DamagedSetStaysOutOfTheWayOfOtherMaps) {
     const fs::path set = ws.StoppedJoin();
     testing::WriteBytes(set / "journal.jsonl", JournalOf(set) + "{cut\n");
     // Another workspace's run with the same backup folder isn't held up.
-    const GuardedRun run = GuardAndBackUp(
-        other.disk, "join", other.maps.main, other.Plan(), false,
-        [&](FileAccess& files) { return other.JoinThrough(files); }, ws.backups.path());
+    const Outcome run = testing::RunCore(
+        {"join", other.maps.main, other.Plan(), testing::InSets(ws.backups.path())}, other.disk,
+        [&](FileAccess& files) { return other.JoinThrough(files); });
     EXPECT_FALSE(run.refusal);
-    EXPECT_TRUE(run.ok);
+    EXPECT_TRUE(run.Ok());
 }
 
 TEST(SetFaults, SetThatCantBeClosedSaysSoAndClosesOnceTheMapsAreAsTheRunLeftThem) {
@@ -162,7 +162,7 @@ TEST(SetFaults, SetThatCantBeClosedSaysSoAndClosesOnceTheMapsAreAsTheRunLeftThem
     }
     const Tree joined = testing::TreeOf(ws.maps.Root());
     BackupSet set = LoadBackupSet(ws.Newest().folder);
-    EXPECT_EQ(set.status, "unfinished");
+    EXPECT_EQ(set.status, SetStatus::Unfinished);
     EXPECT_EQ(set.ended, "success");
     EXPECT_TRUE(ws.Join(ws.disk).refusal) << "an open set let a run over its maps";
 
@@ -174,7 +174,7 @@ TEST(SetFaults, SetThatCantBeClosedSaysSoAndClosesOnceTheMapsAreAsTheRunLeftThem
     testing::WriteBytes(basemap, left);
     EXPECT_TRUE(FilesNotAsRunLeftThem(set, ws.disk).empty());
     CloseBackupSet(ws.disk, set);
-    EXPECT_EQ(ws.Newest().status, "success");
+    EXPECT_EQ(ws.Newest().status, SetStatus::Success);
     EXPECT_FALSE(ws.Join(ws.disk).refusal);
     EXPECT_EQ(testing::TreeOf(ws.maps.Root()), joined);
     // The closed set restores as any finished one.
@@ -197,7 +197,7 @@ TEST(SetFaults, SetThatCantEvenNoteTheRunsEndSaysHowToUndoOrRemoveIt) {
             << e.what();
     }
     const BackupSet set = LoadBackupSet(ws.Newest().folder);
-    EXPECT_EQ(set.status, "unfinished");
+    EXPECT_EQ(set.status, SetStatus::Unfinished);
     EXPECT_TRUE(set.ended.empty()) << "closing it could hide a stopped run";
     EXPECT_TRUE(RestoreBackupSet(set, false, ws.disk, ws.backups.path()).restored);
     EXPECT_EQ(testing::TreeOf(ws.maps.Root()), ws.before);
@@ -205,7 +205,7 @@ TEST(SetFaults, SetThatCantEvenNoteTheRunsEndSaysHowToUndoOrRemoveIt) {
 
 TEST(SetFaults, RestoringTheOldestOfAFullFolderKeepsItsSet) {
     Workspace ws;
-    ASSERT_TRUE(ws.Join(ws.disk).ok);
+    ASSERT_TRUE(ws.Join(ws.disk).Ok());
     const BackupSet oldest = ws.Newest();
     TempDir notes;
     for (std::size_t i = 1; i < kKeptBackupSets; ++i) {
@@ -307,7 +307,7 @@ TEST(SetFaults, CraftedSetsAreDamagedAndNeverRestored) {
         testing::WriteBytes(outside / "victim.lay", testing::LayerBytes(7));
         testing::WriteBytes(outside / "secret", "not for the maps");
         const Tree outsideBefore = testing::TreeOf(outside.path());
-        ASSERT_TRUE(ws.Join(ws.disk).ok);
+        ASSERT_TRUE(ws.Join(ws.disk).Ok());
         const fs::path folder = ws.Newest().folder;
         const fs::path mapIni = LoadBackupSet(folder).entries.front().file;
         testing::WriteBytes(

@@ -16,6 +16,7 @@
 #include "safety/set_verify.h"
 #include "safety/sha256.h"
 #include "tests/join/test_doubles.h"
+#include "tests/operations/core_run.h"
 #include "tests/safety/map_fixture.h"
 
 namespace quiltera {
@@ -75,9 +76,8 @@ TEST(ReadBack, AJoinWhoseFilesHoldOtherThanItWroteEndsInAnErrorAndCanBeRestored)
         const testing::Tree before = testing::TreeOf(maps.Root());
         LyingDisk lying(texts);
         try {
-            RunWithBackup(
-                lying, "join", maps.main, [&](FileAccess& f) { return Join(maps, f); },
-                backups.path());
+            testing::RunCore({"join", maps.main, {}, testing::InSets(backups.path())}, lying,
+                             [&](FileAccess& f) { return Join(maps, f); });
             ADD_FAILURE() << "no error";
         } catch (const Error& e) {
             const std::string named = texts ? "export.cfg " : ".lay ";
@@ -85,7 +85,7 @@ TEST(ReadBack, AJoinWhoseFilesHoldOtherThanItWroteEndsInAnErrorAndCanBeRestored)
             EXPECT_NE(std::string(e.what()).find("stays unfinished"), std::string::npos);
         }
         const BackupSet set = NewestSet(backups.path());
-        EXPECT_TRUE(set.Unfinished()) << set.status;
+        EXPECT_TRUE(set.Unfinished()) << StatusText(set.status);
         DiskFileAccess disk;
         EXPECT_TRUE(RestoreBackupSet(set, true, disk, backups.path()).restored);
         EXPECT_EQ(testing::TreeOf(maps.Root()), before);
@@ -96,17 +96,19 @@ TEST(ReadBack, AWriteThatFailedIsNoDifference) {
     MapFixture maps;
     TempDir backups;
     testing::FaultyDisk faulty(2, /*failByResult=*/true);  // the first basemap.ini copy
-    EXPECT_FALSE(RunWithBackup(
-        faulty, "join", maps.main, [&](FileAccess& f) { return Join(maps, f); }, backups.path()));
-    EXPECT_EQ(NewestSet(backups.path()).status, "failure");
+    EXPECT_FALSE(testing::RunCore({"join", maps.main, {}, testing::InSets(backups.path())}, faulty,
+                                  [&](FileAccess& f) { return Join(maps, f); })
+                     .Ok());
+    EXPECT_EQ(NewestSet(backups.path()).status, SetStatus::Failure);
 }
 
 TEST(VerifySet, TellsEachFileThatChangedSinceTheRun) {
     MapFixture maps;
     TempDir backups;
     DiskFileAccess disk;
-    ASSERT_TRUE(RunWithBackup(
-        disk, "join", maps.main, [&](FileAccess& f) { return Join(maps, f); }, backups.path()));
+    ASSERT_TRUE(testing::RunCore({"join", maps.main, {}, testing::InSets(backups.path())}, disk,
+                                 [&](FileAccess& f) { return Join(maps, f); })
+                    .Ok());
     const BackupSet set = NewestSet(backups.path());
     for (const auto& entry : set.entries) {
         if (!entry.layer) {

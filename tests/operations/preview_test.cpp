@@ -10,7 +10,7 @@
 #include "join/disk_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
-#include "safety/preview.h"
+#include "operations/preview_run.h"
 #include "tests/safety/map_fixture.h"
 
 namespace quiltera {
@@ -98,8 +98,8 @@ TEST(Preview, ListsExactlyWhatTheRealRunWritesAndTouchesNothing) {
         const Tree before = testing::TreeOf(maps.Root());
 
         DiskFileAccess disk;
-        Preview preview =
-            c.join ? PreviewJoin(maps.main, list, disk) : PreviewUnjoin(maps.main, list, disk);
+        testing::TempDir backups;
+        Preview preview = PreviewSourceMaps(c.join, maps.main, list, disk, backups.path());
         ASSERT_EQ(testing::TreeOf(maps.Root()), before) << "the preview wrote to the disk";
 
         RunOutcome real = RunOnDisk(c.join, maps.main, list);
