@@ -13,8 +13,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "initext/error.h"
-#include "join/disk_file_access.h"
+#include "backup/entry_change.h"
+#include "error/error.h"
+#include "fileaccess/disk_file_access.h"
 #include "operations/backup_sets.h"
 #include "operations/restore_run.h"
 #include "platform/busy_cursor.h"
@@ -23,7 +24,6 @@
 #include "platform/path_text.h"
 #include "platform/screen_fit.h"
 #include "platform/text_codec.h"
-#include "safety/entry_change.h"
 
 namespace quiltera {
 namespace {

@@ -11,7 +11,7 @@
 
 #include <QDialog>
 
-#include "safety/backup_set.h"
+#include "backup/backup_set.h"
 
 class QPushButton;
 class QEvent;

@@ -20,7 +20,7 @@
 #include "platform/path_text.h"
 #include "platform/screen_fit.h"
 #include "platform/text_codec.h"
-#include "safety/line_diff.h"
+#include "run/line_diff.h"
 
 namespace quiltera {
 namespace {

@@ -12,8 +12,8 @@
 #include <QDialog>
 #include <QString>
 
-#include "safety/file_change.h"
-#include "safety/preview.h"
+#include "run/file_change.h"
+#include "run/preview.h"
 
 class QDialogButtonBox;
 class QLabel;

@@ -13,12 +13,12 @@
 #include "app/Join.h"
 #include "app/PreviewDialog.h"
 #include "app/working_list.h"
-#include "join/disk_file_access.h"
+#include "backup/backup_location.h"
+#include "fileaccess/disk_file_access.h"
 #include "operations/check_maps.h"
 #include "operations/preview_run.h"
 #include "platform/busy_cursor.h"
 #include "platform/error_display.h"
-#include "safety/backup_location.h"
 
 namespace quiltera {
 namespace {

@@ -12,7 +12,7 @@
 #include "app/Join.h"
 #include "app/quit_on_terminate.h"
 #include "app/single_window.h"
-#include "initext/heap_tuning.h"
+#include "os/heap_tuning.h"
 #include "platform/app_icon.h"
 #include "platform/error_display.h"
 

@@ -5,12 +5,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "backup/sha256.h"
 #include "bench/io_floor.h"
 #include "check/check.h"
 #include "check/check_report.h"
-#include "join/disk_file_access.h"
+#include "fileaccess/disk_file_access.h"
 #include "join/map_files.h"
-#include "safety/sha256.h"
 
 namespace quiltera::bench {
 

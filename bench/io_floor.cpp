@@ -4,10 +4,10 @@
 #include <chrono>
 
 #include "bench/platform.h"
-#include "join/disk_file_access.h"
+#include "fileaccess/disk_file_access.h"
 #include "join/layer_ids.h"
 #include "join/map_files.h"
-#include "join/parallel_parts.h"
+#include "parallel/parallel_parts.h"
 
 namespace quiltera::bench {
 namespace fs = std::filesystem;

@@ -17,10 +17,10 @@
 #include "bench/io_floor.h"
 #include "bench/platform.h"
 #include "bench/synthetic_maps.h"
-#include "initext/heap_tuning.h"
-#include "join/disk_file_access.h"
+#include "fileaccess/disk_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
+#include "os/heap_tuning.h"
 
 namespace quiltera::bench {
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "initext/file_handle.h"
+#include "os/file_handle.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX

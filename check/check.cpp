@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "check/workspace_view.h"
-#include "initext/path_utf8.h"
 #include "join/map_files.h"
+#include "os/path_utf8.h"
 
 namespace quiltera {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "check/finding.h"
-#include "join/file_access.h"
+#include "fileaccess/file_access.h"
 
 namespace quiltera {
 

@@ -6,7 +6,7 @@
 
 #include "check/workspace_view.h"
 #include "dispprop/layer_line.h"
-#include "initext/error.h"
+#include "error/error.h"
 #include "initext/message_text.h"
 #include "initext/section_toolkit.h"
 #include "join/config_merge.h"

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "check/workspace_view.h"
-#include "initext/error.h"
-#include "initext/path_utf8.h"
+#include "error/error.h"
 #include "initext/section_toolkit.h"
 #include "join/config_merge.h"
 #include "join/layer_ids.h"
 #include "join/map_files.h"
+#include "os/path_utf8.h"
 
 namespace quiltera::check {
 namespace {

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "check/check_report.h"
+#include "error/error.h"
 #include "initext/cp1252.h"
-#include "initext/error.h"
 #include "initext/section_toolkit.h"
 #include "initext/text_case.h"
 #include "join/config_merge.h"

@@ -5,11 +5,11 @@
 #include "check/workspace_view.h"
 #include "initext/cp1252.h"
 #include "initext/message_text.h"
-#include "initext/path_utf8.h"
 #include "initext/section_toolkit.h"
 #include "initext/text_case.h"
 #include "join/map_files.h"
 #include "join/same_directory.h"
+#include "os/path_utf8.h"
 
 namespace quiltera::check {
 namespace {

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "check/workspace_view.h"
-#include "safety/run_guard.h"
-#include "safety/run_plan.h"
+#include "run/run_guard.h"
+#include "run/run_plan.h"
 
 namespace quiltera::check {
 

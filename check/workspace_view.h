@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "check/finding.h"
+#include "fileaccess/file_access.h"
 #include "initext/string_list.h"
-#include "join/file_access.h"
 
 namespace quiltera::check {
 

@@ -1,13 +1,13 @@
 // The read-only commands: the check of a workspace and the facts of maps.
 #include <iostream>
 
+#include "backup/backup_location.h"
 #include "check/check_report.h"
 #include "check/map_info.h"
 #include "cli/commands.h"
 #include "cli/console.h"
-#include "join/disk_file_access.h"
+#include "fileaccess/disk_file_access.h"
 #include "operations/check_maps.h"
-#include "safety/backup_location.h"
 
 namespace quiltera::cli {
 

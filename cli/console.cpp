@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "initext/cp1252.h"
-#include "initext/path_utf8.h"
 #include "join/map_files.h"
+#include "os/path_utf8.h"
 
 #ifdef _WIN32
 #include <memory>
@@ -14,7 +14,7 @@
 // after windows.h, whose types it uses
 #include <shellapi.h>
 
-#include "initext/error.h"
+#include "error/error.h"
 #endif
 
 namespace quiltera::cli {

@@ -5,7 +5,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/safety_commands.h"
-#include "join/disk_file_access.h"
+#include "fileaccess/disk_file_access.h"
 #include "join/join_host.h"
 #include "join/map_file_guard.h"
 #include "join/map_files.h"

@@ -11,9 +11,9 @@
 #include "cli/safety_commands.h"
 #include "dispprop/layer_edit.h"
 #include "dispprop/layer_line.h"
+#include "error/error.h"
+#include "fileaccess/disk_file_access.h"
 #include "initext/cp1252.h"
-#include "initext/error.h"
-#include "join/disk_file_access.h"
 #include "operations/map_edits.h"
 
 namespace quiltera::cli {

@@ -6,7 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
-#include "initext/heap_tuning.h"
+#include "os/heap_tuning.h"
 #include "quiltera_version.h"
 
 namespace quiltera::cli {

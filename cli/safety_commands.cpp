@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <iostream>
 
+#include "backup/backup_location.h"
+#include "backup/backup_set.h"
+#include "backup/entry_change.h"
 #include "check/check_report.h"
 #include "cli/commands.h"
 #include "cli/console.h"
-#include "initext/error.h"
-#include "initext/path_utf8.h"
-#include "join/disk_file_access.h"
+#include "error/error.h"
+#include "fileaccess/disk_file_access.h"
 #include "operations/backup_sets.h"
 #include "operations/face_texts.h"
 #include "operations/restore_run.h"
-#include "safety/backup_location.h"
-#include "safety/backup_set.h"
-#include "safety/entry_change.h"
-#include "safety/preview_report.h"
+#include "os/path_utf8.h"
+#include "run/preview_report.h"
 
 namespace quiltera::cli {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <new>
 
-#include "initext/error.h"
+#include "error/error.h"
 #include "initext/message_text.h"
-#include "initext/path_utf8.h"
 #include "initext/section_toolkit.h"
 #include "join/map_files.h"
+#include "os/path_utf8.h"
 
 namespace quiltera {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "fileaccess/file_access.h"
 #include "initext/string_list.h"
-#include "join/file_access.h"
 
 namespace quiltera {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "initext/error.h"
+#include "error/error.h"
 #include "initext/int_text.h"
 #include "initext/message_text.h"
 #include "initext/section_toolkit.h"

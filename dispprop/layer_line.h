@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "initext/error.h"
+#include "error/error.h"
 
 namespace quiltera {
 

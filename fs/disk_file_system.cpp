@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <string>
 
+#include "error/error.h"
 #include "fs/file_errors.h"
-#include "initext/atomic_file.h"
-#include "initext/error.h"
-#include "initext/file_handle.h"
-#include "initext/path_utf8.h"
+#include "os/atomic_file.h"
+#include "os/file_handle.h"
+#include "os/path_utf8.h"
 
 namespace quiltera {
 namespace fs = std::filesystem;

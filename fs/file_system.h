@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "initext/atomic_file.h"
+#include "os/atomic_file.h"
 
 namespace quiltera {
 

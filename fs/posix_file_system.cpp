@@ -14,7 +14,7 @@
 #include "fs/disk_file_system.h"
 #include "fs/file_errors.h"
 #include "fs/range_read.h"
-#include "initext/file_handle.h"
+#include "os/file_handle.h"
 
 namespace quiltera {
 namespace fs = std::filesystem;

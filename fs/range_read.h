@@ -6,7 +6,7 @@
 #include <span>
 
 #include "fs/file_system.h"
-#include "initext/file_handle.h"
+#include "os/file_handle.h"
 
 namespace quiltera {
 

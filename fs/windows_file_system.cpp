@@ -14,8 +14,8 @@
 
 #include "fs/disk_file_system.h"
 #include "fs/range_read.h"
-#include "initext/file_handle.h"
-#include "initext/path_case.h"
+#include "os/file_handle.h"
+#include "os/path_case.h"
 
 namespace quiltera {
 namespace fs = std::filesystem;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "error/error.h"
 #include "fuzz/fuzz_input.h"
-#include "initext/error.h"
 #include "join/config_merge.h"
 #include "join/lay_color.h"
 

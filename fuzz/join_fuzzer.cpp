@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "error/error.h"
 #include "fuzz/fuzz_input.h"
-#include "initext/error.h"
 #include "join/join.h"
 #include "join/map_files.h"
 #include "tests/support/memory_file_access.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dispprop/layer_line.h"
+#include "error/error.h"
 #include "fuzz/fuzz_input.h"
-#include "initext/error.h"
 
 using namespace quiltera;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "error/error.h"
 #include "fuzz/fuzz_input.h"
-#include "initext/error.h"
 #include "initext/section_toolkit.h"
 #include "initext/string_list.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "initext/error.h"
+#include "error/error.h"
 #include "initext/message_text.h"
 
 namespace quiltera {

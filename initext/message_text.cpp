@@ -1,7 +1,7 @@
 #include "initext/message_text.h"
 
 #include "initext/cp1252.h"
-#include "initext/path_utf8.h"
+#include "os/path_utf8.h"
 
 namespace quiltera {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "initext/error.h"
+#include "error/error.h"
 #include "initext/int_text.h"
 
 namespace quiltera {

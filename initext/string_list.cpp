@@ -4,9 +4,9 @@
 #include <cstring>
 #include <utility>
 
-#include "initext/atomic_file.h"
-#include "initext/error.h"
+#include "error/error.h"
 #include "initext/text_case.h"
+#include "os/atomic_file.h"
 
 namespace quiltera {
 namespace {

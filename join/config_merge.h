@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "initext/error.h"
+#include "error/error.h"
 #include "initext/string_list.h"
 #include "join/unique_names.h"
 

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "initext/message_text.h"
-#include "initext/path_utf8.h"
 #include "join/config_merge.h"
 #include "join/join_start.h"
 #include "join/lay_color.h"
 #include "join/layer_ids.h"
 #include "join/map_files.h"
 #include "join/write_checks.h"
+#include "os/path_utf8.h"
 
 namespace quiltera {
 namespace {

@@ -25,8 +25,8 @@
 
 #include <string>
 
+#include "fileaccess/file_access.h"
 #include "initext/string_list.h"
-#include "join/file_access.h"
 #include "join/join_host.h"
 
 namespace quiltera {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "initext/error.h"
-#include "initext/path_utf8.h"
+#include "error/error.h"
+#include "os/path_utf8.h"
 
 namespace quiltera {
 namespace fs = std::filesystem;

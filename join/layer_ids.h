@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "join/file_access.h"
+#include "fileaccess/file_access.h"
 
 namespace quiltera {
 

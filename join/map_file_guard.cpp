@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "initext/message_text.h"
-#include "initext/path_utf8.h"
 #include "join/map_files.h"
 #include "join/same_directory.h"
+#include "os/path_utf8.h"
 
 namespace quiltera {
 namespace fs = std::filesystem;

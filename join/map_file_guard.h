@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "join/file_access.h"
+#include "fileaccess/file_access.h"
 
 namespace quiltera {
 

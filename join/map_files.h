@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fileaccess/file_access.h"
 #include "initext/string_list.h"
-#include "join/file_access.h"
 
 namespace quiltera {
 

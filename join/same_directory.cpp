@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "fs/disk_file_system.h"
-#include "initext/path_case.h"
 #include "join/map_files.h"
+#include "os/path_case.h"
 
 namespace quiltera {
 namespace fs = std::filesystem;

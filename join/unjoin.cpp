@@ -2,13 +2,13 @@
 #include <vector>
 
 #include "initext/message_text.h"
-#include "initext/path_utf8.h"
 #include "join/join.h"
 #include "join/join_start.h"
 #include "join/layer_ids.h"
 #include "join/map_files.h"
 #include "join/same_directory.h"
 #include "join/write_checks.h"
+#include "os/path_utf8.h"
 
 namespace quiltera {
 namespace {

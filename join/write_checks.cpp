@@ -1,7 +1,7 @@
 #include "join/write_checks.h"
 
-#include "initext/atomic_file.h"
-#include "initext/path_utf8.h"
+#include "os/atomic_file.h"
+#include "os/path_utf8.h"
 
 namespace quiltera {
 

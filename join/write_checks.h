@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "join/file_access.h"
+#include "fileaccess/file_access.h"
 
 namespace quiltera {
 

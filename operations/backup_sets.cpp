@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "initext/path_utf8.h"
-#include "safety/restore.h"
-#include "safety/set_verify.h"
+#include "os/path_utf8.h"
+#include "run/restore.h"
+#include "run/set_verify.h"
 
 namespace quiltera {
 namespace {

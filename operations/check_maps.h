@@ -2,7 +2,7 @@
 #pragma once
 
 #include "check/check.h"
-#include "join/file_access.h"
+#include "fileaccess/file_access.h"
 #include "operations/outcome.h"
 
 namespace quiltera {

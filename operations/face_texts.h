@@ -6,7 +6,7 @@
 #include <string>
 
 #include "operations/outcome.h"
-#include "safety/run_guard.h"
+#include "run/run_guard.h"
 
 namespace quiltera {
 

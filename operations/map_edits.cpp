@@ -3,7 +3,7 @@
 #include "join/layer_ids.h"
 #include "join/map_file_guard.h"
 #include "join/map_files.h"
-#include "safety/run_summary.h"
+#include "run/run_summary.h"
 
 namespace quiltera {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dispprop/layer_edit.h"
-#include "join/file_access.h"
+#include "fileaccess/file_access.h"
 #include "operations/outcome.h"
 #include "operations/writing_run.h"
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "backup/backup_set.h"
 #include "check/finding.h"
-#include "safety/backup_set.h"
-#include "safety/file_change.h"
-#include "safety/run_guard.h"
-#include "safety/set_verify.h"
+#include "run/file_change.h"
+#include "run/run_guard.h"
+#include "run/set_verify.h"
 
 namespace quiltera {
 

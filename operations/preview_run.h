@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "fileaccess/file_access.h"
 #include "initext/string_list.h"
-#include "join/file_access.h"
-#include "safety/preview.h"
+#include "run/preview.h"
 
 namespace quiltera {
 

@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "initext/error.h"
-#include "initext/path_utf8.h"
+#include "error/error.h"
 #include "operations/face_texts.h"
-#include "safety/restore.h"
-#include "safety/run_summary.h"
+#include "os/path_utf8.h"
+#include "run/restore.h"
+#include "run/run_summary.h"
 
 namespace quiltera {
 namespace {

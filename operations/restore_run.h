@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "join/file_access.h"
+#include "backup/backup_set.h"
+#include "fileaccess/file_access.h"
 #include "operations/outcome.h"
-#include "safety/backup_set.h"
 
 namespace quiltera {
 

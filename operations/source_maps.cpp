@@ -3,7 +3,7 @@
 #include "check/check.h"
 #include "join/join.h"
 #include "join/map_files.h"
-#include "safety/run_summary.h"
+#include "run/run_summary.h"
 
 namespace quiltera {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "fileaccess/file_access.h"
 #include "initext/string_list.h"
-#include "join/file_access.h"
 #include "join/join_host.h"
 #include "operations/outcome.h"
 #include "operations/writing_run.h"

@@ -4,13 +4,13 @@
 #include <memory>
 #include <optional>
 
-#include "initext/error.h"
+#include "backup/backup_location.h"
+#include "error/error.h"
 #include "operations/face_texts.h"
 #include "operations/restore_run.h"
-#include "safety/backup_location.h"
-#include "safety/backup_run.h"
-#include "safety/recording_file_access.h"
-#include "safety/run_guard.h"
+#include "run/backup_run.h"
+#include "run/recording_file_access.h"
+#include "run/run_guard.h"
 
 namespace quiltera {
 namespace {

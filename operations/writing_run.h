@@ -10,10 +10,10 @@
 #include <functional>
 #include <string>
 
-#include "join/file_access.h"
+#include "fileaccess/file_access.h"
 #include "operations/outcome.h"
-#include "safety/cancellable_file_access.h"
-#include "safety/run_plan.h"
+#include "run/cancellable_file_access.h"
+#include "run/run_plan.h"
 
 namespace quiltera {
 

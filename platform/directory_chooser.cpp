@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "initext/error.h"
+#include "error/error.h"
 
 namespace quiltera {
 

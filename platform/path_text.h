@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "initext/path_utf8.h"
+#include "os/path_utf8.h"
 
 namespace quiltera {
 

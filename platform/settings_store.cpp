@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "initext/error.h"
+#include "error/error.h"
 
 namespace quiltera {
 namespace {

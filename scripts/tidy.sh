@@ -10,7 +10,7 @@ build=$root/build/native
 command -v run-clang-tidy >/dev/null || { echo "tidy: clang-tidy is not installed" >&2; exit 1; }
 [ -f "$build/compile_commands.json" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug >/dev/null
 
-folders='(initext|fs|join|safety|check|operations|cli)/[^/]*|dispprop/layer_[^/]*'
+folders='(error|os|initext|fs|parallel|fileaccess|join|layercache|backup|run|check|operations|cli)/[^/]*|dispprop/layer_[^/]*'
 log=$build/tidy.log
 if run-clang-tidy -quiet -p "$build" -j "$jobs" -header-filter="^$root/($folders)\.h$" \
      "^$root/($folders)\.cpp$" >"$log" 2>&1; then

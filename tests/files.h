@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "initext/path_utf8.h"
+#include "os/path_utf8.h"
 
 namespace quiltera::testing {
 

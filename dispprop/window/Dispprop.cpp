@@ -22,7 +22,7 @@
 
 #include "dispprop/layer_line.h"
 #include "dispprop/layer_names.h"
-#include "initext/error.h"
+#include "error/error.h"
 #include "platform/accessibility.h"
 #include "platform/dialogs.h"
 #include "platform/error_display.h"

@@ -2,12 +2,12 @@
 
 #include <optional>
 
+#include "backup/backup_location.h"
 #include "dispprop/layer_edit.h"
 #include "operations/map_edits.h"
 #include "platform/busy_cursor.h"
 #include "platform/text_codec.h"
 #include "platform/window_run.h"
-#include "safety/backup_location.h"
 
 namespace quiltera {
 namespace {

@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "dispprop/window/Dispprop.h"
-#include "join/file_access.h"
+#include "fileaccess/file_access.h"
 #include "platform/dialogs.h"
 
 class QWidget;

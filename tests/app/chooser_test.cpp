@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "initext/error.h"
+#include "error/error.h"
 #include "platform/dialogs.h"
 #include "platform/directory_chooser.h"
 

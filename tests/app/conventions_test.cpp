@@ -25,8 +25,8 @@
 #include <QUrl>
 
 #include "app/HelpMenu.h"
-#include "join/disk_file_access.h"
-#include "join/forwarding_file_access.h"
+#include "fileaccess/disk_file_access.h"
+#include "fileaccess/forwarding_file_access.h"
 #include "map_fixture.h"
 #include "platform/background_run.h"
 #include "platform/dialogs.h"

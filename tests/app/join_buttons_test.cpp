@@ -16,7 +16,7 @@
 
 #include "app/memo_lines.h"
 #include "app/working_list.h"
-#include "join/disk_file_access.h"
+#include "fileaccess/disk_file_access.h"
 #include "map_fixture.h"
 #include "tests/join/full_disk.h"
 #include "window_fixture.h"

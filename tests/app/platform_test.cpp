@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "initext/error.h"
+#include "error/error.h"
 #include "platform/dialogs.h"
 #include "platform/error_display.h"
 #include "platform/text_codec.h"

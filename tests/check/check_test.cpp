@@ -4,7 +4,7 @@
 
 #include "check/check_report.h"
 #include "check/map_info.h"
-#include "join/disk_file_access.h"
+#include "fileaccess/disk_file_access.h"
 #include "join/join.h"
 #include "join/same_directory.h"
 #include "tests/check/joined_workspace.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "initext/error.h"
+#include "error/error.h"
 #include "tests/join/workspace.h"
 #include "tests/support/map_builder.h"
 

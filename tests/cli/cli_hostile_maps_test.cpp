@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "initext/message_text.h"
-#include "initext/path_utf8.h"
 #include "join/map_file_guard.h"
+#include "os/path_utf8.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/safety/map_fixture.h"
 

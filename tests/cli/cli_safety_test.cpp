@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "initext/error.h"
-#include "safety/directory_locks.h"
+#include "error/error.h"
+#include "run/directory_locks.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/join/full_disk.h"
 #include "tests/safety/map_fixture.h"

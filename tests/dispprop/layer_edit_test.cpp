@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "dispprop/layer_line.h"
-#include "initext/error.h"
-#include "join/disk_file_access.h"
+#include "error/error.h"
+#include "fileaccess/disk_file_access.h"
 #include "tests/files.h"
 #include "tests/temp_dir.h"
 

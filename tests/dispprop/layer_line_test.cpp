@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "initext/error.h"
+#include "error/error.h"
 
 namespace quiltera {
 namespace {

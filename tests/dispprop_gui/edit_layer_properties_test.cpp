@@ -17,7 +17,7 @@
 
 #include "dispprop/window/Dispprop.h"
 #include "dispprop/window/EditLayerProperties.h"
-#include "join/disk_file_access.h"
+#include "fileaccess/disk_file_access.h"
 #include "platform/error_display.h"
 #include "tests/app/scripted_dialogs.h"
 #include "tests/files.h"

@@ -1,4 +1,4 @@
-#include "initext/atomic_file.h"
+#include "os/atomic_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "initext/error.h"
+#include "error/error.h"
 #include "initext/string_list.h"
 #include "tests/files.h"
 #include "tests/temp_dir.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "initext/error.h"
+#include "error/error.h"
 
 namespace quiltera {
 namespace {

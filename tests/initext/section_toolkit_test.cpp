@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "initext/error.h"
+#include "error/error.h"
 
 namespace quiltera {
 namespace {

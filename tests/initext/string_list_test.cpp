@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "initext/error.h"
+#include "error/error.h"
 #include "initext/text_case.h"
 #include "tests/files.h"
 #include "tests/temp_dir.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "initext/error.h"
+#include "error/error.h"
 #include "join/lay_color.h"
 
 namespace quiltera {

@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #endif
 
-#include "initext/file_handle.h"
-#include "join/disk_file_access.h"
+#include "fileaccess/disk_file_access.h"
 #include "join/map_files.h"
+#include "os/file_handle.h"
 #include "tests/join/workspace.h"
 
 namespace quiltera {

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "initext/error.h"
-#include "initext/path_utf8.h"
-#include "join/disk_file_access.h"
+#include "error/error.h"
+#include "fileaccess/disk_file_access.h"
+#include "os/path_utf8.h"
 
 namespace quiltera::testing {
 

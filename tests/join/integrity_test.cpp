@@ -7,7 +7,7 @@
 #include <optional>
 #include <set>
 
-#include "join/disk_file_access.h"
+#include "fileaccess/disk_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
 #include "tests/join/map_fixture.h"

@@ -1,5 +1,5 @@
 #include "join/join.h"
-#include "join/disk_file_access.h"
+#include "fileaccess/disk_file_access.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "initext/error.h"
+#include "error/error.h"
 #include "tests/join/map_fixture.h"
 #include "tests/join/test_doubles.h"
 

@@ -1,12 +1,12 @@
 #include "join/layer_ids.h"
-#include "join/disk_file_access.h"
+#include "fileaccess/disk_file_access.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <utility>
 
-#include "initext/error.h"
+#include "error/error.h"
 
 #include "tests/join/test_doubles.h"
 #include "tests/join/workspace.h"

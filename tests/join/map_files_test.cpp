@@ -1,5 +1,5 @@
 #include "join/map_files.h"
-#include "join/disk_file_access.h"
+#include "fileaccess/disk_file_access.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "initext/atomic_file.h"
-#include "join/disk_file_access.h"
+#include "fileaccess/disk_file_access.h"
+#include "os/atomic_file.h"
 #include "tests/files.h"
 #include "tests/temp_dir.h"
 

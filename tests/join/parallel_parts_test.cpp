@@ -1,4 +1,4 @@
-#include "join/parallel_parts.h"
+#include "parallel/parallel_parts.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "join/disk_file_access.h"
+#include "fileaccess/disk_file_access.h"
 
 namespace quiltera::testing {
 

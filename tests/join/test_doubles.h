@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "initext/error.h"
-#include "join/disk_file_access.h"
-#include "join/forwarding_file_access.h"
+#include "error/error.h"
+#include "fileaccess/disk_file_access.h"
+#include "fileaccess/forwarding_file_access.h"
 #include "join/join_host.h"
 
 namespace quiltera::testing {

@@ -1,4 +1,4 @@
-#include "join/disk_file_access.h"
+#include "fileaccess/disk_file_access.h"
 #include "join/join.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +6,8 @@
 #include <functional>
 #include <set>
 
-#include "initext/error.h"
-#include "initext/path_utf8.h"
+#include "error/error.h"
+#include "os/path_utf8.h"
 
 #include "tests/join/map_fixture.h"
 #include "tests/join/test_doubles.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "join/file_access.h"
+#include "fileaccess/file_access.h"
 #include "operations/outcome.h"
 #include "operations/writing_run.h"
 

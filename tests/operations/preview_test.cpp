@@ -7,7 +7,7 @@
 #include <set>
 #include <variant>
 
-#include "join/disk_file_access.h"
+#include "fileaccess/disk_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
 #include "operations/preview_run.h"

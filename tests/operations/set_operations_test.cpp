@@ -6,14 +6,14 @@
 #include <string>
 
 #include "check/check.h"
-#include "initext/path_utf8.h"
 #include "join/join_host.h"
 #include "join/map_files.h"
 #include "operations/backup_sets.h"
 #include "operations/restore_run.h"
 #include "operations/source_maps.h"
-#include "safety/backup_run.h"
-#include "safety/run_summary.h"
+#include "os/path_utf8.h"
+#include "run/backup_run.h"
+#include "run/run_summary.h"
 #include "tests/files.h"
 #include "tests/safety/map_fixture.h"
 

@@ -6,12 +6,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "initext/error.h"
+#include "error/error.h"
 #include "operations/face_texts.h"
 #include "operations/writing_run.h"
-#include "safety/backup_run.h"
-#include "safety/directory_locks.h"
-#include "safety/run_guard.h"
+#include "run/backup_run.h"
+#include "run/directory_locks.h"
+#include "run/run_guard.h"
 #include "tests/files.h"
 #include "tests/safety/map_fixture.h"
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "initext/error.h"
-#include "safety/backup_location.h"
+#include "backup/backup_location.h"
+#include "error/error.h"
 
 namespace quiltera {
 namespace {

@@ -11,15 +11,15 @@
 #include <string_view>
 #include <variant>
 
-#include "initext/error.h"
-#include "join/disk_file_access.h"
-#include "join/forwarding_file_access.h"
+#include "backup/backup_set.h"
+#include "error/error.h"
+#include "fileaccess/disk_file_access.h"
+#include "fileaccess/forwarding_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
-#include "safety/backup_run.h"
-#include "safety/backup_set.h"
-#include "safety/restore.h"
-#include "safety/run_plan.h"
+#include "run/backup_run.h"
+#include "run/restore.h"
+#include "run/run_plan.h"
 #include "tests/join/single_call_disk.h"
 #include "tests/join/test_doubles.h"
 #include "tests/operations/core_run.h"

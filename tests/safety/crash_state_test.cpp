@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "backup/backup_set.h"
 #include "dispprop/layer_edit.h"
 #include "join/join.h"
 #include "join/map_files.h"
-#include "safety/backup_run.h"
-#include "safety/backup_set.h"
-#include "safety/restore.h"
-#include "safety/run_plan.h"
+#include "run/backup_run.h"
+#include "run/restore.h"
+#include "run/run_plan.h"
 #include "tests/operations/core_run.h"
 #include "tests/safety/crash_states.h"
 #include "tests/safety/map_fixture.h"

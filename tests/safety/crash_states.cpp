@@ -4,8 +4,8 @@
 #include <random>
 #include <utility>
 
-#include "initext/atomic_file.h"
-#include "initext/error.h"
+#include "error/error.h"
+#include "os/atomic_file.h"
 #include "tests/files.h"
 
 namespace quiltera::testing {

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "join/disk_file_access.h"
-#include "join/forwarding_file_access.h"
+#include "fileaccess/disk_file_access.h"
+#include "fileaccess/forwarding_file_access.h"
 
 namespace quiltera::testing {
 

@@ -5,12 +5,12 @@
 #include <map>
 #include <string>
 
-#include "join/disk_file_access.h"
+#include "backup/entry_change.h"
+#include "fileaccess/disk_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
-#include "safety/backup_run.h"
-#include "safety/entry_change.h"
-#include "safety/restore.h"
+#include "run/backup_run.h"
+#include "run/restore.h"
 #include "tests/operations/core_run.h"
 #include "tests/safety/map_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "safety/line_diff.h"
+#include "run/line_diff.h"
 
 namespace quiltera {
 namespace {

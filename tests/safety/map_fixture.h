@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "join/disk_file_access.h"
-#include "join/file_access.h"
+#include "fileaccess/disk_file_access.h"
+#include "fileaccess/file_access.h"
 #include "operations/outcome.h"
 #include "tests/join/workspace.h"
 #include "tests/temp_dir.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <variant>
 
-#include "initext/error.h"
-#include "join/disk_file_access.h"
-#include "safety/recording_file_access.h"
+#include "error/error.h"
+#include "fileaccess/disk_file_access.h"
+#include "run/recording_file_access.h"
 #include "tests/safety/map_fixture.h"
 
 namespace quiltera {

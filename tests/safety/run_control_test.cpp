@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "join/disk_file_access.h"
-#include "safety/cancellable_file_access.h"
-#include "safety/run_summary.h"
+#include "fileaccess/disk_file_access.h"
+#include "run/cancellable_file_access.h"
+#include "run/run_summary.h"
 #include "tests/files.h"
 #include "tests/temp_dir.h"
 

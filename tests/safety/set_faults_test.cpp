@@ -8,15 +8,15 @@
 #include <string>
 #include <string_view>
 
-#include "initext/error.h"
-#include "initext/path_utf8.h"
-#include "join/forwarding_file_access.h"
+#include "backup/backup_set.h"
+#include "error/error.h"
+#include "fileaccess/forwarding_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
-#include "safety/backup_run.h"
-#include "safety/backup_set.h"
-#include "safety/restore.h"
-#include "safety/run_plan.h"
+#include "os/path_utf8.h"
+#include "run/backup_run.h"
+#include "run/restore.h"
+#include "run/run_plan.h"
 #include "tests/operations/core_run.h"
 #include "tests/safety/map_fixture.h"
 

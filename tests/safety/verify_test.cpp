@@ -6,15 +6,15 @@
 #include <regex>
 #include <string>
 
-#include "initext/error.h"
-#include "join/disk_file_access.h"
-#include "join/forwarding_file_access.h"
+#include "backup/sha256.h"
+#include "error/error.h"
+#include "fileaccess/disk_file_access.h"
+#include "fileaccess/forwarding_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
-#include "safety/backup_run.h"
-#include "safety/restore.h"
-#include "safety/set_verify.h"
-#include "safety/sha256.h"
+#include "run/backup_run.h"
+#include "run/restore.h"
+#include "run/set_verify.h"
 #include "tests/join/test_doubles.h"
 #include "tests/operations/core_run.h"
 #include "tests/safety/map_fixture.h"

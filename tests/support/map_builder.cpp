@@ -1,8 +1,8 @@
 #include "tests/support/map_builder.h"
 
-#include "initext/error.h"
+#include "error/error.h"
+#include "fileaccess/disk_file_access.h"
 #include "initext/string_list.h"
-#include "join/disk_file_access.h"
 #include "join/join.h"
 #include "join/join_host.h"
 

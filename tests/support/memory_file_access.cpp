@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "initext/atomic_file.h"
 #include "initext/text_case.h"
+#include "os/atomic_file.h"
 
 namespace quiltera::testing {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "join/file_access.h"
+#include "fileaccess/file_access.h"
 
 namespace quiltera::testing {
 

@@ -5,11 +5,11 @@
 
 #include <functional>
 
-#include "initext/error.h"
-#include "initext/path_utf8.h"
-#include "join/disk_file_access.h"
+#include "error/error.h"
+#include "fileaccess/disk_file_access.h"
 #include "join/join.h"
 #include "join/layer_ids.h"
+#include "os/path_utf8.h"
 #include "tests/join/map_fixture.h"
 #include "tests/join/test_doubles.h"
 #include "tests/windows/attributes.h"

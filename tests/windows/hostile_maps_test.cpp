@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "join/disk_file_access.h"
+#include "fileaccess/disk_file_access.h"
 #include "join/join.h"
 #include "tests/join/map_fixture.h"
 #include "tests/join/test_doubles.h"

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <functional>
 
-#include "join/disk_file_access.h"
+#include "fileaccess/disk_file_access.h"
 #include "join/join.h"
 #include "tests/join/test_doubles.h"
 #include "tests/join/workspace.h"

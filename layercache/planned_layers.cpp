@@ -1,0 +1,167 @@
+#include "layercache/planned_layers.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace quiltera {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Text = PlannedLayers::PathText;
+using TextView = std::basic_string_view<Text::value_type>;
+
+// Where the name starts in a file's path.
+std::size_t NameStart(const Text& path) {
+#ifdef _WIN32
+    const auto cut = path.find_last_of(L"\\/");
+#else
+    const auto cut = path.rfind('/');
+#endif
+    return cut == Text::npos ? 0 : cut + 1;
+}
+
+// The directory's files in the order of their names (single files come in any order).
+void SortByName(PlannedLayers::Dir& dir) {
+    std::vector<std::size_t> order(dir.names.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return dir.names[a] < dir.names[b]; });
+    PlannedLayers::Dir sorted{dir.given, dir.listed, dir.prefix, {}, {}, {}, {}, {}};
+    for (const std::size_t i : order) {
+        // A file planned twice is read and backed up once.
+        if (!sorted.names.empty() && sorted.names.back() == dir.names[i]) continue;
+        sorted.names.push_back(std::move(dir.names[i]));
+        sorted.read.push_back(dir.read[i]);
+        sorted.now.push_back(dir.now[i]);
+    }
+    dir = std::move(sorted);
+}
+
+}  // namespace
+
+void PlannedLayers::Read(const std::vector<fs::path>& dirs, const std::vector<fs::path>& files,
+                         FileAccess& disk) {
+    if (read_) return;
+    read_ = true;
+    for (const fs::path& dir : dirs) {
+        const bool again = std::any_of(dirs_.begin(), dirs_.end(), [&](const Dir& known) {
+            return known.listed && known.given == dir.native();
+        });
+        if (again) continue;
+        Dir listed;
+        listed.given = dir.native();
+        listed.listed = true;
+        LayerListing listing = disk.ListLayerEntries(dir);
+        listed.paths = std::move(listing.files);
+        listed.leftOut = std::move(listing.leftOut);
+        const std::vector<LayerState> states = disk.ReadLayerStates(listed.paths);
+        for (std::size_t i = 0; i < listed.paths.size(); ++i) {
+            const Text& file = listed.paths[i].native();
+            const std::size_t start = NameStart(file);
+            if (listed.names.empty()) listed.prefix = file.substr(0, start);
+            listed.Add(file.substr(start), states[i]);
+        }
+        dirs_.push_back(std::move(listed));
+    }
+    const std::vector<LayerState> states = disk.ReadLayerStates(files);
+    for (std::size_t i = 0; i < files.size(); ++i) AddUnsorted(files[i], states[i]);
+    for (Dir& dir : dirs_) {
+        if (!dir.listed) SortByName(dir);
+    }
+}
+
+PlannedLayers::Dir& PlannedLayers::DirFor(TextView prefix) {
+    for (Dir& dir : dirs_) {
+        if (!dir.listed && dir.prefix == prefix) return dir;
+    }
+    Dir& dir = dirs_.emplace_back();
+    dir.prefix = Text(prefix);
+    return dir;
+}
+
+PlannedLayers::Dir& PlannedLayers::AddUnsorted(const fs::path& file, LayerState state) {
+    const Text& path = file.native();
+    const std::size_t start = NameStart(path);
+    Dir& dir = DirFor(TextView(path).substr(0, start));
+    dir.Add(path.substr(start), state);
+    return dir;
+}
+
+void PlannedLayers::Add(const fs::path& file, LayerState state) {
+    SortByName(AddUnsorted(file, state));
+}
+
+PlannedLayers::Dir* PlannedLayers::ListedDir(const fs::path& dir) {
+    for (Dir& planned : dirs_) {
+        if (planned.listed && planned.given == dir.native()) return &planned;
+    }
+    return nullptr;
+}
+
+std::optional<std::vector<fs::path>> PlannedLayers::Listing(const fs::path& dir) {
+    Dir* planned = ListedDir(dir);
+    if (!planned) return std::nullopt;
+    if (!planned->paths.empty()) {
+        std::vector<fs::path> files = std::move(planned->paths);
+        planned->paths.clear();
+        return files;
+    }
+    std::vector<fs::path> files;
+    files.reserve(planned->names.size());
+    for (const Text& name : planned->names) files.emplace_back(planned->prefix + name);
+    return files;
+}
+
+std::optional<LayerListing> PlannedLayers::Entries(const fs::path& dir) {
+    auto files = Listing(dir);
+    if (!files) return std::nullopt;
+    return LayerListing{std::move(*files), ListedDir(dir)->leftOut};
+}
+
+std::optional<PlannedLayers::Place> PlannedLayers::Locate(const fs::path& file) const {
+    const TextView path = file.native();
+    const std::size_t start = NameStart(file.native());
+    const TextView prefix = path.substr(0, start), name = path.substr(start);
+    // A renumbering asks for one file after the other, each a few times.
+    if (last_.dir < dirs_.size() && dirs_[last_.dir].prefix == prefix) {
+        const Dir& dir = dirs_[last_.dir];
+        for (std::size_t i = last_.index; i < dir.names.size() && i <= last_.index + 1; ++i) {
+            if (dir.names[i] == name) return last_ = Place{last_.dir, i};
+        }
+    }
+    for (std::size_t d = 0; d < dirs_.size(); ++d) {
+        const Dir& dir = dirs_[d];
+        if (dir.prefix != prefix) continue;
+        const auto found = std::lower_bound(dir.names.begin(), dir.names.end(), name,
+                                            [](const Text& a, TextView b) { return a < b; });
+        if (found == dir.names.end() || *found != name) continue;
+        return last_ = Place{d, static_cast<std::size_t>(found - dir.names.begin())};
+    }
+    return std::nullopt;
+}
+
+std::optional<LayerState> PlannedLayers::State(const fs::path& file) const {
+    const auto at = Locate(file);
+    return at ? State(*at) : std::nullopt;
+}
+
+std::optional<LayerState> PlannedLayers::State(const Place& at) const {
+    const Dir& dir = dirs_[at.dir];
+    if (dir.now[at.index] == kUnknown) return std::nullopt;
+    LayerState state = dir.read[at.index];
+    state.id = dir.now[at.index];
+    return state;
+}
+
+void PlannedLayers::Written(const Place& at, int id, bool done) {
+    dirs_[at.dir].now[at.index] = done ? id : kUnknown;
+}
+
+fs::path PlannedLayers::PathOf(const Place& place) const {
+    const Dir& dir = dirs_[place.dir];
+    return fs::path(dir.prefix + dir.names[place.index]);
+}
+
+}  // namespace quiltera
