@@ -22,12 +22,12 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "app/Join.h"
-#include "app/memo_lines.h"
 #include "bench/synthetic_maps.h"
+#include "gui/common/dialogs.h"
+#include "gui/common/settings_store.h"
+#include "gui/main_window/main_window.h"
+#include "gui/main_window/memo_lines.h"
 #include "join/map_files.h"
-#include "platform/dialogs.h"
-#include "platform/settings_store.h"
 
 namespace quiltera::bench {
 namespace fs = std::filesystem;
@@ -95,9 +95,10 @@ int Main(int argc, char** argv) {
     SetAppDialogs(&dialogs);
     const QString cli = QStringLiteral(QUILTERA_CLI);
 
-    TForm1 form;
-    form.Edit1->setText(QString::fromStdString(ws.mainDir));
-    for (const std::string& map : ws.maps) form.ListBox1->addItem(QString::fromStdString(map));
+    MainWindow form;
+    form.mainDirEdit_->setText(QString::fromStdString(ws.mainDir));
+    for (const std::string& map : ws.maps)
+        form.sourceMapList_->addItem(QString::fromStdString(map));
     form.show();
     QApplication::processEvents();
 
@@ -118,7 +119,7 @@ int Main(int argc, char** argv) {
         windowJoin = std::min(windowJoin, Seconds([&] {
                                   last = std::chrono::steady_clock::now();
                                   ticks.start(5);
-                                  form.Button6->click();
+                                  form.joinButton_->click();
                                   QApplication::processEvents();  // the repaint is part of it
                                   ticks.stop();
                               }));
@@ -133,12 +134,12 @@ int Main(int argc, char** argv) {
     // Blocked: the call itself; whole: until the last slice is in.
     double fill = 1e9, wholeFill = 1e9;
     for (int run = 0; run < runs; ++run) {
-        form.Memo4->clear();
-        fill = std::min(fill, Seconds([&] { ShowFileLines(*form.Memo4, merged); }));
-        form.Memo4->clear();
+        form.mainExportCfgMemo_->clear();
+        fill = std::min(fill, Seconds([&] { ShowFileLines(*form.mainExportCfgMemo_, merged); }));
+        form.mainExportCfgMemo_->clear();
         wholeFill = std::min(wholeFill, Seconds([&] {
-                                 ShowFileLines(*form.Memo4, merged);
-                                 while (form.Memo4->blockCount() < merged.Count())
+                                 ShowFileLines(*form.mainExportCfgMemo_, merged);
+                                 while (form.mainExportCfgMemo_->blockCount() < merged.Count())
                                      QApplication::processEvents();
                              }));
     }

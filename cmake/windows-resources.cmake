@@ -9,7 +9,7 @@ find_program(QUILTERA_RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(QUILTERA_ICOTOOL icotool REQUIRED)
 find_program(QUILTERA_MAGICK NAMES magick convert REQUIRED)
 
-set(svg ${PROJECT_SOURCE_DIR}/app/icons/quiltera.svg)
+set(svg ${PROJECT_SOURCE_DIR}/gui/main_window/icons/quiltera.svg)
 set(pictures ${PROJECT_BINARY_DIR}/windows-pictures)
 set(QUILTERA_ICO ${pictures}/quiltera.ico)
 set(QUILTERA_NSIS_HEADER ${pictures}/header.bmp)

@@ -6,7 +6,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 bash scripts/deps.sh $(grep -v '^#' scripts/packages.txt)
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUILTERA_TESTS=OFF
 cmake --build build/release -j"$jobs"
-if [ -x build/release/app/quiltera ]; then
+if [ -x build/release/gui/program/quiltera ]; then
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     cat >&2 <<'EOF'
 run.sh: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so the window runs
@@ -16,8 +16,8 @@ run this script in a desktop session (or over `ssh -X`).
 EOF
     # The shell's process id becomes the window's when it execs it.
     exec xvfb-run -a sh -c 'echo "run.sh: the window runs as process $$; stop it with: kill $$" >&2
-                            exec "$0" "$@"' build/release/app/quiltera "$@"
+                            exec "$0" "$@"' build/release/gui/program/quiltera "$@"
   fi
-  exec build/release/app/quiltera "$@"
+  exec build/release/gui/program/quiltera "$@"
 fi
 exec build/release/cli/quiltera-cli --help

@@ -74,13 +74,13 @@ echo "-- the window under Wine in a virtual display"
 # The headless session ends first: the window's session must start on the virtual display.
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w 2>/dev/null || true
-bash tests/windows/window_under_wine.sh "$build/app/quiltera.exe" "$build/cli/quiltera-cli.exe" \
+bash tests/windows/window_under_wine.sh "$build/gui/program/quiltera.exe" "$build/cli/quiltera-cli.exe" \
   "$wine" "$build/window"
 cp "$build/window/main-window.png" "$build/window/layer-window.png" "$build/"
 # The offscreen screenshots the window tests made under Wine: About box, progress dialog, the
 # preview in a dark palette.
-cp "$build/tests/app/about-box.png" "$build/tests/app/progress-dialog.png" \
-  "$build/tests/app_safety/preview_dialog_dark.png" "$build/"
+cp "$build/tests/gui/main_window/about-box.png" "$build/tests/gui/main_window/progress-dialog.png" \
+  "$build/tests/gui/main_window_safety/preview_dialog_dark.png" "$build/"
 
 echo "-- the zip and the installer"
 (cd "$build" && cpack -C Release >/dev/null)

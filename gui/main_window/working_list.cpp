@@ -1,0 +1,20 @@
+#include "gui/main_window/working_list.h"
+
+#include <string>
+#include <vector>
+
+#include "join/map_files.h"
+
+namespace quiltera {
+
+StringList BuildWorkingList(const QString& mainDir, const QStringList& items,
+                            WorkingListRule rule) {
+    std::vector<std::string> sources;
+    sources.reserve(items.size());
+    for (const QString& item : items) sources.push_back(item.toStdString());
+    if (rule == WorkingListRule::LeaveOutMainDir)
+        return JoinWorkingList(mainDir.toStdString(), sources);
+    return StringList(std::move(sources));
+}
+
+}  // namespace quiltera
