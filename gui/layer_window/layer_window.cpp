@@ -31,8 +31,6 @@
 
 namespace quiltera {
 
-LayerWindow* Form2 = nullptr;
-
 namespace {
 
 // The bytes of a layer line ride along with its item so that they come back unchanged.

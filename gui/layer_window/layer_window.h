@@ -160,7 +160,4 @@ private:
     int pressedSelectedRow_ = -1;
 };
 
-// The one display-properties window, created at start-up.
-extern LayerWindow* Form2;
-
 }  // namespace quiltera

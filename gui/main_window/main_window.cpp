@@ -52,8 +52,6 @@
 
 namespace quiltera {
 
-MainWindow* Form1 = nullptr;
-
 namespace {
 
 const QString kSection = QStringLiteral("join");
@@ -611,8 +609,8 @@ void MainWindow::onEditLayersClicked(QObject*) {
 }
 
 void MainWindow::EditMapLayers(const QString& mapDir) {
-    if (!Form2) throw Error("The display-properties window has not been created");
-    if (const auto set = OpenLayerWindow(this, mapDir, *Form2, AppDialogs(), Files()))
+    if (!layerWindow_) throw Error("The display-properties window has not been created");
+    if (const auto set = OpenLayerWindow(this, mapDir, *layerWindow_, AppDialogs(), Files()))
         ShowStatus(FromMessageText(LayerSummary(mapDir.toStdString(), *set)));
 }
 

@@ -32,6 +32,7 @@ class QTabWidget;
 namespace quiltera {
 
 class FileAccess;
+class LayerWindow;
 
 // What a join or an unjoin left out, as the run told it: the maps without map.ini and the
 // layer-named entries that aren't regular files.
@@ -126,7 +127,8 @@ public:
     void JoinSourceMaps(const std::string& mainDir, StringList& workingList);
     void UnjoinSourceMaps(const std::string& mainDir, StringList& workingList);
 
-    // Edits the layer display properties of the map in mapDir in Form2.
+    // Edits the layer display properties of the map in mapDir in the layer window (see
+    // SetLayerWindow). Throws quiltera::Error when there is none.
     void EditMapLayers(const QString& mapDir);
 
     // mapCount_ as last counted.
@@ -141,6 +143,9 @@ public:
     // The file access the join and the unjoin use: the disk unless `files` (not owned) is set;
     // nullptr puts the disk back.
     void SetFileAccess(FileAccess* files);
+    // The layer window the layer edit opens (not owned; it must outlive this window's use of
+    // it); nullptr takes it away.
+    void SetLayerWindow(LayerWindow* window) { layerWindow_ = window; }
 
 private:
     // The controls of each tab, in the order the tests and the tab order expect.
@@ -177,9 +182,7 @@ private:
     int mapCount_ = 0;
     std::unique_ptr<FileAccess> disk_;
     FileAccess* files_ = nullptr;
+    LayerWindow* layerWindow_ = nullptr;
 };
-
-// The main window, created at start-up; lives until the program ends.
-extern MainWindow* Form1;
 
 }  // namespace quiltera

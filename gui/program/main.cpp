@@ -1,5 +1,5 @@
-// The program: the main window Form1 and the display-properties window Form2, both living until
-// the message loop ends. An exception that escapes start-up is shown and the program still
+// The program: the main window and the layer window it opens, both living until the message
+// loop ends. An exception that escapes start-up is shown and the program still
 // ends normally. "--version" and "--help" print and start no window. A second start while the
 // user's window is open says so and ends (exit status 1) before it touches the settings.
 // SIGTERM ends the loop like a close, so the settings are saved either way.
@@ -48,9 +48,8 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<quiltera::LayerWindow> layerWindow;
     quiltera::RunGuarded(nullptr, [&] {
         mainWindow = std::make_unique<quiltera::MainWindow>();
-        quiltera::Form1 = mainWindow.get();
         layerWindow = std::make_unique<quiltera::LayerWindow>();
-        quiltera::Form2 = layerWindow.get();
+        mainWindow->SetLayerWindow(layerWindow.get());
         mainWindow->show();
         QApplication::exec();
     });

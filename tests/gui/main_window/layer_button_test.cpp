@@ -15,10 +15,8 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         layerWindow = std::make_unique<LayerWindow>();
-        Form2 = layerWindow.get();
     }
     void TearDown() override {
-        Form2 = nullptr;
         layerWindow.reset();
         WindowTest::TearDown();
     }
@@ -27,6 +25,7 @@ protected:
 
 TEST_F(LayerButton, ChooserStartsAtTheMainDirectoryAndTheChoiceIsEdited) {
     MainWindow& w = Open();
+    w.SetLayerWindow(layerWindow.get());
     struct Case {
         QString edit1;
         QString expectedStart;
