@@ -453,7 +453,17 @@ QString MainWindow::ChooserStartDir() const {
     return text.isEmpty() ? kDefaultMapDir : text;
 }
 
-QStringList MainWindow::SourceMapItems() const {
+QString MainWindow::MainDir() const { return mainDirEdit_->text(); }
+
+QString MainWindow::RunCaption(WorkingListRule rule) const { return RunButton(rule)->text(); }
+
+void MainWindow::StartRun(WorkingListRule rule) { RunButton(rule)->click(); }
+
+QPushButton* MainWindow::RunButton(WorkingListRule rule) const {
+    return rule == WorkingListRule::LeaveOutMainDir ? joinButton_ : unjoinButton_;
+}
+
+QStringList MainWindow::SourceMaps() const {
     QStringList items;
     for (int i = 0; i < sourceMapList_->count(); ++i) items.append(sourceMapList_->item(i)->text());
     return items;
@@ -494,12 +504,12 @@ void MainWindow::SaveSettings() {
 void MainWindow::RunOnSourceMaps(WorkingListRule rule,
                                  void (MainWindow::*operation)(const std::string&, StringList&)) {
     if (!AppDialogs().Confirm(this, kCloseMmoPrompt,
-                              RunPromptNote(rule, mainDirEdit_->text(), SourceMapItems())))
+                              RunPromptNote(rule, mainDirEdit_->text(), SourceMaps())))
         return;
     BusyCursor busy(this);
     SaveSettings();
     const QString mainDir = mainDirEdit_->text();
-    StringList workingList = BuildWorkingList(mainDir, SourceMapItems(), rule);
+    StringList workingList = BuildWorkingList(mainDir, SourceMaps(), rule);
     (this->*operation)(mainDir.toStdString(), workingList);
 }
 

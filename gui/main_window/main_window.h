@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "gui/main_window/tools_menu.h"
 #include "gui/main_window/working_list.h"
 #include "initext/string_list.h"
 #include "operations/outcome.h"
@@ -49,7 +50,7 @@ inline const QString kDefaultMapDir = QStringLiteral("\\Program Files\\MobileMap
 inline const QString kCloseMmoPrompt =
     QStringLiteral("You must close mobile mapper\noffice before continuing.\nOK to continue?");
 
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, public ToolsWindow {
     Q_OBJECT
 
 public:
@@ -138,7 +139,15 @@ public:
     // count.
     void AddSourceMaps(const QStringList& folders);
     // Puts `text` in the status bar, in place of what the run before told.
-    void ShowStatus(const QString& text);
+    void ShowStatus(const QString& text) override;
+
+    // What the Tools menu takes: the main map directory, the items of the source map list, and
+    // the Join (LeaveOutMainDir) or Unjoin (AllItems) button's caption and click.
+    QWidget& Window() override { return *this; }
+    QString MainDir() const override;
+    QStringList SourceMaps() const override;
+    QString RunCaption(WorkingListRule rule) const override;
+    void StartRun(WorkingListRule rule) override;
 
     // The file access the join and the unjoin use: the disk unless `files` (not owned) is set;
     // nullptr puts the disk back.
@@ -162,7 +171,8 @@ private:
     void WireHandlers();
     // mainDirEdit_'s text, or the default map directory when it is empty.
     QString ChooserStartDir() const;
-    QStringList SourceMapItems() const;
+    // The Join button for LeaveOutMainDir, else the Unjoin button.
+    QPushButton* RunButton(WorkingListRule rule) const;
     // The selected index of sourceMapList_, or -1.
     int SelectedSourceMap() const;
     // Both Move buttons: exchange items i and j, save, select j.

@@ -3,10 +3,8 @@
 #include <optional>
 
 #include <QLayout>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
-#include <QPushButton>
+#include <QWidget>
 
 #include "backup/backup_location.h"
 #include "fileaccess/disk_file_access.h"
@@ -14,7 +12,6 @@
 #include "gui/common/error_display.h"
 #include "gui/main_window/backups_dialog.h"
 #include "gui/main_window/check_dialog.h"
-#include "gui/main_window/main_window.h"
 #include "gui/main_window/preview_dialog.h"
 #include "gui/main_window/working_list.h"
 #include "operations/check_maps.h"
@@ -23,25 +20,23 @@
 namespace quiltera {
 namespace {
 
-void RunPreview(MainWindow& form, WorkingListRule rule, const QString& title, QPushButton* button) {
-    QStringList items;
-    for (int i = 0; i < form.sourceMapList_->count(); ++i)
-        items.append(form.sourceMapList_->item(i)->text());
-    const QString mainDir = form.mainDirEdit_->text();
+void RunPreview(ToolsWindow& window, WorkingListRule rule, const QString& title) {
+    const QString mainDir = window.MainDir();
     // Many large maps take seconds before the dialog can show them.
     std::optional<WaitCursor> wait(std::in_place);
     DiskFileAccess disk;
     const Preview preview =
         PreviewSourceMaps(rule == WorkingListRule::LeaveOutMainDir, mainDir.toStdString(),
-                          BuildWorkingList(mainDir, items, rule), disk, BackupRoot());
-    PreviewDialog dialog(&form, title, button->text(), preview);
+                          BuildWorkingList(mainDir, window.SourceMaps(), rule), disk, BackupRoot());
+    PreviewDialog dialog(&window.Window(), title, window.RunCaption(rule), preview);
     wait.reset();
-    if (dialog.exec() == QDialog::Accepted) button->click();
+    if (dialog.exec() == QDialog::Accepted) window.StartRun(rule);
 }
 
 }  // namespace
 
-void AddToolsMenu(MainWindow& form) {
+void AddToolsMenu(ToolsWindow& window) {
+    QWidget& form = window.Window();
     auto* bar = new QMenuBar(&form);
     bar->setObjectName(QStringLiteral("MainMenu1"));
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
@@ -49,7 +44,7 @@ void AddToolsMenu(MainWindow& form) {
     struct Item {
         const char* name;
         const char* text;
-        void (*handler)(MainWindow&);
+        void (*handler)(ToolsWindow&);
     };
     const Item items[] = {
         {"PreviewJoin1", "Preview &Join...", PreviewJoinClick},
@@ -60,45 +55,42 @@ void AddToolsMenu(MainWindow& form) {
     for (auto [name, text, handler] : items) {
         QAction* action = tools->addAction(QString::fromLatin1(text));
         action->setObjectName(QString::fromLatin1(name));
-        QObject::connect(action, &QAction::triggered, &form,
-                         [&form, handler] { RunGuarded(&form, [&] { handler(form); }); });
+        QObject::connect(action, &QAction::triggered, &form, [&window, &form, handler] {
+            RunGuarded(&form, [&] { handler(window); });
+        });
     }
     form.layout()->setMenuBar(bar);
 }
 
-void PreviewJoinClick(MainWindow& form) {
-    RunPreview(form, WorkingListRule::LeaveOutMainDir, QStringLiteral("Preview Join"),
-               form.joinButton_);
+void PreviewJoinClick(ToolsWindow& window) {
+    RunPreview(window, WorkingListRule::LeaveOutMainDir, QStringLiteral("Preview Join"));
 }
 
-void PreviewUnjoinClick(MainWindow& form) {
-    RunPreview(form, WorkingListRule::AllItems, QStringLiteral("Preview Unjoin"),
-               form.unjoinButton_);
+void PreviewUnjoinClick(ToolsWindow& window) {
+    RunPreview(window, WorkingListRule::AllItems, QStringLiteral("Preview Unjoin"));
 }
 
-void BackupsClick(MainWindow& form) {
-    BackupsDialog dialog(&form, BackupRoot());
-    QObject::connect(&dialog, &BackupsDialog::Restored, &form, &MainWindow::ShowStatus);
+void BackupsClick(ToolsWindow& window) {
+    BackupsDialog dialog(&window.Window(), BackupRoot());
+    QObject::connect(&dialog, &BackupsDialog::Restored, &window.Window(),
+                     [&window](const QString& text) { window.ShowStatus(text); });
     dialog.exec();
 }
 
-void CheckMapsClick(MainWindow& form) {
-    QStringList items;
-    for (int i = 0; i < form.sourceMapList_->count(); ++i)
-        items.append(form.sourceMapList_->item(i)->text());
-    const std::string mainDir = form.mainDirEdit_->text().toStdString();
+void CheckMapsClick(ToolsWindow& window) {
+    const QString mainDir = window.MainDir();
     Outcome outcome;
     {
-        BusyCursor busy(&form);
+        BusyCursor busy(&window.Window());
         DiskFileAccess disk;
         outcome = CheckMaps(
-            {mainDir,
-             BuildWorkingList(form.mainDirEdit_->text(), items, WorkingListRule::LeaveOutMainDir)
+            {mainDir.toStdString(),
+             BuildWorkingList(mainDir, window.SourceMaps(), WorkingListRule::LeaveOutMainDir)
                  .Lines(),
              BackupRoot()},
             disk);
     }
-    CheckDialog dialog(&form, std::move(*outcome.findings));
+    CheckDialog dialog(&window.Window(), std::move(*outcome.findings));
     dialog.exec();
 }
 

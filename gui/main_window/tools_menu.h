@@ -2,23 +2,44 @@
 // and "Check maps...". Each runs guarded, as the buttons do.
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
+#include "gui/main_window/working_list.h"
+
+class QWidget;
+
 namespace quiltera {
 
-class MainWindow;
+// What the tools take from the window they sit in; the window's widgets stay its own.
+class ToolsWindow {
+public:
+    virtual ~ToolsWindow() = default;
+    // The window the menu bar goes on top of and the dialogs open over.
+    virtual QWidget& Window() = 0;
+    // The main map directory and the source map list, as the window shows them.
+    virtual QString MainDir() const = 0;
+    virtual QStringList SourceMaps() const = 0;
+    // The caption of the button that runs the join (LeaveOutMainDir) or the unjoin (AllItems),
+    // and that run started as its button starts it.
+    virtual QString RunCaption(WorkingListRule rule) const = 0;
+    virtual void StartRun(WorkingListRule rule) = 0;
+    // Puts `text` in the window's status line.
+    virtual void ShowStatus(const QString& text) = 0;
+};
 
-// Puts the menu bar on top of `form`'s layout.
-void AddToolsMenu(MainWindow& form);
+// Puts the menu bar on top of the window's layout.
+void AddToolsMenu(ToolsWindow& window);
 
 // "Preview Join..." / "Preview Unjoin...": the join or the unjoin on the inputs its button takes
-// (mainDirEdit_, sourceMapList_ and the button's working-list rule), without the prompt and the
-// settings round trip, recorded, in a PreviewDialog; its run button clicks the window's Join /
-// Unjoin.
-void PreviewJoinClick(MainWindow& form);
-void PreviewUnjoinClick(MainWindow& form);
+// (MainDir, SourceMaps and the button's working-list rule), without the prompt and the settings
+// round trip, recorded, in a PreviewDialog; its run button starts the window's Join / Unjoin.
+void PreviewJoinClick(ToolsWindow& window);
+void PreviewUnjoinClick(ToolsWindow& window);
 // "Backups...": the BackupsDialog on BackupRoot().
-void BackupsClick(MainWindow& form);
-// "Check maps...": the check of mainDirEdit_ and the maps of sourceMapList_ the join would take, in
-// a CheckDialog.
-void CheckMapsClick(MainWindow& form);
+void BackupsClick(ToolsWindow& window);
+// "Check maps...": the check of MainDir and the maps of SourceMaps the join would take, in a
+// CheckDialog.
+void CheckMapsClick(ToolsWindow& window);
 
 }  // namespace quiltera
