@@ -10,7 +10,7 @@
 #include "gui/common/app_icon.h"
 
 #include "gui/common/directory_chooser.h"
-#include "gui/common/error_display.h"
+#include "gui/common/error_text.h"
 #include "gui/common/file_question_dialog.h"
 
 namespace quiltera {
@@ -40,13 +40,15 @@ public:
     void accept() override {
         const QStringList chosen = selectedFiles();
         if (chosen.isEmpty()) return;
-        bool created = false;
-        const bool ok = RunGuarded(this, [&] {
-            created = CreateChosenDirectory(chosen.first(), [this](const QString& question) {
-                return AskYesNo(this, windowTitle(), question);
-            });
-        });
-        if (ok && created) QFileDialog::accept();
+        // Shown here rather than through RunGuarded, whose error box is one of these dialogs.
+        try {
+            if (CreateChosenDirectory(chosen.first(), [this](const QString& question) {
+                    return AskYesNo(this, windowTitle(), question);
+                }))
+                QFileDialog::accept();
+        } catch (...) {
+            AppDialogs().ShowError(this, CurrentErrorText());
+        }
     }
 };
 

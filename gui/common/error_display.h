@@ -8,15 +8,14 @@
 
 #include <QString>
 
+#include "gui/common/error_text.h"
+
 class QWidget;
 
 namespace quiltera {
 
-// The text the error box shows for `error`: its what(), decoded with FromMessageText.
-QString ErrorText(const std::exception& error);
-
 // Runs `work`. An exception that escapes it is shown with AppDialogs().ShowError(parent, ...)
-// (an unknown exception as "Unknown error") and swallowed. True when `work` returned normally.
+// (its CurrentErrorText) and swallowed. True when `work` returned normally.
 bool RunGuarded(QWidget* parent, const std::function<void()>& work);
 
 }  // namespace quiltera
