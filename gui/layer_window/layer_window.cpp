@@ -33,9 +33,6 @@ namespace quiltera {
 
 namespace {
 
-// The bytes of a layer line ride along with its item so that they come back unchanged.
-constexpr int kLineRole = Qt::UserRole;
-
 const char* const kInvalidStyle = "QLineEdit, QComboBox { border: 2px solid red; }";
 
 // The program's own ASCII texts (names, messages).
@@ -47,11 +44,6 @@ QStringList ToQStrings(std::span<const std::string_view> names) {
     QStringList list;
     for (std::string_view name : names) list << Latin1(name);
     return list;
-}
-
-void SetItemLine(QListWidgetItem& item, const std::string& line) {
-    item.setText(FromFileText(line));
-    item.setData(kLineRole, QByteArray(line.data(), static_cast<qsizetype>(line.size())));
 }
 
 // Sets an editable list's text without picking an item of another text.
@@ -319,29 +311,19 @@ void LayerWindow::SetLayerLines(const StringList& lines) {
     // What the last run left in the boxes is no edit of these lines.
     for (QWidget* box : TextBoxes()) MarkText(box, true, QString());
     noteLine_->clear();
+    layers_.SetLines(lines);
     layerList_->clear();
-    for (const std::string& line : lines.Lines()) {
-        auto* item = new QListWidgetItem;
-        SetItemLine(*item, line);
-        layerList_->addItem(item);
-    }
+    for (const std::string& line : lines.Lines()) layerList_->addItem(FromFileText(line));
 }
 
-StringList LayerWindow::LayerLines() const {
-    StringList lines;
-    for (int i = 0; i < layerList_->count(); ++i) lines.Add(LineAt(i));
-    return lines;
-}
-
-std::string LayerWindow::LineAt(int i) const {
-    return layerList_->item(i)->data(kLineRole).toByteArray().toStdString();
-}
+StringList LayerWindow::LayerLines() const { return layers_.Lines(); }
 
 void LayerWindow::PutLine(int i, const std::string& line) {
-    SetItemLine(*layerList_->item(i), line);
+    layerList_->item(i)->setText(FromFileText(line));
+    layers_.SetLine(i, line);
 }
 
-int LayerWindow::ShownDetailIndex() const { return detailCounter_->text().toInt() - 1; }
+int LayerWindow::ShownDetailIndex() const { return layers_.Detail(); }
 
 bool LayerWindow::FindName(std::span<const std::string_view> table, std::string_view name) {
     for (std::string_view entry : table)
@@ -350,11 +332,11 @@ bool LayerWindow::FindName(std::span<const std::string_view> table, std::string_
 }
 
 std::optional<LayerLine> LayerWindow::OpenLayer(int i, int& p) {
-    if (i < 0 || i >= layerList_->count()) return std::nullopt;
-    currentLayer_ = i;
+    if (!layers_.Holds(i)) return std::nullopt;
+    layers_.SetCurrent(i);
     std::optional<LayerLine> record;
     try {
-        record = LayerLine::Read(LineAt(i));
+        record = LayerLine::Read(layers_.Line(i));
     } catch (const std::bad_alloc&) {
         AppDialogs().Message(this, Latin1(kNoFieldMemoryMessage));
         return std::nullopt;
@@ -375,6 +357,7 @@ void LayerWindow::ShowLayer(int i, int& p) {
     std::optional<LayerLine> record = OpenLayer(i, p);
     if (!record) return;
     editStart_ = {record->Name1(), record->Name2(), record->Colour(), record->Style()};
+    layers_.SetDetail(p);
     SetCounterText(*detailCounter_, QString::number(p + 1));
     name1Edit_->setText(FromFileText(record->Name1()));
     name2Edit_->setText(FromFileText(record->Name2()));
@@ -484,7 +467,7 @@ void LayerWindow::LeaveTextBox(QWidget* box) {
 }
 
 void LayerWindow::SettleRefusedTexts() {
-    if (currentLayer_ < 0 || currentLayer_ >= layerList_->count()) return;
+    if (!layers_.Holds(layers_.Current())) return;
     const auto boxes = TextBoxes();
     const QString names[] = {name1Label_->text(), name2Label_->text(), colourLabel_->text(),
                              styleLabel_->text()};
@@ -505,7 +488,7 @@ void LayerWindow::SettleRefusedTexts() {
     }
     if (notes.isEmpty()) return;
     int p = ShownDetailIndex();
-    StoreTexts(currentLayer_, p);
+    StoreTexts(layers_.Current(), p);
     for (const auto& [box, tip] : tips) box->setToolTip(tip);
     noteLine_->setText(notes.join(QStringLiteral("; ")));
 }
@@ -541,17 +524,17 @@ void LayerWindow::onLayerSelected(QObject*) {
 
 void LayerWindow::onTowardHighestClicked(QObject*) {
     int p = ShownDetailIndex() - 1;
-    ShowLayer(currentLayer_, p);
+    ShowLayer(layers_.Current(), p);
 }
 
 void LayerWindow::onTowardLowestClicked(QObject*) {
     int p = ShownDetailIndex() + 1;
-    ShowLayer(currentLayer_, p);
+    ShowLayer(layers_.Current(), p);
 }
 
 void LayerWindow::onTextEdited(QObject*) {
     int p = ShownDetailIndex();
-    if (!updating_) StoreTexts(currentLayer_, p);
+    if (!updating_) StoreTexts(layers_.Current(), p);
 }
 
 void LayerWindow::onLevelPicked(QObject* sender) {
@@ -564,7 +547,7 @@ void LayerWindow::onLevelPicked(QObject* sender) {
     const int level = (*it)->currentIndex();
     // The window itself clears a list for a level the scale lacks; that is no pick.
     if (level < 0) return;
-    StoreLevel(currentLayer_, p, j, level);
+    StoreLevel(layers_.Current(), p, j, level);
 }
 
 void LayerWindow::onLineKindPicked(QObject*) { FillStyleList(LineStyleNames); }

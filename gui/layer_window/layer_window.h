@@ -1,7 +1,7 @@
-// The display-properties window (unit Dispprop): the layer lines of one map, one layer at a
-// time with its two names, colour, style, style kind and, for the detail setting shown, the
-// three ranges of zoom levels. Every change of a control is written into the layer's line in
-// layerList_ at once, through the layer line record. The window never touches files.
+// The layer window: the layer lines of one map, one layer at a time with its two names, colour,
+// style, style kind and, for the detail setting shown, the three ranges of zoom levels. Every
+// change of a control is written into the layer's line at once, through the layer line record.
+// The window never touches files.
 #pragma once
 
 #include <array>
@@ -14,6 +14,7 @@
 #include <QDialog>
 
 #include "dispprop/layer_line.h"
+#include "gui/layer_window/edited_layers.h"
 #include "initext/string_list.h"
 
 class QComboBox;
@@ -70,8 +71,8 @@ public:
     void onPoiKindPicked(QObject* sender);
     void onSurfaceKindPicked(QObject* sender);
 
-    // Index in layerList_ of the layer shown and edited; -1 until one is shown.
-    int currentLayer_ = -1;
+    // Index of the layer shown and edited; -1 until one is shown.
+    int ShownLayer() const { return layers_.Current(); }
     // True while the window changes its own controls: the change handlers then do nothing.
     bool updating_ = true;
 
@@ -131,9 +132,8 @@ private:
     // The level lists in the stored order of the level fields.
     std::array<QComboBox*, 6> LevelLists() const;
     int ShownDetailIndex() const;
-    std::string LineAt(int i) const;
     void PutLine(int i, const std::string& line);
-    // The first steps of showing or changing layer i: the range check, currentLayer_, the
+    // The first steps of showing or changing layer i: the range check, the current layer, the
     // messages, updating_ := true and the clamp of p. nullopt when the caller must stop.
     std::optional<quiltera::LayerLine> OpenLayer(int i, int& p);
     // Puts layer i's line with `change` made (LayerLine::Changed), updating_ false again after;
@@ -148,7 +148,7 @@ private:
     // accepted one is where the next edit of that box begins.
     void LeaveTextBox(QWidget* box);
     // Every box whose text wasn't taken goes back to editStart_, and the field of layer
-    // currentLayer_ with it; the box's tooltip and noteLine_ say so.
+    // the current layer with it; the box's tooltip and noteLine_ say so.
     void SettleRefusedTexts();
     // The field's value as the box shows it, or nullopt when the box's text isn't taken.
     std::optional<std::string> TakenText(std::size_t box) const;
@@ -156,6 +156,8 @@ private:
     // The value each box's field had when its edit began (ShowLayer, or the box left with
     // its text taken), in TextBoxes() order, Windows-1252.
     std::array<std::string, 4> editStart_;
+    // The lines, the layer shown and its detail setting; layerList_ and detailCounter_ show them.
+    EditedLayers layers_;
 
     int pressedSelectedRow_ = -1;
 };

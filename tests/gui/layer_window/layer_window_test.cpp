@@ -114,7 +114,7 @@ protected:
 TEST_F(LayerWindowTest, StartsWithItsControlsAndPlaceholders) {
     EXPECT_EQ(form.windowTitle(), "disprop");
     EXPECT_EQ(form.size(), QSize(582, 366));
-    EXPECT_EQ(form.currentLayer_, -1);
+    EXPECT_EQ(form.ShownLayer(), -1);
     EXPECT_TRUE(form.updating_);
     struct Case {
         const char* name;
@@ -232,7 +232,7 @@ TEST_F(LayerWindowTest, ScreenReadersGetWhatEachControlIsAndTheCounterValue) {
 
 TEST_F(LayerWindowTest, ShowsTheFirstLayerWithoutSelectingIt) {
     Load({kRoads, kTowns});
-    EXPECT_EQ(form.currentLayer_, 0);
+    EXPECT_EQ(form.ShownLayer(), 0);
     EXPECT_FALSE(form.updating_);
     EXPECT_TRUE(form.layerList_->selectedItems().isEmpty());
     EXPECT_EQ(form.name1Edit_->text(), "Roads");
@@ -302,13 +302,13 @@ TEST_F(LayerWindowTest, ANewLayerIsShownAtTheSettingShownBeforeClamped) {
     Click(form.towardLowestButton_);
     ASSERT_EQ(form.detailCounter_->text(), "2");
     ClickLayer(0);
-    EXPECT_EQ(form.currentLayer_, 0);
+    EXPECT_EQ(form.ShownLayer(), 0);
     EXPECT_EQ(form.detailCounter_->text(), "1");
     EXPECT_EQ(form.name1Edit_->text(), "Roads");
     // Keyboard moves choose layers too.
     form.layerList_->setFocus();
     QTest::keyClick(form.layerList_, Qt::Key_Down);
-    EXPECT_EQ(form.currentLayer_, 1);
+    EXPECT_EQ(form.ShownLayer(), 1);
     EXPECT_EQ(form.name1Edit_->text(), "Towns");
 }
 
@@ -430,7 +430,7 @@ TEST_F(LayerWindowTest, LeavingARefusedTextPutsTheStoredValueBack) {
             EXPECT_TRUE(form.noteLine_->text().contains("\"" + c.typed + "\" was not taken"))
                 << form.noteLine_->text().toStdString();
             // Another layer shown afresh clears the tooltip; the note line stays.
-            if (form.currentLayer_ == 0) {
+            if (form.ShownLayer() == 0) {
                 EXPECT_TRUE(c.box->toolTip().contains("was not taken; back to"))
                     << c.box->toolTip().toStdString();
             }
@@ -500,7 +500,7 @@ TEST_F(LayerWindowTest, LineWithoutDetailBlockIsReportedAndNeverChanged) {
     Load({kRoads, kShort});
     ClickLayer(1);
     EXPECT_EQ(dialogs.messages, QStringList{"no detail info found"});
-    EXPECT_EQ(form.currentLayer_, 1);
+    EXPECT_EQ(form.ShownLayer(), 1);
     EXPECT_EQ(form.name1Edit_->text(), "Roads");  // still the layer shown before
     // Changes now aim at that layer and meet the same message.
     QTest::keyClicks(form.name1Edit_, "x");
@@ -603,7 +603,7 @@ TEST_F(LayerWindowTest, EmptyListIgnoresEveryControl) {
         // A style kind ends the window's own updating; still nothing to write into.
         Click(form.lineKindRadio_);
     }
-    EXPECT_EQ(form.currentLayer_, -1);
+    EXPECT_EQ(form.ShownLayer(), -1);
     EXPECT_EQ(form.detailCounter_->text(), "1");
     EXPECT_EQ(form.layerList_->count(), 0);
     EXPECT_TRUE(dialogs.messages.empty());
