@@ -80,6 +80,19 @@ QComboBox* LevelList(const char* name) {
     return box;
 }
 
+// Raises the window's updating flag for its lifetime and lowers it when the scope ends, also
+// by an exception: the change handlers ignore the window's own changes, and only those.
+class UpdatingScope {
+public:
+    explicit UpdatingScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~UpdatingScope() { flag_ = false; }
+    UpdatingScope(const UpdatingScope&) = delete;
+    UpdatingScope& operator=(const UpdatingScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
 // Tight spacing: the panels have to fit side by side in the window's 582 pixels.
 void Tighten(QLayout* layout, int margin) {
     layout->setContentsMargins(margin, margin, margin, margin);
@@ -345,7 +358,6 @@ std::optional<LayerLine> LayerWindow::OpenLayer(int i, int& p) {
         AppDialogs().Message(this, Latin1(kNoDetailInfoMessage));
         return std::nullopt;
     }
-    updating_ = true;
     if (p >= record->DetailBlocks()) p = record->DetailBlocks() - 1;
     if (p < 0) p = 0;
     return record;
@@ -356,13 +368,22 @@ void LayerWindow::ShowLayer(int i, int& p) {
     SettleRefusedTexts();
     std::optional<LayerLine> record = OpenLayer(i, p);
     if (!record) return;
-    editStart_ = {record->Name1(), record->Name2(), record->Colour(), record->Style()};
+    std::optional<std::string> bad;
+    {
+        const UpdatingScope updating(updating_);
+        bad = ShowRecord(*record, i, p);
+    }
+    if (bad) AppDialogs().ShowError(this, FromMessageText(*bad));
+}
+
+std::optional<std::string> LayerWindow::ShowRecord(const LayerLine& record, int i, int p) {
+    editStart_ = {record.Name1(), record.Name2(), record.Colour(), record.Style()};
     layers_.SetDetail(p);
     SetCounterText(*detailCounter_, QString::number(p + 1));
-    name1Edit_->setText(FromFileText(record->Name1()));
-    name2Edit_->setText(FromFileText(record->Name2()));
-    SetComboText(colourBox_, FromFileText(record->Colour()));
-    SetComboText(styleBox_, FromFileText(record->Style()));
+    name1Edit_->setText(FromFileText(record.Name1()));
+    name2Edit_->setText(FromFileText(record.Name2()));
+    SetComboText(colourBox_, FromFileText(record.Colour()));
+    SetComboText(styleBox_, FromFileText(record.Style()));
     for (QWidget* box : TextBoxes()) MarkText(box, true, QString());
     // Top to bottom as the window shows them; a level the scale lacks, or one that isn't a
     // number, picks no step.
@@ -371,27 +392,24 @@ void LayerWindow::ShowLayer(int i, int& p) {
     for (int j : {2, 3, 0, 1, 4, 5}) {
         int level = -1;
         try {
-            level = record->Level(p, j);
+            level = record.Level(p, j);
         } catch (const ConversionError& error) {
-            if (!bad) bad = error.In(record->LevelPlace(i, p, j)).what();
+            if (!bad) bad = error.In(record.LevelPlace(i, p, j)).what();
         }
         lists[static_cast<std::size_t>(j)]->setCurrentIndex(
             level >= 0 && level < kZoomStepCount ? level : -1);
     }
-    SelectStyleKind(record->Style());
-    updating_ = false;
-    if (bad) AppDialogs().ShowError(this, FromMessageText(*bad));
+    SelectStyleKind(record.Style());
+    return bad;
 }
 
 void LayerWindow::ChangeLine(int i, const LayerLine& record,
                              const std::function<void(LayerLine&)>& change) {
-    const std::optional<std::string> line = record.Changed(i, change, [this](const auto& error) {
-        updating_ = false;
-        AppDialogs().ShowError(this, ErrorText(error));
-    });
+    const UpdatingScope updating(updating_);
+    const std::optional<std::string> line = record.Changed(
+        i, change, [this](const auto& error) { AppDialogs().ShowError(this, ErrorText(error)); });
     if (!line) return;
     PutLine(i, *line);
-    updating_ = false;
 }
 
 void LayerWindow::StoreTexts(int i, int& p) {
@@ -482,9 +500,8 @@ void LayerWindow::SettleRefusedTexts() {
         notes << names[k] + QStringLiteral(": ") + what;
         tips.emplace_back(boxes[k], boxes[k]->toolTip().section(QStringLiteral(": this"), 0, 0) +
                                         QStringLiteral(": ") + what);
-        updating_ = true;
+        const UpdatingScope updating(updating_);
         SetBoxText(boxes[k], back);
-        updating_ = false;
     }
     if (notes.isEmpty()) return;
     int p = ShownDetailIndex();
@@ -500,13 +517,12 @@ void LayerWindow::SelectStyleKind(const std::string& style) {
 }
 
 void LayerWindow::FillStyleList(std::span<const std::string_view> names) {
-    updating_ = true;
+    const UpdatingScope updating(updating_);
     // Replacing the items keeps the style text: the style changes only when its text does.
     const QString style = styleBox_->currentText();
     styleBox_->clear();
     styleBox_->addItems(ToQStrings(names));
     SetComboText(styleBox_, style);
-    updating_ = false;
 }
 
 void LayerWindow::onCreated(QObject*) {

@@ -73,7 +73,8 @@ public:
 
     // Index of the layer shown and edited; -1 until one is shown.
     int ShownLayer() const { return layers_.Current(); }
-    // True while the window changes its own controls: the change handlers then do nothing.
+    // True while the window changes its own controls (and until it first shows a layer): the
+    // change handlers then do nothing. Raised and lowered by a scope, never by hand.
     bool updating_ = true;
 
     QListWidget* layerList_;
@@ -134,11 +135,15 @@ private:
     int ShownDetailIndex() const;
     void PutLine(int i, const std::string& line);
     // The first steps of showing or changing layer i: the range check, the current layer, the
-    // messages, updating_ := true and the clamp of p. nullopt when the caller must stop.
+    // messages and the clamp of p. nullopt when the caller must stop.
     std::optional<quiltera::LayerLine> OpenLayer(int i, int& p);
-    // Puts layer i's line with `change` made (LayerLine::Changed), updating_ false again after;
-    // a line with a level field that isn't an integer stays as it is, after the message.
+    // Puts layer i's line with `change` made (LayerLine::Changed), the window's own changes
+    // screened meanwhile; a line with a level field that isn't an integer stays as it is, after
+    // the message.
     void ChangeLine(int i, const LayerLine& record, const std::function<void(LayerLine&)>& change);
+    // ShowLayer's filling of the controls with layer i's record at detail setting p (clamped);
+    // the first level field that isn't an integer, for the error display, or nullopt.
+    std::optional<std::string> ShowRecord(const LayerLine& record, int i, int p);
     // The box's text when it can stand in the line, else nullopt; marks the box either way.
     std::optional<std::string> AcceptedText(QWidget* box, const QString& text, const QString& what);
     void MarkText(QWidget* box, bool accepted, const QString& what);
