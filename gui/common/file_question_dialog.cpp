@@ -23,40 +23,40 @@ FileQuestionDialog::FileQuestionDialog(QWidget* parent, const QString& text, con
     icon->setPixmap(style()
                         ->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this)
                         .pixmap(iconSize, iconSize));
-    QuestionLabel = new QLabel(text, this);
-    QuestionLabel->setObjectName(QStringLiteral("QuestionLabel"));
-    QuestionLabel->setWordWrap(true);
-    NoteLabel = new QLabel(note, this);
-    NoteLabel->setObjectName(QStringLiteral("NoteLabel"));
-    NoteLabel->setWordWrap(true);
-    NoteLabel->setVisible(!note.isEmpty());
+    questionLabel_ = new QLabel(text, this);
+    questionLabel_->setObjectName(QStringLiteral("QuestionLabel"));
+    questionLabel_->setWordWrap(true);
+    noteLabel_ = new QLabel(note, this);
+    noteLabel_->setObjectName(QStringLiteral("NoteLabel"));
+    noteLabel_->setWordWrap(true);
+    noteLabel_->setVisible(!note.isEmpty());
 
-    FileList = new QListWidget(this);
-    FileList->setObjectName(QStringLiteral("FileList"));
-    FileList->addItems(files);
-    FileList->setAccessibleName(QStringLiteral("Files"));
+    fileList_ = new QListWidget(this);
+    fileList_->setObjectName(QStringLiteral("FileList"));
+    fileList_->addItems(files);
+    fileList_->setAccessibleName(QStringLiteral("Files"));
 
     auto* buttons = new QDialogButtonBox(this);
-    YesButton = buttons->addButton(QDialogButtonBox::Yes);
-    YesButton->setObjectName(QStringLiteral("YesButton"));
-    NoButton = buttons->addButton(QDialogButtonBox::No);
-    NoButton->setObjectName(QStringLiteral("NoButton"));
-    NoButton->setDefault(true);
-    connect(YesButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(NoButton, &QPushButton::clicked, this, &QDialog::reject);
+    yesButton_ = buttons->addButton(QDialogButtonBox::Yes);
+    yesButton_->setObjectName(QStringLiteral("YesButton"));
+    noButton_ = buttons->addButton(QDialogButtonBox::No);
+    noButton_->setObjectName(QStringLiteral("NoButton"));
+    noButton_->setDefault(true);
+    connect(yesButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(noButton_, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* texts = new QVBoxLayout;
-    texts->addWidget(QuestionLabel);
-    texts->addWidget(NoteLabel);
+    texts->addWidget(questionLabel_);
+    texts->addWidget(noteLabel_);
     auto* head = new QHBoxLayout;
     head->addWidget(icon, 0, Qt::AlignTop);
     head->addLayout(texts, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(head);
-    layout->addWidget(FileList, 1);
+    layout->addWidget(fileList_, 1);
     layout->addWidget(buttons);
 
-    NoButton->setFocus();
+    noButton_->setFocus();
     ResizeToFit(*this, QSize(640, 420));
 }
 

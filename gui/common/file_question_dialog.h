@@ -21,11 +21,11 @@ public:
                        const QStringList& files);
 
     // Components, owned by the dialog; each one's objectName is its name.
-    QLabel* QuestionLabel;
-    QLabel* NoteLabel;
-    QListWidget* FileList;
-    QPushButton* YesButton;
-    QPushButton* NoButton;
+    QLabel* questionLabel_;
+    QLabel* noteLabel_;
+    QListWidget* fileList_;
+    QPushButton* yesButton_;
+    QPushButton* noButton_;
 };
 
 }  // namespace quiltera

@@ -17,33 +17,33 @@ RunProgressDialog::RunProgressDialog(QWidget* parent, const QString& title,
     setObjectName(QStringLiteral("RunProgressDialog"));
     setWindowTitle(title);
     setModal(true);
-    StepLabel = new QLabel(QStringLiteral("Reading the maps..."), this);
-    StepLabel->setObjectName(QStringLiteral("StepLabel"));
-    StepLabel->setMinimumWidth(360);
-    Bar = new QProgressBar(this);
-    Bar->setObjectName(QStringLiteral("ProgressBar"));
-    Bar->setRange(0, 0);  // busy until the first map is through
-    Bar->setAccessibleName(title);
+    stepLabel_ = new QLabel(QStringLiteral("Reading the maps..."), this);
+    stepLabel_->setObjectName(QStringLiteral("StepLabel"));
+    stepLabel_->setMinimumWidth(360);
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName(QStringLiteral("ProgressBar"));
+    bar_->setRange(0, 0);  // busy until the first map is through
+    bar_->setAccessibleName(title);
     auto* buttons = new QDialogButtonBox(this);
-    CancelButton = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setToolTip(QStringLiteral("Stop the run; possible until it begins to write"));
+    cancelButton_ = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    cancelButton_->setObjectName(QStringLiteral("CancelButton"));
+    cancelButton_->setToolTip(QStringLiteral("Stop the run; possible until it begins to write"));
     connect(buttons, &QDialogButtonBox::rejected, this, &RunProgressDialog::reject);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(StepLabel);
-    layout->addWidget(Bar);
+    layout->addWidget(stepLabel_);
+    layout->addWidget(bar_);
     layout->addWidget(buttons);
 }
 
 void RunProgressDialog::ShowProgress(int done, int count) {
-    Bar->setRange(0, count);
-    Bar->setValue(done);
-    StepLabel->setText(QStringLiteral("%1 of %2 maps done").arg(done).arg(count));
+    bar_->setRange(0, count);
+    bar_->setValue(done);
+    stepLabel_->setText(QStringLiteral("%1 of %2 maps done").arg(done).arg(count));
 }
 
 void RunProgressDialog::WritingStarted() {
-    CancelButton->setEnabled(false);
-    CancelButton->setToolTip(QStringLiteral("The run has begun to write and goes to its end"));
+    cancelButton_->setEnabled(false);
+    cancelButton_->setToolTip(QStringLiteral("The run has begun to write and goes to its end"));
 }
 
 void RunProgressDialog::Finish() {
@@ -56,10 +56,10 @@ void RunProgressDialog::reject() {
         QDialog::reject();
         return;
     }
-    if (!CancelButton->isEnabled()) return;
+    if (!cancelButton_->isEnabled()) return;
     if (cancel_ && cancel_()) {
-        CancelButton->setEnabled(false);
-        StepLabel->setText(QStringLiteral("Cancelling..."));
+        cancelButton_->setEnabled(false);
+        stepLabel_->setText(QStringLiteral("Cancelling..."));
     } else {
         WritingStarted();
     }

@@ -29,9 +29,9 @@ public:
     // The run has ended: the box closes (ends its exec()).
     void Finish();
 
-    QLabel* StepLabel;
-    QProgressBar* Bar;
-    QPushButton* CancelButton;
+    QLabel* stepLabel_;
+    QProgressBar* bar_;
+    QPushButton* cancelButton_;
 
 public slots:
     // Cancel, Escape and the title bar's close: the run is asked to stop; the box stays until

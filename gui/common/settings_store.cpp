@@ -65,7 +65,7 @@ void SettingsStore::WriteString(const QString& section, const QString& name, con
 
 QStringList SettingsStore::ValueNames(const QString& section) {
     settings_->beginGroup(section);
-    const QStringList names = settings_->childKeys();
+    QStringList names = settings_->childKeys();
     settings_->endGroup();
     return names;
 }

@@ -272,10 +272,13 @@ void LayerWindow::ConnectHandlers() {
         {lineKindRadio_, &LayerWindow::onLineKindPicked},
         {poiKindRadio_, &LayerWindow::onPoiKindPicked},
         {surfaceKindRadio_, &LayerWindow::onSurfaceKindPicked}};
-    for (auto [radio, handler] : radios)
+    for (const auto& entry : radios) {
+        QRadioButton* radio = entry.first;
+        const auto handler = entry.second;
         connect(radio, &QRadioButton::toggled, this, [this, radio, handler](bool checked) {
             if (checked) Guarded(handler, radio);
         });
+    }
 }
 
 bool LayerWindow::eventFilter(QObject* watched, QEvent* event) {

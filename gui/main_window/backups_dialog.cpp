@@ -62,49 +62,49 @@ BackupsDialog::BackupsDialog(QWidget* parent, std::filesystem::path root)
     ResizeToFit(*this, QSize(820, 520));
 
     auto* setsLabel = new QLabel(QStringLiteral("Backup sets, newest first"), this);
-    SetList = NewTable(this, "SetList", setsLabel->text(),
-                       {QStringLiteral("Time"), QStringLiteral("Operation"),
-                        QStringLiteral("Main map directory"), QStringLiteral("Files")});
-    setsLabel->setBuddy(SetList);
+    setList_ = NewTable(this, "SetList", setsLabel->text(),
+                        {QStringLiteral("Time"), QStringLiteral("Operation"),
+                         QStringLiteral("Main map directory"), QStringLiteral("Files")});
+    setsLabel->setBuddy(setList_);
     auto* filesLabel = new QLabel(QStringLiteral("Files of the selected set"), this);
-    FileList = NewTable(this, "FileList", filesLabel->text(),
-                        {QStringLiteral("File"), QStringLiteral("Change")});
-    filesLabel->setBuddy(FileList);
+    fileList_ = NewTable(this, "FileList", filesLabel->text(),
+                         {QStringLiteral("File"), QStringLiteral("Change")});
+    filesLabel->setBuddy(fileList_);
 
     auto* buttons = new QDialogButtonBox(this);
-    RestoreButton = buttons->addButton(QStringLiteral("&Restore"), QDialogButtonBox::ActionRole);
-    RestoreButton->setObjectName(QStringLiteral("RestoreButton"));
-    RemoveButton = buttons->addButton(QStringLiteral("Re&move"), QDialogButtonBox::ActionRole);
-    RemoveButton->setObjectName(QStringLiteral("RemoveButton"));
-    RemoveButton->setAutoDefault(false);
-    FinishButton = buttons->addButton(QStringLiteral("&Finish"), QDialogButtonBox::ActionRole);
-    FinishButton->setObjectName(QStringLiteral("FinishButton"));
-    FinishButton->setAutoDefault(false);
-    CloseButton = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole);
-    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    restoreButton_ = buttons->addButton(QStringLiteral("&Restore"), QDialogButtonBox::ActionRole);
+    restoreButton_->setObjectName(QStringLiteral("RestoreButton"));
+    removeButton_ = buttons->addButton(QStringLiteral("Re&move"), QDialogButtonBox::ActionRole);
+    removeButton_->setObjectName(QStringLiteral("RemoveButton"));
+    removeButton_->setAutoDefault(false);
+    finishButton_ = buttons->addButton(QStringLiteral("&Finish"), QDialogButtonBox::ActionRole);
+    finishButton_->setObjectName(QStringLiteral("FinishButton"));
+    finishButton_->setAutoDefault(false);
+    closeButton_ = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole);
+    closeButton_->setObjectName(QStringLiteral("CloseButton"));
     // Enter anywhere but on a focused "Restore" closes the dialog; it never restores.
-    RestoreButton->setAutoDefault(false);
-    RestoreButton->installEventFilter(this);
-    CloseButton->setDefault(true);
+    restoreButton_->setAutoDefault(false);
+    restoreButton_->installEventFilter(this);
+    closeButton_->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(RestoreButton, &QPushButton::clicked, this,
+    connect(restoreButton_, &QPushButton::clicked, this,
             [this] { RunGuarded(this, [this] { RestoreClick(); }); });
-    connect(RemoveButton, &QPushButton::clicked, this,
+    connect(removeButton_, &QPushButton::clicked, this,
             [this] { RunGuarded(this, [this] { RemoveClick(); }); });
-    connect(FinishButton, &QPushButton::clicked, this,
+    connect(finishButton_, &QPushButton::clicked, this,
             [this] { RunGuarded(this, [this] { FinishClick(); }); });
-    connect(SetList, &QTreeWidget::currentItemChanged, this, [this] { ShowFiles(); });
+    connect(setList_, &QTreeWidget::currentItemChanged, this, [this] { ShowFiles(); });
 
     auto* top = new QWidget(this);
     auto* topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
     topLayout->addWidget(setsLabel);
-    topLayout->addWidget(SetList);
+    topLayout->addWidget(setList_);
     auto* bottom = new QWidget(this);
     auto* bottomLayout = new QVBoxLayout(bottom);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     bottomLayout->addWidget(filesLabel);
-    bottomLayout->addWidget(FileList);
+    bottomLayout->addWidget(fileList_);
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(top);
     split->addWidget(bottom);
@@ -117,50 +117,50 @@ BackupsDialog::BackupsDialog(QWidget* parent, std::filesystem::path root)
 
 void BackupsDialog::Refresh() {
     sets_ = ListBackupSets(root_);
-    SetList->clear();
+    setList_->clear();
     for (const BackupSet& set : sets_) {
         if (set.Damaged()) {
-            SetList->addTopLevelItem(
+            setList_->addTopLevelItem(
                 new QTreeWidgetItem({QString::fromStdString(set.time), QStringLiteral("damaged"),
                                      FromMessageText(set.damage), QString::number(set.fileCount)}));
             continue;
         }
-        SetList->addTopLevelItem(
+        setList_->addTopLevelItem(
             new QTreeWidgetItem({QString::fromStdString(set.time), OperationText(set),
                                  FromMessageText(set.mainDir), QString::number(set.fileCount)}));
     }
-    for (int column = 0; column < SetList->columnCount(); ++column)
-        SetList->resizeColumnToContents(column);
-    if (!sets_.empty()) SetList->setCurrentItem(SetList->topLevelItem(0));
+    for (int column = 0; column < setList_->columnCount(); ++column)
+        setList_->resizeColumnToContents(column);
+    if (!sets_.empty()) setList_->setCurrentItem(setList_->topLevelItem(0));
     ShowFiles();
 }
 
 const BackupSet* BackupsDialog::SelectedSet() const {
-    const int row = SetList->indexOfTopLevelItem(SetList->currentItem());
+    const int row = setList_->indexOfTopLevelItem(setList_->currentItem());
     return row < 0 ? nullptr : &sets_[static_cast<std::size_t>(row)];
 }
 
 void BackupsDialog::ShowFiles() {
-    FileList->clear();
+    fileList_->clear();
     const BackupSet* set = SelectedSet();
-    RestoreButton->setEnabled(set != nullptr && !set->Damaged());
-    RemoveButton->setEnabled(set != nullptr);
-    FinishButton->setEnabled(set != nullptr && !set->ended.empty() && set->Unfinished());
+    restoreButton_->setEnabled(set != nullptr && !set->Damaged());
+    removeButton_->setEnabled(set != nullptr);
+    finishButton_->setEnabled(set != nullptr && !set->ended.empty() && set->Unfinished());
     if (!set) return;
     // The list holds the sets' summaries; the files come from the selected one alone.
     const BackupSet loaded = LoadWhatCanBeRead(*set);
     for (const BackupEntry& entry : loaded.entries)
-        FileList->addTopLevelItem(
+        fileList_->addTopLevelItem(
             new QTreeWidgetItem({PathText(entry.file), FromMessageText(DescribeChange(entry))}));
-    FileList->resizeColumnToContents(0);
+    fileList_->resizeColumnToContents(0);
 }
 
 bool BackupsDialog::eventFilter(QObject* watched, QEvent* event) {
     // A focused "Restore" takes Enter as a click, as Space; it still asks first.
-    if (watched == RestoreButton && event->type() == QEvent::KeyPress) {
+    if (watched == restoreButton_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && RestoreButton->isEnabled()) {
-            RestoreButton->click();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && restoreButton_->isEnabled()) {
+            restoreButton_->click();
             return true;
         }
     }

@@ -29,12 +29,12 @@ public:
     BackupsDialog(QWidget* parent, std::filesystem::path root);
 
     // Components, owned by the dialog; each one's objectName is its name.
-    QTreeWidget* SetList;   // Time, Operation, Main map directory, Files
-    QTreeWidget* FileList;  // File, Change
-    QPushButton* RestoreButton;
-    QPushButton* RemoveButton;
-    QPushButton* FinishButton;
-    QPushButton* CloseButton;
+    QTreeWidget* setList_;   // Time, Operation, Main map directory, Files
+    QTreeWidget* fileList_;  // File, Change
+    QPushButton* restoreButton_;
+    QPushButton* removeButton_;
+    QPushButton* finishButton_;
+    QPushButton* closeButton_;
 
     // Reads the sets again and selects the newest.
     void Refresh();

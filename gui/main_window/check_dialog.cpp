@@ -48,11 +48,11 @@ CheckDialog::CheckDialog(QWidget* parent, CheckReport report)
     setWindowTitle(QStringLiteral("Check maps"));
     ResizeToFit(*this, QSize(900, 420));
 
-    SummaryLabel = new QLabel(report_.Sound() ? QStringLiteral("No problems found")
-                                              : FromMessageText(SummaryLine(report_)),
-                              this);
-    SummaryLabel->setObjectName(QStringLiteral("SummaryLabel"));
-    SummaryLabel->setWordWrap(true);
+    summaryLabel_ = new QLabel(report_.Sound() ? QStringLiteral("No problems found")
+                                               : FromMessageText(SummaryLine(report_)),
+                               this);
+    summaryLabel_->setObjectName(QStringLiteral("SummaryLabel"));
+    summaryLabel_->setWordWrap(true);
     auto* capacity =
         new QLabel(QStringLiteral("%1 maps (%2); identifiers used: %3 of %4")
                        .arg(report_.maps.size())
@@ -60,35 +60,35 @@ CheckDialog::CheckDialog(QWidget* parent, CheckReport report)
                        .arg(report_.identifiersUsed)
                        .arg(kIdentifierCapacity),
                    this);
-    FindingList = new QTreeWidget(this);
-    FindingList->setObjectName(QStringLiteral("FindingList"));
-    FindingList->setRootIsDecorated(false);
-    FindingList->setHeaderLabels({QStringLiteral("Map"), QStringLiteral("Kind"),
-                                  QStringLiteral("Severity"), QStringLiteral("File"),
-                                  QStringLiteral("Line"), QStringLiteral("Problem"),
-                                  QStringLiteral("What to do")});
-    FindingList->setAccessibleName(QStringLiteral("Findings"));
-    for (const Finding& finding : report_.findings) FindingList->addTopLevelItem(Row(finding));
-    FindingList->setSortingEnabled(true);
-    FindingList->sortByColumn(kMapColumn, Qt::AscendingOrder);
-    FindingList->header()->setSectionsClickable(true);
+    findingList_ = new QTreeWidget(this);
+    findingList_->setObjectName(QStringLiteral("FindingList"));
+    findingList_->setRootIsDecorated(false);
+    findingList_->setHeaderLabels({QStringLiteral("Map"), QStringLiteral("Kind"),
+                                   QStringLiteral("Severity"), QStringLiteral("File"),
+                                   QStringLiteral("Line"), QStringLiteral("Problem"),
+                                   QStringLiteral("What to do")});
+    findingList_->setAccessibleName(QStringLiteral("Findings"));
+    for (const Finding& finding : report_.findings) findingList_->addTopLevelItem(Row(finding));
+    findingList_->setSortingEnabled(true);
+    findingList_->sortByColumn(kMapColumn, Qt::AscendingOrder);
+    findingList_->header()->setSectionsClickable(true);
 
     auto* buttons = new QDialogButtonBox(this);
-    CopyButton = buttons->addButton(QStringLiteral("Co&py"), QDialogButtonBox::ActionRole);
-    CopyButton->setObjectName(QStringLiteral("CopyButton"));
-    CopyButton->setAutoDefault(false);
-    CloseButton = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole);
-    CloseButton->setObjectName(QStringLiteral("CloseButton"));
-    CloseButton->setDefault(true);
+    copyButton_ = buttons->addButton(QStringLiteral("Co&py"), QDialogButtonBox::ActionRole);
+    copyButton_->setObjectName(QStringLiteral("CopyButton"));
+    copyButton_->setAutoDefault(false);
+    closeButton_ = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole);
+    closeButton_->setObjectName(QStringLiteral("CloseButton"));
+    closeButton_->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(CopyButton, &QPushButton::clicked, this, [this] { CopyClick(); });
+    connect(copyButton_, &QPushButton::clicked, this, [this] { CopyClick(); });
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(SummaryLabel);
+    layout->addWidget(summaryLabel_);
     layout->addWidget(capacity);
-    layout->addWidget(FindingList, 1);
+    layout->addWidget(findingList_, 1);
     layout->addWidget(buttons);
-    FindingList->setFocus();
+    findingList_->setFocus();
 }
 
 void CheckDialog::CopyClick() const {

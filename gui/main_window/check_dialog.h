@@ -24,10 +24,10 @@ public:
     CheckDialog(QWidget* parent, CheckReport report);
 
     // Components, owned by the dialog; each one's objectName is its name.
-    QLabel* SummaryLabel;      // "No problems found", or the count of problems found
-    QTreeWidget* FindingList;  // Map, Kind, Severity, File, Line, Problem, What to do
-    QPushButton* CopyButton;
-    QPushButton* CloseButton;
+    QLabel* summaryLabel_;      // "No problems found", or the count of problems found
+    QTreeWidget* findingList_;  // Map, Kind, Severity, File, Line, Problem, What to do
+    QPushButton* copyButton_;
+    QPushButton* closeButton_;
 
     // "Copy": the report as the command line prints it.
     void CopyClick() const;
@@ -36,7 +36,7 @@ private:
     CheckReport report_;
 };
 
-// The columns of FindingList.
+// The columns of findingList_.
 enum CheckColumn {
     kMapColumn,
     kKindColumn,

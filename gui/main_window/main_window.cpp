@@ -442,7 +442,9 @@ void MainWindow::WireHandlers() {
         {moveUpButton_, &MainWindow::onMoveUpClicked},
         {moveDownButton_, &MainWindow::onMoveDownClicked},
     };
-    for (auto [button, handler] : handlers) {
+    for (const auto& entry : handlers) {
+        QPushButton* button = entry.first;
+        const auto handler = entry.second;
         connect(button, &QPushButton::clicked, this,
                 [this, button, handler] { RunGuarded(this, [&] { (this->*handler)(button); }); });
     }
@@ -545,7 +547,7 @@ Outcome MainWindow::RunTellingOutcome(bool join, const std::string& mainDir,
     BackgroundRunHost run(*this, join ? QStringLiteral("Join") : QStringLiteral("Unjoin"));
     WindowJoinHost host(*this, run, leftOut);
     SourceMapsRequest request{mainDir, workingList, {Face::Window, false, false, BackupRoot()}};
-    const Outcome outcome =
+    Outcome outcome =
         join ? JoinMaps(request, Files(), host, run) : UnjoinMaps(request, Files(), host, run);
     if (outcome.kind == OutcomeKind::Cancelled) {
         ShowStatus(join ? QStringLiteral("Join cancelled; nothing was written")
@@ -577,7 +579,7 @@ void MainWindow::onAddSourceMapClicked(QObject*) {
 void MainWindow::onDeleteSourceMapClicked(QObject*) {
     const int i = SelectedSourceMap();
     if (i < 0) return;
-    std::unique_ptr<QListWidgetItem>(sourceMapList_->takeItem(i));
+    delete sourceMapList_->takeItem(i);  // the list gives up the item it took
     SaveSettings();
     sourceMapList_->clearSelection();
     sourceMapList_->setCurrentRow(-1);

@@ -93,23 +93,23 @@ public:
     // Handlers, fired by the button of the same number. They throw; the buttons run them
     // guarded.
     // "Join": confirm, SaveSettings, the working list without the main map directory, the join.
-    void onJoinClicked(QObject* Sender);
+    void onJoinClicked(QObject* sender);
     // "[..]": choose the main map directory (from mainDirEdit_, or the default when it is empty).
-    void onChooseMainDirClicked(QObject* Sender);
+    void onChooseMainDirClicked(QObject* sender);
     // "Add": choose a directory and append it; mapCount_ becomes the item count either way.
-    void onAddSourceMapClicked(QObject* Sender);
+    void onAddSourceMapClicked(QObject* sender);
     // "Unjoin": confirm, SaveSettings, the working list of every item, the unjoin.
-    void onUnjoinClicked(QObject* Sender);
+    void onUnjoinClicked(QObject* sender);
     // "Delete": remove the selected item, SaveSettings, nothing selected afterwards.
-    void onDeleteSourceMapClicked(QObject* Sender);
+    void onDeleteSourceMapClicked(QObject* sender);
     // "Edit map layers display properties": EditMapLayers.
-    void onEditLayersClicked(QObject* Sender);
+    void onEditLayersClicked(QObject* sender);
     // "Reverse order": the lines of utilitiesMemo_ in the opposite order.
-    void onReverseOrderClicked(QObject* Sender);
+    void onReverseOrderClicked(QObject* sender);
     // "Move up" / "Move down": swap the selected item with its neighbour, SaveSettings, keep the
     // moved item selected. Nothing happens (nothing is saved) when there is no neighbour.
-    void onMoveUpClicked(QObject* Sender);
-    void onMoveDownClicked(QObject* Sender);
+    void onMoveUpClicked(QObject* sender);
+    void onMoveDownClicked(QObject* sender);
 
     // The settings store into the window: mapCount_ from "NumMaps" (2 when missing), mainDirEdit_
     // from "MMOMapDir", sourceMapList_ from "Map1Dir".."Map<MapCount>Dir" leaving out values equal

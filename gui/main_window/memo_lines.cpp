@@ -51,8 +51,8 @@ QString Slice(const StringList& lines, std::size_t from, std::size_t to) {
 }
 
 // Appends the slices one per turn of the message loop, unless a newer fill has begun.
-void AppendSlices(QPointer<QPlainTextEdit> memo, std::shared_ptr<std::vector<QString>> slices,
-                  std::size_t next, int fill) {
+void AppendSlices(const QPointer<QPlainTextEdit>& memo,
+                  const std::shared_ptr<std::vector<QString>>& slices, std::size_t next, int fill) {
     if (!memo || memo->property(kFillProperty).toInt() != fill) return;
     QTextCursor end(memo->document());
     end.movePosition(QTextCursor::End);

@@ -71,61 +71,61 @@ PreviewDialog::PreviewDialog(QWidget* parent, const QString& title, const QStrin
     QDialogButtonBox* buttons = BuildOutcome(runCaption, preview.outcome);
     QStringList leftOut;
     for (const auto& entry : preview.leftOut) leftOut << FromMessageText(LeftOutText(entry));
-    LeftOutLabel = new QLabel(leftOut.join(QLatin1Char('\n')), this);
-    LeftOutLabel->setObjectName(QStringLiteral("LeftOutLabel"));
-    LeftOutLabel->setTextFormat(Qt::PlainText);
-    LeftOutLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    LeftOutLabel->setVisible(!leftOut.isEmpty());
+    leftOutLabel_ = new QLabel(leftOut.join(QLatin1Char('\n')), this);
+    leftOutLabel_->setObjectName(QStringLiteral("LeftOutLabel"));
+    leftOutLabel_->setTextFormat(Qt::PlainText);
+    leftOutLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    leftOutLabel_->setVisible(!leftOut.isEmpty());
     FillLists(preview.changes);
     LayOut(filesLabel, layersLabel, buttons);
 }
 
-// FileList, DiffView and LayerList, and the labels of the two lists.
+// fileList_, diffView_ and layerList_, and the labels of the two lists.
 std::pair<QLabel*, QLabel*> PreviewDialog::BuildLists() {
     auto* filesLabel = new QLabel(QStringLiteral("Files that would change"), this);
-    FileList = new QListWidget(this);
-    FileList->setObjectName(QStringLiteral("FileList"));
-    filesLabel->setBuddy(FileList);
-    FileList->setAccessibleName(filesLabel->text());
+    fileList_ = new QListWidget(this);
+    fileList_->setObjectName(QStringLiteral("FileList"));
+    filesLabel->setBuddy(fileList_);
+    fileList_->setAccessibleName(filesLabel->text());
 
-    DiffView = new QTextEdit(this);
-    DiffView->setObjectName(QStringLiteral("DiffView"));
-    DiffView->setReadOnly(true);
-    DiffView->setLineWrapMode(QTextEdit::NoWrap);
-    DiffView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    DiffView->setAccessibleName(QStringLiteral("Changes of the selected file"));
+    diffView_ = new QTextEdit(this);
+    diffView_->setObjectName(QStringLiteral("DiffView"));
+    diffView_->setReadOnly(true);
+    diffView_->setLineWrapMode(QTextEdit::NoWrap);
+    diffView_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    diffView_->setAccessibleName(QStringLiteral("Changes of the selected file"));
 
     auto* layersLabel = new QLabel(QStringLiteral("Layer files"), this);
-    LayerList = new QTreeWidget(this);
-    LayerList->setObjectName(QStringLiteral("LayerList"));
-    LayerList->setRootIsDecorated(false);
-    LayerList->setHeaderLabels({QStringLiteral("Layer file"), QStringLiteral("Old identifier"),
-                                QStringLiteral("New identifier")});
-    layersLabel->setBuddy(LayerList);
-    LayerList->setAccessibleName(layersLabel->text());
+    layerList_ = new QTreeWidget(this);
+    layerList_->setObjectName(QStringLiteral("LayerList"));
+    layerList_->setRootIsDecorated(false);
+    layerList_->setHeaderLabels({QStringLiteral("Layer file"), QStringLiteral("Old identifier"),
+                                 QStringLiteral("New identifier")});
+    layersLabel->setBuddy(layerList_);
+    layerList_->setAccessibleName(layersLabel->text());
     return {filesLabel, layersLabel};
 }
 
-// OutcomeLabel and the buttons, the run button disabled when the run would stop.
+// outcomeLabel_ and the buttons, the run button disabled when the run would stop.
 QDialogButtonBox* PreviewDialog::BuildOutcome(const QString& runCaption,
                                               const RunOutcome& outcome) {
-    OutcomeLabel = new QLabel(OutcomeText(outcome), this);
-    OutcomeLabel->setObjectName(QStringLiteral("OutcomeLabel"));
-    OutcomeLabel->setWordWrap(true);
-    OutcomeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    outcomeLabel_ = new QLabel(OutcomeText(outcome), this);
+    outcomeLabel_->setObjectName(QStringLiteral("OutcomeLabel"));
+    outcomeLabel_->setWordWrap(true);
+    outcomeLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (outcome.kind != RunOutcome::Kind::Success)
-        OutcomeLabel->setStyleSheet(QStringLiteral("color:#b00000; font-weight:bold"));
+        outcomeLabel_->setStyleSheet(QStringLiteral("color:#b00000; font-weight:bold"));
 
     auto* buttons = new QDialogButtonBox(this);
-    RunButton = buttons->addButton(runCaption, QDialogButtonBox::AcceptRole);
-    RunButton->setObjectName(QStringLiteral("RunButton"));
-    CloseButton = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole);
-    CloseButton->setObjectName(QStringLiteral("CloseButton"));
-    CloseButton->setDefault(true);
+    runButton_ = buttons->addButton(runCaption, QDialogButtonBox::AcceptRole);
+    runButton_->setObjectName(QStringLiteral("RunButton"));
+    closeButton_ = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole);
+    closeButton_->setObjectName(QStringLiteral("CloseButton"));
+    closeButton_->setDefault(true);
     if (outcome.kind != RunOutcome::Kind::Success) {
         // Started from here it would stop, as shown above.
-        RunButton->setEnabled(false);
-        RunButton->setToolTip(
+        runButton_->setEnabled(false);
+        runButton_->setToolTip(
             QStringLiteral("The preview shows that the run would stop (see the message above), "
                            "so it can't be started from here."));
     }
@@ -139,20 +139,20 @@ void PreviewDialog::FillLists(const std::vector<FileChange>& changes) {
         if (const auto* text = std::get_if<TextFileChange>(&change)) {
             if (!text->Changed()) continue;
             texts_.push_back(*text);
-            FileList->addItem(PathText(text->file) +
-                              (text->oldBytes ? QString() : QStringLiteral("  (new file)")));
+            fileList_->addItem(PathText(text->file) +
+                               (text->oldBytes ? QString() : QStringLiteral("  (new file)")));
         } else if (const auto& layer = std::get<LayerIdChange>(change); layer.Changed()) {
-            LayerList->addTopLevelItem(
+            layerList_->addTopLevelItem(
                 new QTreeWidgetItem({PathText(layer.file), QString::number(layer.oldId),
                                      QString::number(layer.newId)}));
         }
     }
-    LayerList->resizeColumnToContents(0);
-    connect(FileList, &QListWidget::currentRowChanged, this, &PreviewDialog::ShowDiff);
+    layerList_->resizeColumnToContents(0);
+    connect(fileList_, &QListWidget::currentRowChanged, this, &PreviewDialog::ShowDiff);
     if (!texts_.empty()) {
-        FileList->setCurrentRow(0);
+        fileList_->setCurrentRow(0);
     } else {
-        DiffView->setPlainText(QStringLiteral("No text file would change."));
+        diffView_->setPlainText(QStringLiteral("No text file would change."));
     }
 }
 
@@ -161,28 +161,28 @@ void PreviewDialog::LayOut(QLabel* filesLabel, QLabel* layersLabel, QDialogButto
     auto* topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
     topLayout->addWidget(filesLabel);
-    topLayout->addWidget(FileList);
+    topLayout->addWidget(fileList_);
     auto* bottom = new QWidget(this);
     auto* bottomLayout = new QVBoxLayout(bottom);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     bottomLayout->addWidget(layersLabel);
-    bottomLayout->addWidget(LayerList);
+    bottomLayout->addWidget(layerList_);
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(top);
-    split->addWidget(DiffView);
+    split->addWidget(diffView_);
     split->addWidget(bottom);
     split->setSizes({110, 330, 110});  // the diff gets most of the room
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split, 1);
-    layout->addWidget(LeftOutLabel);
-    layout->addWidget(OutcomeLabel);
+    layout->addWidget(leftOutLabel_);
+    layout->addWidget(outcomeLabel_);
     layout->addWidget(buttons);
 }
 
 void PreviewDialog::ShowDiff(int row) {
     if (row < 0 || row >= static_cast<int>(texts_.size())) {
-        DiffView->clear();
+        diffView_->clear();
         return;
     }
     // A file of many thousand lines takes a second or two.
@@ -196,10 +196,10 @@ void PreviewDialog::ShowDiff(int row) {
                         .arg(QString::fromStdString(*note).toHtmlEscaped());
         }
     }
-    const QPalette palette = DiffView->palette();
+    const QPalette palette = diffView_->palette();
     for (const DiffLine& line : DiffLines(oldText, change.newBytes))
         html += DiffLineHtml(line, palette);
-    DiffView->setHtml(html);
+    diffView_->setHtml(html);
 }
 
 }  // namespace quiltera

@@ -32,13 +32,13 @@ public:
                   const Preview& preview);
 
     // Components, owned by the dialog; each one's objectName is its name.
-    QListWidget* FileList;   // the text files whose bytes would change, in the order written
-    QTextEdit* DiffView;     // the line diff of the selected file: "- ", "+ " or "  " a line
-    QTreeWidget* LayerList;  // layer file, old identifier, new identifier
-    QLabel* LeftOutLabel;    // the layer-named entries the run leaves out; hidden when none
-    QLabel* OutcomeLabel;    // how the run would end
-    QPushButton* RunButton;
-    QPushButton* CloseButton;
+    QListWidget* fileList_;   // the text files whose bytes would change, in the order written
+    QTextEdit* diffView_;     // the line diff of the selected file: "- ", "+ " or "  " a line
+    QTreeWidget* layerList_;  // layer file, old identifier, new identifier
+    QLabel* leftOutLabel_;    // the layer-named entries the run leaves out; hidden when none
+    QLabel* outcomeLabel_;    // how the run would end
+    QPushButton* runButton_;
+    QPushButton* closeButton_;
 
 private:
     std::pair<QLabel*, QLabel*> BuildLists();

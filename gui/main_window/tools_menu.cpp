@@ -52,9 +52,10 @@ void AddToolsMenu(ToolsWindow& window) {
         {"Backups1", "&Backups...", BackupsClick},
         {"CheckMaps1", "&Check maps...", CheckMapsClick},
     };
-    for (auto [name, text, handler] : items) {
-        QAction* action = tools->addAction(QString::fromLatin1(text));
-        action->setObjectName(QString::fromLatin1(name));
+    for (const auto& item : items) {
+        const auto handler = item.handler;
+        QAction* action = tools->addAction(QString::fromLatin1(item.text));
+        action->setObjectName(QString::fromLatin1(item.name));
         QObject::connect(action, &QAction::triggered, &form, [&window, &form, handler] {
             RunGuarded(&form, [&] { handler(window); });
         });

@@ -14,7 +14,7 @@ StringList BuildWorkingList(const QString& mainDir, const QStringList& items,
     for (const QString& item : items) sources.push_back(item.toStdString());
     if (rule == WorkingListRule::LeaveOutMainDir)
         return JoinWorkingList(mainDir.toStdString(), sources);
-    return StringList(std::move(sources));
+    return StringList(sources);
 }
 
 }  // namespace quiltera

@@ -180,13 +180,13 @@ TEST_F(Conventions, ALongRunIsBehindAModalProgressDialogThatCancelsUntilTheFirst
         Poll([&] {
             RunProgressDialog* d = OpenProgress();
             if (!d || !gate.held) return false;
-            if (atWrite && d->CancelButton->isEnabled()) return false;  // not told yet
+            if (atWrite && d->cancelButton_->isEnabled()) return false;  // not told yet
             seen = true;
             EXPECT_TRUE(d->isModal());
             EXPECT_EQ(d->windowTitle(), "Join");
             EXPECT_EQ(d->parentWidget(), &w);
-            EXPECT_NE(d->CancelButton->isEnabled(), atWrite);
-            d->CancelButton->click();
+            EXPECT_NE(d->cancelButton_->isEnabled(), atWrite);
+            d->cancelButton_->click();
             EXPECT_TRUE(d->isVisible()) << "the dialog stays until the run has ended";
             gate.Open();
             return true;
@@ -346,10 +346,10 @@ TEST_F(Conventions, ScreenshotsOfTheAboutBoxAndTheProgressDialog) {
     progress.ShowProgress(2, 4);
     progress.show();
     QApplication::processEvents();
-    EXPECT_EQ(progress.StepLabel->text(), "2 of 4 maps done");
+    EXPECT_EQ(progress.stepLabel_->text(), "2 of 4 maps done");
     EXPECT_TRUE(progress.grab().save(Shot("progress-dialog.png")));
     progress.WritingStarted();
-    EXPECT_FALSE(progress.CancelButton->isEnabled());
+    EXPECT_FALSE(progress.cancelButton_->isEnabled());
     progress.Finish();
     EXPECT_FALSE(progress.isVisible());
 }

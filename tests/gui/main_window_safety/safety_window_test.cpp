@@ -153,9 +153,9 @@ TEST_F(SafetyWindowTest, TheDiffColoursFollowADarkPalette) {
     QApplication::setPalette(dark);
     WhenOpen<PreviewDialog>(
         [&](PreviewDialog& d) {
-            d.FileList->setCurrentRow(0);  // the main map.ini: lines taken out and put in
+            d.fileList_->setCurrentRow(0);  // the main map.ini: lines taken out and put in
             int changed = 0;
-            for (QTextBlock b = d.DiffView->document()->begin(); b.isValid(); b = b.next()) {
+            for (QTextBlock b = d.diffView_->document()->begin(); b.isValid(); b = b.next()) {
                 const QColor background = b.blockFormat().background().color();
                 const QColor text = b.charFormat().foreground().color();
                 if (!b.text().startsWith('-') && !b.text().startsWith('+')) continue;
@@ -177,30 +177,30 @@ TEST_F(SafetyWindowTest, PreviewJoinShowsTheChangesAndTouchesNothing) {
     WhenOpen<PreviewDialog>(
         [&](PreviewDialog& d) {
             EXPECT_EQ(d.windowTitle(), "Preview Join");
-            EXPECT_EQ(WithoutMnemonic(d.RunButton->text()), "Join");
-            EXPECT_TRUE(d.RunButton->isEnabled());
-            EXPECT_EQ(Texts(*d.FileList),
+            EXPECT_EQ(WithoutMnemonic(d.runButton_->text()), "Join");
+            EXPECT_TRUE(d.runButton_->isEnabled());
+            EXPECT_EQ(Texts(*d.fileList_),
                       QStringList({Name(maps, "main/map.ini"), Name(maps, "a/basemap.ini"),
                                    Name(maps, "b/basemap.ini"),
                                    Name(maps, "c/basemap.ini") + "  (new file)",
                                    Name(maps, "main/export.cfg")}));
-            EXPECT_EQ(Column(*d.LayerList, 0),
+            EXPECT_EQ(Column(*d.layerList_, 0),
                       QStringList({Name(maps, "a/rivers.lay"), Name(maps, "a/roads.lay"),
                                    Name(maps, "b/rivers.lay"), Name(maps, "b/roads.lay"),
                                    Name(maps, "c/rivers.lay"), Name(maps, "c/roads.lay")}));
-            EXPECT_EQ(Column(*d.LayerList, 1),
+            EXPECT_EQ(Column(*d.layerList_, 1),
                       QStringList({"47", "40", "147", "140", "247", "240"}));
-            EXPECT_EQ(Column(*d.LayerList, 2),
+            EXPECT_EQ(Column(*d.layerList_, 2),
                       QStringList({"1007", "1000", "1009", "1002", "1011", "1004"}));
-            EXPECT_EQ(d.OutcomeLabel->text(), "The run would go to its end.");
-            EXPECT_FALSE(d.LeftOutLabel->isVisibleTo(&d));
-            const QString mapIni = d.DiffView->toPlainText();
+            EXPECT_EQ(d.outcomeLabel_->text(), "The run would go to its end.");
+            EXPECT_FALSE(d.leftOutLabel_->isVisibleTo(&d));
+            const QString mapIni = d.diffView_->toPlainText();
             EXPECT_TRUE(mapIni.contains("- 0=\\old\\map.ini\n+ 0=\\a\\map.ini\n+ 1=\\b\\map.ini\n"))
                 << mapIni.toStdString();
-            d.FileList->setCurrentRow(3);
-            EXPECT_TRUE(d.DiffView->toPlainText().startsWith("+ [VERSION]\n+ V=3\n"));
+            d.fileList_->setCurrentRow(3);
+            EXPECT_TRUE(d.diffView_->toPlainText().startsWith("+ [VERSION]\n+ V=3\n"));
             SaveScreenshot(d, "preview_dialog.png");
-            QTest::mouseClick(d.CloseButton, Qt::LeftButton);
+            QTest::mouseClick(d.closeButton_, Qt::LeftButton);
         },
         &runs);
     Trigger("PreviewJoin1");
@@ -222,9 +222,9 @@ TEST_F(SafetyWindowTest, LayerLinksLeftOutAreNamedByThePreviewAndTheRun) {
     const QString named = QString::fromStdString(LeftOutText(maps.Root() / "b" / "zz.lay"));
     WhenOpen<PreviewDialog>(
         [&](PreviewDialog& d) {
-            EXPECT_TRUE(d.LeftOutLabel->isVisibleTo(&d));
-            EXPECT_EQ(d.LeftOutLabel->text(), named);
-            EXPECT_EQ(d.OutcomeLabel->text(), "The run would go to its end.");
+            EXPECT_TRUE(d.leftOutLabel_->isVisibleTo(&d));
+            EXPECT_EQ(d.leftOutLabel_->text(), named);
+            EXPECT_EQ(d.outcomeLabel_->text(), "The run would go to its end.");
         },
         &runs);
     Trigger("PreviewJoin1");
@@ -253,13 +253,13 @@ TEST_F(SafetyWindowTest, PreviewUnjoinTellsTheFailureAndOffersNoRunOfIt) {
     QStringList previewed;
     WhenOpen<PreviewDialog>(
         [&](PreviewDialog& d) {
-            EXPECT_EQ(WithoutMnemonic(d.RunButton->text()), "Unjoin");
-            EXPECT_EQ(d.OutcomeLabel->text(), "The run would stop with: " + failure);
-            EXPECT_FALSE(d.RunButton->isEnabled());
-            EXPECT_TRUE(d.RunButton->toolTip().contains("would stop"))
-                << d.RunButton->toolTip().toStdString();
-            previewed = Texts(*d.FileList);
-            QTest::mouseClick(d.RunButton, Qt::LeftButton);
+            EXPECT_EQ(WithoutMnemonic(d.runButton_->text()), "Unjoin");
+            EXPECT_EQ(d.outcomeLabel_->text(), "The run would stop with: " + failure);
+            EXPECT_FALSE(d.runButton_->isEnabled());
+            EXPECT_TRUE(d.runButton_->toolTip().contains("would stop"))
+                << d.runButton_->toolTip().toStdString();
+            previewed = Texts(*d.fileList_);
+            QTest::mouseClick(d.runButton_, Qt::LeftButton);
             EXPECT_TRUE(d.isVisible()) << "the disabled button ran";
         },
         &runs);
@@ -304,9 +304,9 @@ TEST_F(SafetyWindowTest, BackupsRestoreOnlyAfterAskingAndSayWhatTheyDid) {
     // Enter in the list of sets closes the dialog and restores nothing.
     WhenOpen<BackupsDialog>(
         [&](BackupsDialog& d) {
-            EXPECT_FALSE(d.RestoreButton->isDefault());
-            d.SetList->setFocus();
-            QTest::keyClick(d.SetList, Qt::Key_Return);
+            EXPECT_FALSE(d.restoreButton_->isDefault());
+            d.setList_->setFocus();
+            QTest::keyClick(d.setList_, Qt::Key_Return);
             EXPECT_FALSE(d.isVisible());
         },
         &runs);
@@ -316,20 +316,20 @@ TEST_F(SafetyWindowTest, BackupsRestoreOnlyAfterAskingAndSayWhatTheyDid) {
 
     WhenOpen<BackupsDialog>(
         [&](BackupsDialog& d) {
-            EXPECT_EQ(Column(*d.SetList, 1), QStringList({"join"}));
-            EXPECT_EQ(Column(*d.SetList, 2), QStringList({QString::fromStdString(maps.main)}));
-            EXPECT_EQ(Column(*d.SetList, 3), QStringList({"11"}));
-            EXPECT_EQ(Column(*d.FileList, 0).first(), Name(maps, "main/map.ini"));
-            EXPECT_TRUE(Column(*d.FileList, 1).contains("layer identifier 140 \u2192 1002"));
+            EXPECT_EQ(Column(*d.setList_, 1), QStringList({"join"}));
+            EXPECT_EQ(Column(*d.setList_, 2), QStringList({QString::fromStdString(maps.main)}));
+            EXPECT_EQ(Column(*d.setList_, 3), QStringList({"11"}));
+            EXPECT_EQ(Column(*d.fileList_, 0).first(), Name(maps, "main/map.ini"));
+            EXPECT_TRUE(Column(*d.fileList_, 1).contains("layer identifier 140 \u2192 1002"));
             const int made =
-                static_cast<int>(Column(*d.FileList, 0).indexOf(Name(maps, "c/basemap.ini")));
-            EXPECT_EQ(Column(*d.FileList, 1).value(made), "text made by the run");
+                static_cast<int>(Column(*d.fileList_, 0).indexOf(Name(maps, "c/basemap.ini")));
+            EXPECT_EQ(Column(*d.fileList_, 1).value(made), "text made by the run");
             SaveScreenshot(d, "backups_dialog.png");
 
             // A focused "Restore" takes Enter, and asks; No writes nothing.
             dialogs.confirmAnswers = {false};
-            d.RestoreButton->setFocus();
-            QTest::keyClick(d.RestoreButton, Qt::Key_Return);
+            d.restoreButton_->setFocus();
+            QTest::keyClick(d.restoreButton_, Qt::Key_Return);
             ASSERT_EQ(dialogs.fileQuestions.size(), 1u);
             const auto& asked = dialogs.fileQuestions.back();
             EXPECT_TRUE(asked.text.startsWith("Restore the backup set \"" + joinSet +
@@ -345,8 +345,8 @@ TEST_F(SafetyWindowTest, BackupsRestoreOnlyAfterAskingAndSayWhatTheyDid) {
             EXPECT_TRUE(asked.note.contains("One of them changed after it"))
                 << asked.note.toStdString();
             FileQuestionDialog prompt(&d, asked.text, asked.note, asked.files);
-            EXPECT_TRUE(prompt.NoButton->isDefault());
-            EXPECT_FALSE(prompt.YesButton->isDefault());
+            EXPECT_TRUE(prompt.noButton_->isDefault());
+            EXPECT_FALSE(prompt.yesButton_->isDefault());
             prompt.show();
             QApplication::processEvents();
             SaveScreenshot(prompt, "restore_prompt.png");
@@ -355,9 +355,9 @@ TEST_F(SafetyWindowTest, BackupsRestoreOnlyAfterAskingAndSayWhatTheyDid) {
             EXPECT_TRUE(dialogs.messages.isEmpty());
 
             dialogs.confirmAnswers = {true};
-            QTest::mouseClick(d.RestoreButton, Qt::LeftButton);
+            QTest::mouseClick(d.restoreButton_, Qt::LeftButton);
             EXPECT_EQ(testing::TreeOf(maps.Root()), before);
-            EXPECT_EQ(Column(*d.SetList, 1), QStringList({"restore", "join"}));
+            EXPECT_EQ(Column(*d.setList_, 1), QStringList({"restore", "join"}));
             const QString restoreSet = QString::fromStdString(Sets().front().name);
             ASSERT_EQ(dialogs.messages.size(), 1);
             EXPECT_TRUE(
@@ -367,15 +367,15 @@ TEST_F(SafetyWindowTest, BackupsRestoreOnlyAfterAskingAndSayWhatTheyDid) {
                 dialogs.messages[0].contains("\"" + restoreSet + "\" at the top of the list"))
                 << dialogs.messages[0].toStdString();
             // The restore's own set tells what the restore did: it deleted the file the join made.
-            EXPECT_EQ(Column(*d.FileList, 1)
-                          .value(Column(*d.FileList, 0).indexOf(Name(maps, "c/basemap.ini"))),
+            EXPECT_EQ(Column(*d.fileList_, 1)
+                          .value(Column(*d.fileList_, 0).indexOf(Name(maps, "c/basemap.ini"))),
                       "deleted by the run");
 
             // Restoring that set puts back the joined files and the hand edit.
             dialogs.confirmAnswers = {true};
-            QTest::mouseClick(d.RestoreButton, Qt::LeftButton);
+            QTest::mouseClick(d.restoreButton_, Qt::LeftButton);
             EXPECT_EQ(testing::TreeOf(maps.Root()), handEdited);
-            QTest::mouseClick(d.CloseButton, Qt::LeftButton);
+            QTest::mouseClick(d.closeButton_, Qt::LeftButton);
         },
         &runs);
     Trigger("Backups1");
@@ -452,7 +452,7 @@ TEST_F(SafetyWindowTest, SavedLayerEditLeavesASetThatRestoresTheFile) {
 
     dialogs.confirmAnswers = {true};
     WhenOpen<BackupsDialog>(
-        [](BackupsDialog& d) { QTest::mouseClick(d.RestoreButton, Qt::LeftButton); }, &runs);
+        [](BackupsDialog& d) { QTest::mouseClick(d.restoreButton_, Qt::LeftButton); }, &runs);
     Trigger("Backups1");
     EXPECT_EQ(testing::ReadBytes(cfg), old);
     EXPECT_TRUE(dialogs.messages.back().startsWith("Restored 1 file of the backup set"))
@@ -534,26 +534,26 @@ TEST_F(SafetyWindowTest, BackupsFinishASetLeftOpenAndRemoveOnlyAfterAsking) {
 
     WhenOpen<BackupsDialog>(
         [&](BackupsDialog& d) {
-            EXPECT_TRUE(d.FinishButton->isEnabled());
-            EXPECT_FALSE(d.RemoveButton->isDefault());
+            EXPECT_TRUE(d.finishButton_->isEnabled());
+            EXPECT_FALSE(d.removeButton_->isDefault());
             dialogs.confirmAnswers = {false};
-            QTest::mouseClick(d.RemoveButton, Qt::LeftButton);
+            QTest::mouseClick(d.removeButton_, Qt::LeftButton);
             ASSERT_EQ(dialogs.fileQuestions.size(), 1u);
             EXPECT_TRUE(dialogs.fileQuestions.back().text.startsWith(
                 "Remove the backup set \"" + QString::fromStdString(folder.filename().string())))
                 << dialogs.fileQuestions.back().text.toStdString();
             EXPECT_TRUE(std::filesystem::exists(folder)) << "No removed the set";
 
-            QTest::mouseClick(d.FinishButton, Qt::LeftButton);
+            QTest::mouseClick(d.finishButton_, Qt::LeftButton);
             EXPECT_EQ(Sets().front().status, SetStatus::Success);
-            EXPECT_FALSE(d.FinishButton->isEnabled());
+            EXPECT_FALSE(d.finishButton_->isEnabled());
             ASSERT_EQ(dialogs.messages.size(), 1);
             EXPECT_TRUE(dialogs.messages[0].startsWith("Closed the backup set"));
 
             dialogs.confirmAnswers = {true};
-            QTest::mouseClick(d.RemoveButton, Qt::LeftButton);
+            QTest::mouseClick(d.removeButton_, Qt::LeftButton);
             EXPECT_FALSE(std::filesystem::exists(folder));
-            EXPECT_EQ(d.SetList->topLevelItemCount(), 0);
+            EXPECT_EQ(d.setList_->topLevelItemCount(), 0);
         },
         &runs);
     Trigger("Backups1");
@@ -570,33 +570,33 @@ TEST_F(SafetyWindowTest, CheckMapsListsTheFindingsAndSaysWhenThereAreNone) {
     WhenOpen<CheckDialog>(
         [&](CheckDialog& d) {
             EXPECT_EQ(d.windowTitle(), "Check maps");
-            EXPECT_TRUE(d.CloseButton->isDefault());
-            EXPECT_EQ(WithoutMnemonic(d.CopyButton->text()), "Copy");
+            EXPECT_TRUE(d.closeButton_->isDefault());
+            EXPECT_EQ(WithoutMnemonic(d.copyButton_->text()), "Copy");
             // The fixture's main map references a folder that isn't there, and its maps are
             // unjoined with identifiers that start at 40, 140, 240.
-            ASSERT_EQ(d.FindingList->topLevelItemCount(), 4)
-                << Column(*d.FindingList, kProblemColumn).join("\n").toStdString();
-            EXPECT_EQ(Column(*d.FindingList, kMapColumn),
+            ASSERT_EQ(d.findingList_->topLevelItemCount(), 4)
+                << Column(*d.findingList_, kProblemColumn).join("\n").toStdString();
+            EXPECT_EQ(Column(*d.findingList_, kMapColumn),
                       QStringList({"", QString::fromStdString(maps.Dir("a")),
                                    QString::fromStdString(maps.Dir("b")),
                                    QString::fromStdString(maps.Dir("c"))}));
-            EXPECT_EQ(d.FindingList->topLevelItem(0)->text(kKindColumn), "reference");
-            EXPECT_EQ(d.FindingList->topLevelItem(0)->text(kLineColumn), "5");
-            EXPECT_EQ(d.FindingList->topLevelItem(2)->text(kProblemColumn),
+            EXPECT_EQ(d.findingList_->topLevelItem(0)->text(kKindColumn), "reference");
+            EXPECT_EQ(d.findingList_->topLevelItem(0)->text(kLineColumn), "5");
+            EXPECT_EQ(d.findingList_->topLevelItem(2)->text(kProblemColumn),
                       "the identifiers start at 140, not 1000");
-            EXPECT_EQ(d.FindingList->topLevelItem(2)->text(kRemedyColumn), "unjoin again");
-            d.FindingList->header()->setSortIndicator(kMapColumn, Qt::DescendingOrder);
-            EXPECT_EQ(d.FindingList->topLevelItem(0)->text(kMapColumn),
+            EXPECT_EQ(d.findingList_->topLevelItem(2)->text(kRemedyColumn), "unjoin again");
+            d.findingList_->header()->setSortIndicator(kMapColumn, Qt::DescendingOrder);
+            EXPECT_EQ(d.findingList_->topLevelItem(0)->text(kMapColumn),
                       QString::fromStdString(maps.Dir("c")));
-            EXPECT_TRUE(d.SummaryLabel->text().startsWith("4 problems found in 3 maps"));
-            QTest::mouseClick(d.CopyButton, Qt::LeftButton);
+            EXPECT_TRUE(d.summaryLabel_->text().startsWith("4 problems found in 3 maps"));
+            QTest::mouseClick(d.copyButton_, Qt::LeftButton);
             const QString copied = QApplication::clipboard()->text();
             EXPECT_TRUE(copied.startsWith("error: reference: " + Name(maps, "main/map.ini") +
                                           ":5: the main map.ini references \"old\""))
                 << copied.toStdString();
             EXPECT_EQ(copied.count('\n'), 5);
-            d.FindingList->setFocus();
-            QTest::keyClick(d.FindingList, Qt::Key_Return);
+            d.findingList_->setFocus();
+            QTest::keyClick(d.findingList_, Qt::Key_Return);
             EXPECT_FALSE(d.isVisible()) << "Enter closes it";
         },
         &runs);
@@ -608,8 +608,8 @@ TEST_F(SafetyWindowTest, CheckMapsListsTheFindingsAndSaysWhenThereAreNone) {
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("\n").toStdString();
     WhenOpen<CheckDialog>(
         [&](CheckDialog& d) {
-            EXPECT_EQ(d.SummaryLabel->text(), "No problems found");
-            EXPECT_EQ(d.FindingList->topLevelItemCount(), 0);
+            EXPECT_EQ(d.summaryLabel_->text(), "No problems found");
+            EXPECT_EQ(d.findingList_->topLevelItemCount(), 0);
         },
         &runs);
     Trigger("CheckMaps1");
