@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the formatting and that every include points down the layer table, then builds and
 # runs every test suite: the native build (core, command line, window under an offscreen
-# platform) and clang-tidy over the core, then the core again under AddressSanitizer +
+# platform) and clang-tidy over the core, the command line and the windows, then the core again under AddressSanitizer +
 # UndefinedBehaviorSanitizer, a short run of every fuzz target, the Debian package from the
 # release build, and the Windows build under Wine. Compiler warnings are errors in every build
 # here.
@@ -26,7 +26,7 @@ cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug -DQUILTERA_WERROR=ON
 cmake --build build/native -j"$jobs"
 ctest --test-dir build/native -j"$jobs" --timeout 300
 
-echo "== clang-tidy over the core and the command line"
+echo "== clang-tidy over the core, the command line and the windows"
 bash scripts/tidy.sh
 
 echo "== core tests under AddressSanitizer + UndefinedBehaviorSanitizer"
