@@ -14,7 +14,6 @@
 #include "backup/manifest_json.h"
 #include "backup/set_file.h"
 #include "error/error.h"
-#include "fileaccess/disk_file_access.h"
 #include "initext/text_case.h"
 #include "os/atomic_file.h"
 #include "os/path_utf8.h"
@@ -266,26 +265,6 @@ std::vector<BackupSet> ListBackupSets(FileAccess& files, const fs::path& root) {
         return a.createdMs != b.createdMs ? a.createdMs > b.createdMs : a.name > b.name;
     });
     return sets;
-}
-
-BackupSet LoadBackupSet(const fs::path& folder) {
-    DiskFileAccess disk;
-    return LoadBackupSet(disk, folder);
-}
-
-BackupSet ReadDamagedSet(const fs::path& folder, const std::string& why) {
-    DiskFileAccess disk;
-    return ReadDamagedSet(disk, folder, why);
-}
-
-BackupSet LoadWhatCanBeRead(const BackupSet& summary) {
-    DiskFileAccess disk;
-    return LoadWhatCanBeRead(disk, summary);
-}
-
-std::vector<BackupSet> ListBackupSets(const fs::path& root) {
-    DiskFileAccess disk;
-    return ListBackupSets(disk, root);
 }
 
 void PruneBackupSets(FileAccess& disk, const fs::path& root, std::size_t keep,

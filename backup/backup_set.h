@@ -106,26 +106,22 @@ struct BackupSet {
 // in the middle of its append, before the write it describes began), is ignored; any other
 // line that can't be read, or a cut table of layer identifiers (it may have been cut after
 // writes began, by an earlier version), makes the set damaged.
-// Reads through `files`; the overloads without read the disk.
+// Reads through `files`.
 BackupSet LoadBackupSet(FileAccess& files, const std::filesystem::path& folder);
-BackupSet LoadBackupSet(const std::filesystem::path& folder);
 
 // What can still be read of a damaged set: status "damaged" and `why` as its damage, the
 // summary's fields where it can be read, and the journal's entries before the damage.
 BackupSet ReadDamagedSet(FileAccess& files, const std::filesystem::path& folder,
                          const std::string& why);
-BackupSet ReadDamagedSet(const std::filesystem::path& folder, const std::string& why);
 
 // The set a listing gave (`summary`) with its entries: LoadBackupSet's, or, for a set that is
 // damaged or turns out so, ReadDamagedSet's. Never throws for a damaged set.
 BackupSet LoadWhatCanBeRead(FileAccess& files, const BackupSet& summary);
-BackupSet LoadWhatCanBeRead(const BackupSet& summary);
 
 // Every set in `root`, newest first, without entries (a damaged one with status "damaged" and
 // what its summary still says); folders that aren't sets are left out. An absent root gives
 // none.
 std::vector<BackupSet> ListBackupSets(FileAccess& files, const std::filesystem::path& root);
-std::vector<BackupSet> ListBackupSets(const std::filesystem::path& root);
 
 // Deletes all but the `keep` newest sets of `root` through `disk`, damaged ones counted like
 // any other; unfinished and damaged sets (BackupSet::Unfinished) are kept beyond that, as the

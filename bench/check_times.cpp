@@ -9,13 +9,12 @@
 #include "bench/io_floor.h"
 #include "check/check.h"
 #include "check/check_report.h"
-#include "fileaccess/disk_file_access.h"
+#include "fileaccess/file_access.h"
 #include "join/map_files.h"
 
 namespace quiltera::bench {
 
-double CheckSeconds(const Workspace& ws) {
-    DiskFileAccess disk;
+double CheckSeconds(const Workspace& ws, FileAccess& disk) {
     CheckReport report;
     const double seconds = Seconds([&] {
         report = CheckWorkspace({ws.mainDir, ws.maps, {}}, disk);
@@ -26,11 +25,10 @@ double CheckSeconds(const Workspace& ws) {
     return seconds;
 }
 
-double VerificationSeconds(const Workspace& ws) {
+double VerificationSeconds(const Workspace& ws, FileAccess& disk) {
     std::vector<std::filesystem::path> texts{MapFilePath(ws.mainDir, "map.ini"),
                                              MapFilePath(ws.mainDir, "export.cfg")};
     for (const auto& map : ws.maps) texts.push_back(MapFilePath(map, "basemap.ini"));
-    DiskFileAccess disk;
     std::size_t digits = 0;  // keeps the digests from being optimised away
     return Seconds([&] {
         for (const auto& text : texts) {

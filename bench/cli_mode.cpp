@@ -70,7 +70,7 @@ public:
     // One timed join and unjoin; the floors only when `floors`.
     void Round(Measured& m, bool first, bool floors) {
         const auto joinFiles =
-            FilesToRenumber(ws_.maps, JoinBases(ws_.maps.size(), shape_.entries));
+            FilesToRenumber(ws_.maps, JoinBases(ws_.maps.size(), shape_.entries), bench_.disk);
         const auto before = SetFolders();
         const std::uintmax_t joinOld = OldTextsSize();
         const ChildRun join = Run("join");
@@ -84,9 +84,10 @@ public:
         if (floors) {
             m.joinFloor.Add(JoinFloor(ws_, m.mergedSize, joinFiles));
             m.joinDurable.Add(DurableJoinFloor(ws_, m.mergedSize, joinFiles, joinOld));
-            m.verification.Add(VerificationSeconds(ws_));
+            m.verification.Add(VerificationSeconds(ws_, bench_.disk));
         }
-        const auto unjoinFiles = FilesToRenumber(ws_.maps, UnjoinBases(ws_.maps.size()));
+        const auto unjoinFiles =
+            FilesToRenumber(ws_.maps, UnjoinBases(ws_.maps.size()), bench_.disk);
         const std::uintmax_t unjoinOld = OldTextsSize();
         const ChildRun unjoin = Run("unjoin");
         m.unjoin.Add(unjoin.seconds);

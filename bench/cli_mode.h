@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "bench/synthetic_maps.h"
+#include "fileaccess/file_access.h"
 
 namespace quiltera::bench {
 
@@ -16,6 +17,7 @@ struct CliBenchmark {
     int runs = 5;
     int earlierSets = 20;  // backup sets made before the timed runs (at most the kept ones)
     bool keep = false;
+    FileAccess& disk;  // the program's, for what the floors read of the maps
 };
 
 // Builds the workspaces (the shape; half the maps; half and all the entries at 20 layer files

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "bench/platform.h"
-#include "fileaccess/disk_file_access.h"
+#include "fileaccess/file_access.h"
 #include "join/layer_ids.h"
 #include "join/map_files.h"
 #include "parallel/parallel_parts.h"
@@ -53,8 +53,8 @@ std::uintmax_t SizeOf(const std::string& dir, const char* name) {
     return fs::file_size(MapFilePath(dir, name));
 }
 
-LayerFiles FilesToRenumber(const std::vector<std::string>& maps, const std::vector<int>& bases) {
-    DiskFileAccess disk;
+LayerFiles FilesToRenumber(const std::vector<std::string>& maps, const std::vector<int>& bases,
+                           FileAccess& disk) {
     LayerFiles files(maps.size());
     for (std::size_t m = 0; m < maps.size(); ++m) {
         auto layers = LayerFilesOf(maps[m]);

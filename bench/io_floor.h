@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/synthetic_maps.h"
+#include "fileaccess/file_access.h"
 
 namespace quiltera::bench {
 
@@ -22,7 +23,8 @@ std::uintmax_t SizeOf(const std::string& dir, const char* name);
 // Per map, its layer files when their identifiers don't start at the map's base yet (the files
 // that a renumbering to that base rewrites); empty for the others.
 using LayerFiles = std::vector<std::vector<std::filesystem::path>>;
-LayerFiles FilesToRenumber(const std::vector<std::string>& maps, const std::vector<int>& bases);
+LayerFiles FilesToRenumber(const std::vector<std::string>& maps, const std::vector<int>& bases,
+                           FileAccess& disk);
 
 // The bases a join renumbers each map to (-1 for map 0, which keeps its identifiers) and those
 // of an unjoin, for `entries` layers per map.

@@ -18,6 +18,7 @@
 #include "bench/platform.h"
 #include "bench/synthetic_maps.h"
 #include "fileaccess/disk_file_access.h"
+#include "fs/disk_file_system.h"
 #include "join/join.h"
 #include "join/map_files.h"
 #include "os/heap_tuning.h"
@@ -103,10 +104,9 @@ Options ParseOptions(int argc, char** argv) {
 }
 
 void Run(bool (*operation)(const std::string&, StringList&, JoinHost&, FileAccess&),
-         const Workspace& ws) {
+         const Workspace& ws, FileAccess& disk) {
     StringList list(ws.maps);
     QuietJoinHost host;
-    DiskFileAccess disk;
     if (!operation(ws.mainDir, list, host, disk))
         throw std::runtime_error("benchmark: " + host.message);
 }
@@ -120,35 +120,36 @@ struct Times {
 
 // Rounds of a join and an unjoin, each against its floor; the best of each counts. An unjoin
 // leaves every map at base 1000, so the next join renumbers maps 1 .. n-1 again in full.
-Times Measure(const Workspace& ws, const WorkspaceShape& shape, int runs, bool floors) {
+Times Measure(const Workspace& ws, const WorkspaceShape& shape, int runs, bool floors,
+              FileAccess& disk) {
     const auto joinBases = JoinBases(ws.maps.size(), shape.entries);
     const auto unjoinBases = UnjoinBases(ws.maps.size());
     Times best;
     for (int run = 0; run < runs; ++run) {
         // Map 0 is the join's base map: its identifiers stay.
-        auto joinFiles = FilesToRenumber(ws.maps, joinBases);
-        best.join = std::min(best.join, Seconds([&] { Run(JoinSourceMaps, ws); }));
+        auto joinFiles = FilesToRenumber(ws.maps, joinBases, disk);
+        best.join = std::min(best.join, Seconds([&] { Run(JoinSourceMaps, ws, disk); }));
         if (run == 0) {
             best.peakAfterJoin = PeakMemoryBytes();
             best.mergedSize = SizeOf(ws.mainDir, "export.cfg");
             best.layers = MergedLayers(ws);
         }
         if (floors) {
-            best.check = std::min(best.check, CheckSeconds(ws));
-            best.verification = std::min(best.verification, VerificationSeconds(ws));
+            best.check = std::min(best.check, CheckSeconds(ws, disk));
+            best.verification = std::min(best.verification, VerificationSeconds(ws, disk));
             best.joinFloor = std::min(best.joinFloor, JoinFloor(ws, best.mergedSize, joinFiles));
         }
-        auto unjoinFiles = FilesToRenumber(ws.maps, unjoinBases);
-        best.unjoin = std::min(best.unjoin, Seconds([&] { Run(UnjoinSourceMaps, ws); }));
+        auto unjoinFiles = FilesToRenumber(ws.maps, unjoinBases, disk);
+        best.unjoin = std::min(best.unjoin, Seconds([&] { Run(UnjoinSourceMaps, ws, disk); }));
         if (floors) best.unjoinFloor = std::min(best.unjoinFloor, UnjoinFloor(ws, unjoinFiles));
     }
     return best;
 }
 
-int Main(const Options& options) {
+int Main(const Options& options, FileAccess& disk) {
     if (!options.cli.empty()) {
         return RunCliBenchmark({options.shape, options.dir, options.cli, options.runs,
-                                options.earlierSets, options.keep});
+                                options.earlierSets, options.keep, disk});
     }
     const auto& shape = options.shape;
     std::printf(
@@ -157,7 +158,7 @@ int Main(const Options& options) {
         shape.maps, shape.entries, shape.clashShare * 100, shape.singleNameShare * 100,
         shape.layerFiles, options.runs);
     const Workspace ws = BuildWorkspace(options.dir, shape);
-    const Times t = Measure(ws, shape, options.runs, true);
+    const Times t = Measure(ws, shape, options.runs, true, disk);
 
     const double bound = 3 * static_cast<double>(t.mergedSize) + 8 * kMiB;
     std::printf("merged export.cfg: %.2f MiB, %d layers\n", t.mergedSize / kMiB, t.layers);
@@ -186,7 +187,7 @@ int Main(const Options& options) {
         half.entries = shape.entries / 2;
         const fs::path halfDir = options.dir.string() + "-half";
         const Workspace halfWs = BuildWorkspace(halfDir, half);
-        const Times h = Measure(halfWs, half, options.runs, false);
+        const Times h = Measure(halfWs, half, options.runs, false, disk);
         std::printf(
             "doubling the entries (%d -> %d): join %.2fx, unjoin %.2fx the time (target <= 2.1)\n",
             half.entries, shape.entries, t.join / h.join, t.unjoin / h.unjoin);
@@ -208,7 +209,9 @@ int main(int argc, char** argv) {
             std::cout << quiltera::bench::kUsage;
             return 0;
         }
-        return quiltera::bench::Main(options);
+        quiltera::DiskFileSystem system;
+        quiltera::DiskFileAccess disk(system);
+        return quiltera::bench::Main(options, disk);
     } catch (const std::invalid_argument& e) {
         std::cerr << "quiltera-bench: " << e.what() << '\n' << quiltera::bench::kUsage;
         return 2;

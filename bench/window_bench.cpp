@@ -23,6 +23,8 @@
 #include <QTimer>
 
 #include "bench/synthetic_maps.h"
+#include "fileaccess/disk_file_access.h"
+#include "fs/disk_file_system.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/settings_store.h"
 #include "gui/main_window/main_window.h"
@@ -72,7 +74,7 @@ void RunCli(const QString& cli, const QString& command, const Workspace& ws) {
         throw std::runtime_error("quiltera-cli " + command.toStdString() + " failed");
 }
 
-int Main(int argc, char** argv) {
+int Main(int argc, char** argv, FileAccess& disk) {
     WorkspaceShape shape;
     int runs = 3;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -95,7 +97,7 @@ int Main(int argc, char** argv) {
     SetAppDialogs(&dialogs);
     const QString cli = QStringLiteral(QUILTERA_CLI);
 
-    MainWindow form;
+    MainWindow form(disk);
     form.mainDirEdit_->setText(QString::fromStdString(ws.mainDir));
     for (const std::string& map : ws.maps)
         form.sourceMapList_->addItem(QString::fromStdString(map));
@@ -169,7 +171,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     try {
-        return quiltera::bench::Main(argc, argv);
+        quiltera::DiskFileSystem system;
+        quiltera::DiskFileAccess disk(system);
+        return quiltera::bench::Main(argc, argv, disk);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quiltera-window-bench: %s\n", e.what());
         return 1;

@@ -2,8 +2,9 @@
 //
 // To add a command: declare its run function below, add one line to the table in commands.cpp
 // and its source file to cli/CMakeLists.txt. A run function gets the arguments after the
-// command's name and returns the exit status; it throws UsageError for a malformed command
-// line and lets quiltera::Error out for an unexpected failure (main.cpp reports both).
+// command's name and the program's disk, and returns the exit status; it throws UsageError for a
+// malformed command line and lets quiltera::Error out for an unexpected failure (main.cpp reports
+// both).
 #pragma once
 
 #include <initializer_list>
@@ -13,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "fileaccess/file_access.h"
 
 namespace quiltera::cli {
 
@@ -24,7 +27,8 @@ inline constexpr int kExitError = 3;    // anything else: one line naming the fi
 
 struct Command {
     const char* name;
-    int (*run)(const std::vector<std::string>& args);
+    // The program's disk is handed to each.
+    int (*run)(const std::vector<std::string>& args, FileAccess& disk);
     // The command's synopsis line(s) for --help and usage errors, without the program name.
     const char* usage;
 };
@@ -49,10 +53,10 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args,
                      std::initializer_list<std::string_view> allowed);
 
 // The run functions of the table.
-int RunJoin(const std::vector<std::string>& args);
-int RunUnjoin(const std::vector<std::string>& args);
-int RunRebase(const std::vector<std::string>& args);
-int RunCheck(const std::vector<std::string>& args);
-int RunInfo(const std::vector<std::string>& args);
+int RunJoin(const std::vector<std::string>& args, FileAccess& disk);
+int RunUnjoin(const std::vector<std::string>& args, FileAccess& disk);
+int RunRebase(const std::vector<std::string>& args, FileAccess& disk);
+int RunCheck(const std::vector<std::string>& args, FileAccess& disk);
+int RunInfo(const std::vector<std::string>& args, FileAccess& disk);
 
 }  // namespace quiltera::cli

@@ -5,7 +5,6 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/safety_commands.h"
-#include "fileaccess/disk_file_access.h"
 #include "join/join_host.h"
 #include "join/map_file_guard.h"
 #include "join/map_files.h"
@@ -57,7 +56,8 @@ using Operation = Outcome (*)(const SourceMapsRequest&, FileAccess&, JoinHost&, 
 
 // `join` leaves out the sources equal to MAIN, as the window's Join button does; `unjoin`
 // takes every source.
-int RunJoinOrUnjoin(const std::vector<std::string>& args, Operation operation, bool leaveOutMain) {
+int RunJoinOrUnjoin(const std::vector<std::string>& args, FileAccess& disk, Operation operation,
+                    bool leaveOutMain) {
     const auto parsed = ParseArgs(args, {"--show", kDryRun, kForce, kQuiet});
     if (parsed.positional.empty()) throw UsageError("MAIN is missing");
     const std::string mainDir = DirectoryArgument(parsed.positional[0]);
@@ -69,20 +69,21 @@ int RunJoinOrUnjoin(const std::vector<std::string>& args, Operation operation, b
         mainDir, leaveOutMain ? JoinWorkingList(mainDir, sources) : StringList(sources),
         Options(flags)};
     ConsoleHost host(parsed.options.count("--show") != 0);
-    DiskFileAccess disk;
     PlainRunHost plain;
     return TellRun(operation(request, disk, host, plain), flags);
 }
 
 }  // namespace
 
-int RunJoin(const std::vector<std::string>& args) { return RunJoinOrUnjoin(args, JoinMaps, true); }
-
-int RunUnjoin(const std::vector<std::string>& args) {
-    return RunJoinOrUnjoin(args, UnjoinMaps, false);
+int RunJoin(const std::vector<std::string>& args, FileAccess& disk) {
+    return RunJoinOrUnjoin(args, disk, JoinMaps, true);
 }
 
-int RunRebase(const std::vector<std::string>& args) {
+int RunUnjoin(const std::vector<std::string>& args, FileAccess& disk) {
+    return RunJoinOrUnjoin(args, disk, UnjoinMaps, false);
+}
+
+int RunRebase(const std::vector<std::string>& args, FileAccess& disk) {
     const auto parsed = ParseArgs(args, {kDryRun, kForce, kQuiet});
     if (parsed.positional.size() != 2) throw UsageError("DIR and BASE are needed");
     const std::string dir = DirectoryArgument(parsed.positional[0]);
@@ -92,7 +93,6 @@ int RunRebase(const std::vector<std::string>& args) {
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || base < 0 ||
         base > 65535)
         throw UsageError("BASE must be a number from 0 to 65535, not \"" + text + "\"");
-    DiskFileAccess disk;
     PlainRunHost host;
     const RunFlags flags = Flags(parsed);
     const Outcome outcome = RebaseMap(dir, base, Options(flags), disk, host);

@@ -12,7 +12,6 @@
 #include "dispprop/layer_edit.h"
 #include "dispprop/layer_line.h"
 #include "error/error.h"
-#include "fileaccess/disk_file_access.h"
 #include "initext/cp1252.h"
 #include "operations/map_edits.h"
 
@@ -135,11 +134,10 @@ private:
 
 }  // namespace
 
-int RunLayers(const std::vector<std::string>& args) {
+int RunLayers(const std::vector<std::string>& args, FileAccess& disk) {
     const auto parsed = ParseArgs(args, {});
     if (parsed.positional.size() != 1) throw UsageError("DIR is needed");
     ConsoleEditHost host(nullptr);
-    DiskFileAccess disk;
     LayerFile file;
     if (!LoadLayerFile(DirectoryArgument(parsed.positional[0]), host, disk, file))
         return kExitFailure;
@@ -147,14 +145,13 @@ int RunLayers(const std::vector<std::string>& args) {
     return kExitSuccess;
 }
 
-int RunLayer(const std::vector<std::string>& args) {
+int RunLayer(const std::vector<std::string>& args, FileAccess& disk) {
     std::vector<std::string> rest = args;
     const RunFlags flags{TakeFlag(rest, kDryRun), TakeFlag(rest, kForce), TakeFlag(rest, kQuiet)};
     std::string dir;
     const LayerChange change = ParseChange(rest, dir);
     dir = DirectoryArgument(dir);
     ConsoleEditHost editor(&change);
-    DiskFileAccess disk;
     PlainRunHost host;
     return TellRun(EditMapLayers(dir, Options(flags), disk, editor, host), flags);
 }

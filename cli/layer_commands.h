@@ -17,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "fileaccess/file_access.h"
+
 namespace quiltera::cli {
 
-int RunLayers(const std::vector<std::string>& args);
-int RunLayer(const std::vector<std::string>& args);
+int RunLayers(const std::vector<std::string>& args, FileAccess& disk);
+int RunLayer(const std::vector<std::string>& args, FileAccess& disk);
 
 }  // namespace quiltera::cli

@@ -6,6 +6,8 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "fileaccess/disk_file_access.h"
+#include "fs/disk_file_system.h"
 #include "os/heap_tuning.h"
 #include "quiltera_version.h"
 
@@ -30,7 +32,7 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-int Run(const std::vector<std::string>& args) {
+int Run(const std::vector<std::string>& args, FileAccess& disk) {
     if (args.empty()) {
         PrintUsage(std::cerr);
         return kExitUsage;
@@ -47,7 +49,7 @@ int Run(const std::vector<std::string>& args) {
     for (const auto& command : Commands()) {
         if (args[0] != command.name) continue;
         try {
-            return command.run({args.begin() + 1, args.end()});
+            return command.run({args.begin() + 1, args.end()}, disk);
         } catch (const UsageError& e) {
             std::cerr << "quiltera-cli: " << OneLine(e.what()) << "\nUsage: quiltera-cli "
                       << command.usage << '\n';
@@ -65,7 +67,9 @@ int Run(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     quiltera::KeepLargeBlocksApart();
     try {
-        return quiltera::cli::Run(quiltera::cli::CommandLineArguments(argc, argv));
+        quiltera::DiskFileSystem system;
+        quiltera::DiskFileAccess disk(system);
+        return quiltera::cli::Run(quiltera::cli::CommandLineArguments(argc, argv), disk);
     } catch (const std::exception& e) {
         std::cerr << "quiltera-cli: "
                   << quiltera::cli::OneLine(quiltera::cli::MessageText(e.what())) << '\n';

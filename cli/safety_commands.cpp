@@ -10,7 +10,6 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "error/error.h"
-#include "fileaccess/disk_file_access.h"
 #include "operations/backup_sets.h"
 #include "operations/face_texts.h"
 #include "operations/restore_run.h"
@@ -116,25 +115,23 @@ int Tell(const Outcome& outcome) {
 
 // `act` on the set named `name` as the listing has it (a damaged one with what it still says).
 template <typename Act>
-Outcome OnListedSet(const std::string& name, const Act& act) {
-    const Outcome listed = FindListedSet(name, BackupRoot());
+Outcome OnListedSet(const std::string& name, FileAccess& disk, const Act& act) {
+    const Outcome listed = FindListedSet(name, disk, BackupRoot());
     return listed.Ok() ? act(listed.sets.front()) : listed;
 }
 
-int RemoveNamedSet(const std::string& name, bool force) {
-    DiskFileAccess disk;
+int RemoveNamedSet(const std::string& name, bool force, FileAccess& disk) {
     const Outcome outcome =
-        OnListedSet(name, [&](const BackupSet& set) { return RemoveSet(set, force, disk); });
+        OnListedSet(name, disk, [&](const BackupSet& set) { return RemoveSet(set, force, disk); });
     if (!outcome.Ok()) return Tell(outcome);
     std::cout << "Removed backup set " << name << " ("
               << MessageText(PathUtf8(outcome.sets.front().folder)) << ")\n";
     return kExitSuccess;
 }
 
-int FinishNamedSet(const std::string& name) {
-    DiskFileAccess disk;
+int FinishNamedSet(const std::string& name, FileAccess& disk) {
     const Outcome outcome =
-        OnListedSet(name, [&](const BackupSet& set) { return FinishSet(set, disk); });
+        OnListedSet(name, disk, [&](const BackupSet& set) { return FinishSet(set, disk); });
     if (outcome.kind == OutcomeKind::FilesChanged) {
         std::cerr << outcome.message << '\n';
         for (const auto& file : outcome.files) std::cerr << MessageText(PathUtf8(file)) << '\n';
@@ -147,8 +144,7 @@ int FinishNamedSet(const std::string& name) {
 
 // Each file the set's run wrote, "as left" or "changed", then a summary; exit status 1 when one
 // has changed.
-int VerifyNamedSet(const std::string& name) {
-    DiskFileAccess disk;
+int VerifyNamedSet(const std::string& name, FileAccess& disk) {
     const Outcome outcome = VerifySet(name, disk, BackupRoot());
     if (!outcome.Ok()) return Tell(outcome);
     std::size_t changed = 0;
@@ -167,8 +163,8 @@ int VerifyNamedSet(const std::string& name) {
     return kExitFailure;
 }
 
-int ShowNamedSet(const std::string& name) {
-    const Outcome outcome = ShowSet(name, BackupRoot());
+int ShowNamedSet(const std::string& name, FileAccess& disk) {
+    const Outcome outcome = ShowSet(name, disk, BackupRoot());
     if (!outcome.sets.empty())
         for (const BackupEntry& entry : outcome.sets.front().entries) PrintEntry(entry);
     return Tell(outcome);
@@ -176,7 +172,7 @@ int ShowNamedSet(const std::string& name) {
 
 }  // namespace
 
-int RunBackups(const std::vector<std::string>& args) {
+int RunBackups(const std::vector<std::string>& args, FileAccess& disk) {
     std::vector<std::string> rest = args;
     const bool force = TakeFlag(rest, kForce);
     const auto parsed = ParseArgs(rest, {"--remove", "--finish", "--verify"});
@@ -189,22 +185,21 @@ int RunBackups(const std::vector<std::string>& args) {
     if (int(remove) + int(finish) + int(verify) > 1)
         throw UsageError("one of --remove, --finish and --verify");
     if (force && !remove) throw UsageError("--force goes with --remove");
-    if (remove) return RemoveNamedSet(parsed.positional[0], force);
-    if (finish) return FinishNamedSet(parsed.positional[0]);
-    if (verify) return VerifyNamedSet(parsed.positional[0]);
-    if (parsed.positional.size() == 1) return ShowNamedSet(parsed.positional[0]);
+    if (remove) return RemoveNamedSet(parsed.positional[0], force, disk);
+    if (finish) return FinishNamedSet(parsed.positional[0], disk);
+    if (verify) return VerifyNamedSet(parsed.positional[0], disk);
+    if (parsed.positional.size() == 1) return ShowNamedSet(parsed.positional[0], disk);
     // One set a line: name, time, operation, how it ended, files, main map directory.
-    for (const BackupSet& set : ListSets(BackupRoot()).sets) PrintSetLine(set);
+    for (const BackupSet& set : ListSets(disk, BackupRoot()).sets) PrintSetLine(set);
     return kExitSuccess;
 }
 
-int RunRestore(const std::vector<std::string>& args) {
+int RunRestore(const std::vector<std::string>& args, FileAccess& disk) {
     std::vector<std::string> rest = args;
     const bool force = TakeFlag(rest, kForce);
     const bool quiet = TakeFlag(rest, kQuiet);
     const auto parsed = ParseArgs(rest, {});
     if (parsed.positional.size() != 1) throw UsageError("SET is needed");
-    DiskFileAccess disk;
     const Outcome outcome =
         RestoreNamedSet(parsed.positional[0], force, Face::CommandLine, disk, BackupRoot());
     // The one line that says what the restore did, also when every file was back already.

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fileaccess/file_access.h"
 #include "operations/outcome.h"
 #include "operations/writing_run.h"
 
@@ -47,7 +48,7 @@ int TellRun(const Outcome& outcome, RunFlags flags);
 // Removes every `flag` from `args`; true when there was one.
 bool TakeFlag(std::vector<std::string>& args, std::string_view flag);
 
-int RunBackups(const std::vector<std::string>& args);
-int RunRestore(const std::vector<std::string>& args);
+int RunBackups(const std::vector<std::string>& args, FileAccess& disk);
+int RunRestore(const std::vector<std::string>& args, FileAccess& disk);
 
 }  // namespace quiltera::cli

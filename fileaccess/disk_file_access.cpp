@@ -4,7 +4,6 @@
 #include <atomic>
 #include <string_view>
 
-#include "fs/disk_file_system.h"
 #include "os/atomic_file.h"
 #include "parallel/parallel_parts.h"
 
@@ -29,8 +28,6 @@ bool IsLayerName(std::basic_string_view<fs::path::value_type> name) {
 }
 
 }  // namespace
-
-DiskFileAccess::DiskFileAccess() : DiskFileAccess(SharedDisk()) {}
 
 RangeCursor& DiskFileAccess::Cursor() {
     if (!cursor_) cursor_ = disk_.NewRangeCursor();
@@ -244,6 +241,11 @@ void DiskFileAccess::SyncFileSystems(std::span<const fs::path> places) {
 void DiskFileAccess::RemoveLeftoverTemps(const fs::path& file) {
     ForgetLayerFolder();
     disk_.RemoveLeftoverTemps(file);
+}
+
+FolderLockResult DiskFileAccess::TryLockFolder(const fs::path& dir) {
+    ForgetLayerFolder();
+    return disk_.TryLockFolder(dir);
 }
 
 }  // namespace quiltera

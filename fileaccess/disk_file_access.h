@@ -30,8 +30,6 @@ class DiskFileAccess : public FileAccess {
 public:
     // Over `disk`, which must outlive this object.
     explicit DiskFileAccess(FileSystem& disk) : disk_(disk) {}
-    // Over the shared disk (fs/disk_file_system.h).
-    DiskFileAccess();
 
     bool FileExists(const std::filesystem::path& file) override;
     FileFacts Examine(const std::filesystem::path& file) override;
@@ -62,6 +60,7 @@ public:
     void SyncFolder(const std::filesystem::path& dir) override;
     void SyncFileSystems(std::span<const std::filesystem::path> places) override;
     void RemoveLeftoverTemps(const std::filesystem::path& file) override;
+    FolderLockResult TryLockFolder(const std::filesystem::path& dir) override;
 
 private:
     static LayerState ReadState(RangeCursor& cursor, const std::filesystem::path& file);

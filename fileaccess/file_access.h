@@ -181,6 +181,8 @@ public:
     // Removes what killed saves of `file` (WriteText, WriteBytes, CopyOver) left beside it: the
     // program's own temporary files. Best effort; never throws.
     virtual void RemoveLeftoverTemps(const std::filesystem::path& file) = 0;
+    // Locks folder `dir` against every other run, as FileSystem::TryLockFolder does.
+    virtual FolderLockResult TryLockFolder(const std::filesystem::path& dir) = 0;
 
 protected:
     // The batch as single calls, one file after the other.

@@ -84,6 +84,9 @@ public:
     void RemoveLeftoverTemps(const std::filesystem::path& file) override {
         inner_.RemoveLeftoverTemps(file);
     }
+    FolderLockResult TryLockFolder(const std::filesystem::path& dir) override {
+        return inner_.TryLockFolder(dir);
+    }
 
 protected:
     FileAccess& Inner() { return inner_; }

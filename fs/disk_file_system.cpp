@@ -116,9 +116,4 @@ void DiskFileSystem::SyncFile(const fs::path& file) {
     if (handle.Sync() != 0) FailOn("sync", file, errno);
 }
 
-DiskFileSystem& SharedDisk() {
-    static DiskFileSystem disk;
-    return disk;
-}
-
 }  // namespace quiltera

@@ -56,8 +56,4 @@ public:
     void SyncFileSystems(std::span<const std::filesystem::path> places) override;
 };
 
-// The disk for callers that aren't handed the program's own yet; it holds no state, so sharing
-// it changes nothing.
-DiskFileSystem& SharedDisk();
-
 }  // namespace quiltera

@@ -21,7 +21,11 @@ fs::path TextKey(const fs::path& dir) {
 }
 
 bool DiskKey(const fs::path& dir, DirectoryKey& key) {
-    const std::optional<FileId> id = SharedDisk().IdentityOf(dir);
+    // Identity is a question about the disk itself, asked while plans are made, far below the
+    // callers that are handed the program's files; the disk holds no state, so one of its own
+    // answers as the program's would.
+    static DiskFileSystem disk;
+    const std::optional<FileId> id = disk.IdentityOf(dir);
     if (!id) return false;
     key.volume = id->volume;
     key.index = id->index;

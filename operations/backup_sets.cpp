@@ -22,14 +22,15 @@ std::string ShownStatus(const BackupSet& set) {
     return status;
 }
 
-Outcome ListSets(const std::filesystem::path& root) {
+Outcome ListSets(FileAccess& disk, const std::filesystem::path& root) {
     Outcome outcome;
-    outcome.sets = ListBackupSets(root);
+    outcome.sets = ListBackupSets(disk, root);
     return outcome;
 }
 
-Outcome FindListedSet(const std::string& name, const std::filesystem::path& root) {
-    for (BackupSet& set : ListBackupSets(root)) {
+Outcome FindListedSet(const std::string& name, FileAccess& disk,
+                      const std::filesystem::path& root) {
+    for (BackupSet& set : ListBackupSets(disk, root)) {
         if (set.name != name) continue;
         Outcome outcome;
         outcome.sets.push_back(std::move(set));
@@ -38,11 +39,11 @@ Outcome FindListedSet(const std::string& name, const std::filesystem::path& root
     return Outcome::Failure("BACKUPS FAIL: no backup set " + name + " in " + PathUtf8(root));
 }
 
-Outcome ShowSet(const std::string& name, const std::filesystem::path& root) {
-    Outcome outcome = FindListedSet(name, root);
+Outcome ShowSet(const std::string& name, FileAccess& disk, const std::filesystem::path& root) {
+    Outcome outcome = FindListedSet(name, disk, root);
     if (!outcome.Ok()) return outcome;
     BackupSet& set = outcome.sets.front();
-    set = LoadWhatCanBeRead(set);
+    set = LoadWhatCanBeRead(disk, set);
     if (set.Damaged()) {
         outcome.kind = OutcomeKind::Failed;
         outcome.message = DamagedText(set) + "; the files listed are what can still be read of it";
@@ -65,7 +66,7 @@ Outcome RemoveSet(const BackupSet& summary, bool force, FileAccess& disk) {
 }
 
 Outcome FinishSet(const BackupSet& summary, FileAccess& disk) {
-    const BackupSet set = summary.Damaged() ? summary : LoadBackupSet(summary.folder);
+    const BackupSet set = summary.Damaged() ? summary : LoadBackupSet(disk, summary.folder);
     if (set.status != SetStatus::Unfinished || !set.restoredBy.empty() || set.ended.empty()) {
         return Outcome::Failure("BACKUPS FAIL: backup set " + set.name + " is " + ShownStatus(set) +
                                 ": only a set whose run ended but couldn't close it can be "
@@ -86,10 +87,10 @@ Outcome FinishSet(const BackupSet& summary, FileAccess& disk) {
 }
 
 Outcome VerifySet(const std::string& name, FileAccess& disk, const std::filesystem::path& root) {
-    Outcome outcome = FindListedSet(name, root);
+    Outcome outcome = FindListedSet(name, disk, root);
     if (!outcome.Ok()) return outcome;
     if (outcome.sets.front().Damaged()) return Outcome::Failure(DamagedText(outcome.sets.front()));
-    const BackupSet set = LoadBackupSet(outcome.sets.front().folder);
+    const BackupSet set = LoadBackupSet(disk, outcome.sets.front().folder);
     outcome.verified = VerifyBackupSet(set, disk);
     outcome.sets = {set};
     return outcome;

@@ -14,14 +14,14 @@
 namespace quiltera {
 
 // Every set in `root`, newest first, as ListBackupSets gives them (in `sets`).
-Outcome ListSets(const std::filesystem::path& root);
+Outcome ListSets(FileAccess& disk, const std::filesystem::path& root);
 
 // The set named `name` in `root` as the listing has it (in `sets`); Failed when there is none.
-Outcome FindListedSet(const std::string& name, const std::filesystem::path& root);
+Outcome FindListedSet(const std::string& name, FileAccess& disk, const std::filesystem::path& root);
 
 // The set named `name` with what can be read of its files (LoadWhatCanBeRead, in `sets`);
 // Failed when there is none, and, with the set and its files still given, when it is damaged.
-Outcome ShowSet(const std::string& name, const std::filesystem::path& root);
+Outcome ShowSet(const std::string& name, FileAccess& disk, const std::filesystem::path& root);
 
 // Removes the listed set `summary`; an unfinished one only with `force` (else Failed: it is
 // the only way back for its run's files). Done: the set removed, in `sets`. Throws

@@ -37,8 +37,8 @@ std::string DoneText(const RestoreResult& result, const BackupSet& set) {
 }  // namespace
 
 Outcome LookAtRestore(const BackupSet& summary, FileAccess& disk) {
-    const BackupSet set = LoadBackupSet(summary.folder);
-    if (auto why = WhyNotRestorable(set)) return Outcome::Failure(*why);
+    const BackupSet set = LoadBackupSet(disk, summary.folder);
+    if (auto why = WhyNotRestorable(set, disk)) return Outcome::Failure(*why);
     Outcome outcome;
     outcome.files = FilesChangedSince(set, disk);
     outcome.sets.push_back(set);
@@ -47,7 +47,7 @@ Outcome LookAtRestore(const BackupSet& summary, FileAccess& disk) {
 
 Outcome RestoreSet(const BackupSet& set, bool force, Face face, FileAccess& disk,
                    const std::filesystem::path& root) {
-    if (auto why = WhyNotRestorable(set)) return Outcome::Failure(Prefixed(*why, face));
+    if (auto why = WhyNotRestorable(set, disk)) return Outcome::Failure(Prefixed(*why, face));
     RestoreResult result = RestoreBackupSet(set, force, disk, root);
     Outcome outcome;
     if (result.restored) {
@@ -69,13 +69,13 @@ Outcome RestoreSet(const BackupSet& set, bool force, Face face, FileAccess& disk
 
 Outcome RestoreNamedSet(const std::string& name, bool force, Face face, FileAccess& disk,
                         const std::filesystem::path& root) {
-    for (BackupSet& listed : ListBackupSets(root)) {
+    for (BackupSet& listed : ListBackupSets(disk, root)) {
         if (listed.name != name) continue;
         std::string damage = listed.damage;
         std::optional<BackupSet> set;
         if (damage.empty()) {
             try {
-                set = LoadBackupSet(listed.folder);
+                set = LoadBackupSet(disk, listed.folder);
             } catch (const Error& e) {
                 damage = e.what();
             }

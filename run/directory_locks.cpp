@@ -4,13 +4,10 @@
 #include <utility>
 
 #include "error/error.h"
-#include "fs/disk_file_system.h"
 
 namespace quiltera {
 
 namespace fs = std::filesystem;
-
-DirectoryLocks::DirectoryLocks() : DirectoryLocks(SharedDisk()) {}
 
 DirectoryLocks::DirectoryLocks(DirectoryLocks&& other) noexcept
     : disk_(other.disk_), locks_(std::exchange(other.locks_, {})) {}

@@ -1,7 +1,7 @@
 // Exclusive operating-system locks on map directories, so that two runs never write the same
 // maps at once. The system drops a lock when its holder dies, so a killed run leaves none, and
 // nothing is added to the directories MobileMapper Office reads: the file system's folder locks
-// (FileSystem::TryLockFolder). The locks don't depend on where the backup sets are kept.
+// (FileAccess::TryLockFolder). The locks don't depend on where the backup sets are kept.
 #pragma once
 
 #include <filesystem>
@@ -9,16 +9,14 @@
 #include <optional>
 #include <vector>
 
-#include "fs/file_system.h"
+#include "fileaccess/file_access.h"
 
 namespace quiltera {
 
 class DirectoryLocks {
 public:
     // Locks through `disk`, which must outlive this object.
-    explicit DirectoryLocks(FileSystem& disk) : disk_(&disk) {}
-    // Locks through the shared disk (fs/disk_file_system.h).
-    DirectoryLocks();
+    explicit DirectoryLocks(FileAccess& disk) : disk_(&disk) {}
     DirectoryLocks(DirectoryLocks&& other) noexcept;
     DirectoryLocks& operator=(DirectoryLocks&& other) noexcept;
     DirectoryLocks(const DirectoryLocks&) = delete;
@@ -35,7 +33,7 @@ public:
     void Release() noexcept;
 
 private:
-    FileSystem* disk_;
+    FileAccess* disk_;
     std::vector<std::unique_ptr<FolderLock>> locks_;
 };
 

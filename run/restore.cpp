@@ -5,7 +5,6 @@
 #include <string>
 
 #include "error/error.h"
-#include "fileaccess/disk_file_access.h"
 #include "run/backup_run.h"
 
 namespace quiltera {
@@ -90,11 +89,6 @@ RunPlan PlanOf(const BackupSet& set) {
 }
 
 }  // namespace
-
-std::optional<std::string> WhyNotRestorable(const BackupSet& set) {
-    DiskFileAccess disk;
-    return WhyNotRestorable(set, disk);
-}
 
 std::optional<std::string> WhyNotRestorable(const BackupSet& set, FileAccess& files) {
     if (set.Damaged()) return set.damage;

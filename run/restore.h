@@ -20,8 +20,7 @@ namespace quiltera {
 // paths are relative (it didn't record the folder they are relative to, so restoring them from
 // here could rewrite another copy of the maps), a damaged one, or an unfinished one that holds
 // stored texts its journal names none of (the message lists them).
-std::optional<std::string> WhyNotRestorable(const BackupSet& set);
-// The same, reading the set's folder through `files`.
+// Reads the set's folder through `files`.
 std::optional<std::string> WhyNotRestorable(const BackupSet& set, FileAccess& files);
 
 // The files of `set` that hold neither a state the run wrote nor their state before it: they

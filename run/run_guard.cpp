@@ -80,11 +80,11 @@ std::string DescribeRefusal(const RunRefusal& refusal) {
 std::optional<BackupSet> FindUnfinishedSet(const fs::path& root, const RunPlan& plan,
                                            FileAccess& files, const std::string& exceptSet) {
     std::optional<std::set<fs::path>> planned;  // only worked out when there is a candidate
-    const std::vector<BackupSet> sets = ListBackupSets(root);
+    const std::vector<BackupSet> sets = ListBackupSets(files, root);
     for (const BackupSet& summary : sets) {
         if (!summary.Unfinished() || summary.name == exceptSet) continue;
         if (!exceptSet.empty() && summary.restores == exceptSet) continue;
-        const BackupSet set = LoadWhatCanBeRead(summary);
+        const BackupSet set = LoadWhatCanBeRead(files, summary);
         if (set.Damaged()) {
             if (MayTouch(set, plan)) return set;
             continue;
@@ -95,7 +95,7 @@ std::optional<BackupSet> FindUnfinishedSet(const fs::path& root, const RunPlan& 
             if (!set.restores.empty() && target.name == set.restores && target.Unfinished() &&
                 !target.Damaged()) {
                 try {
-                    return LoadBackupSet(target.folder);
+                    return LoadBackupSet(files, target.folder);
                 } catch (const Error&) {
                     break;
                 }
@@ -109,15 +109,15 @@ std::optional<BackupSet> FindUnfinishedSet(const fs::path& root, const RunPlan& 
 std::optional<RunRefusal> RunGuard::Enter(const RunPlan& plan, FileAccess& files,
                                           const fs::path& root, bool force,
                                           const std::string& exceptSet) {
-    locks_.Release();
-    if (auto busy = locks_.TryLock(PlannedDirectories(plan))) {
+    locks_.emplace(files);
+    if (auto busy = locks_->TryLock(PlannedDirectories(plan))) {
         RunRefusal refusal;
         refusal.busyDir = *busy;
         return refusal;
     }
     if (force) return std::nullopt;
     if (auto set = FindUnfinishedSet(root, plan, files, exceptSet)) {
-        locks_.Release();
+        locks_->Release();
         RunRefusal refusal;
         refusal.kind = RunRefusal::Kind::Unfinished;
         refusal.set = std::move(*set);

@@ -51,10 +51,12 @@ public:
                                     const std::filesystem::path& root, bool force,
                                     const std::string& exceptSet = {});
     // Releases the locks before the guard goes.
-    void Leave() noexcept { locks_.Release(); }
+    void Leave() noexcept {
+        if (locks_) locks_->Release();
+    }
 
 private:
-    DirectoryLocks locks_;
+    std::optional<DirectoryLocks> locks_;  // through the files of the run entered last
 };
 
 }  // namespace quiltera

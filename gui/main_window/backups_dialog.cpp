@@ -15,7 +15,7 @@
 
 #include "backup/entry_change.h"
 #include "error/error.h"
-#include "fileaccess/disk_file_access.h"
+#include "fileaccess/file_access.h"
 #include "gui/common/busy_cursor.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/error_display.h"
@@ -55,8 +55,8 @@ QTreeWidget* NewTable(QWidget* parent, const char* name, const QString& accessib
 
 }  // namespace
 
-BackupsDialog::BackupsDialog(QWidget* parent, std::filesystem::path root)
-    : QDialog(parent), root_(std::move(root)) {
+BackupsDialog::BackupsDialog(QWidget* parent, FileAccess& disk, std::filesystem::path root)
+    : QDialog(parent), disk_(disk), root_(std::move(root)) {
     setObjectName(QStringLiteral("BackupsDialog"));
     setWindowTitle(QStringLiteral("Backups"));
     ResizeToFit(*this, QSize(820, 520));
@@ -116,7 +116,7 @@ BackupsDialog::BackupsDialog(QWidget* parent, std::filesystem::path root)
 }
 
 void BackupsDialog::Refresh() {
-    sets_ = ListBackupSets(root_);
+    sets_ = ListBackupSets(disk_, root_);
     setList_->clear();
     for (const BackupSet& set : sets_) {
         if (set.Damaged()) {
@@ -148,7 +148,7 @@ void BackupsDialog::ShowFiles() {
     finishButton_->setEnabled(set != nullptr && !set->ended.empty() && set->Unfinished());
     if (!set) return;
     // The list holds the sets' summaries; the files come from the selected one alone.
-    const BackupSet loaded = LoadWhatCanBeRead(*set);
+    const BackupSet loaded = LoadWhatCanBeRead(disk_, *set);
     for (const BackupEntry& entry : loaded.entries)
         fileList_->addTopLevelItem(
             new QTreeWidgetItem({PathText(entry.file), FromMessageText(DescribeChange(entry))}));
@@ -191,8 +191,7 @@ bool BackupsDialog::ConfirmRestore(const BackupSet& set,
 void BackupsDialog::RestoreClick() {
     const BackupSet* selected = SelectedSet();
     if (!selected) return;
-    DiskFileAccess disk;
-    const Outcome look = LookAtRestore(*selected, disk);
+    const Outcome look = LookAtRestore(*selected, disk_);
     if (!look.Ok()) {
         AppDialogs().Message(this, FromMessageText(look.message));
         return;
@@ -203,7 +202,7 @@ void BackupsDialog::RestoreClick() {
     try {
         BusyCursor busy(this);
         // Consent to overwrite the files changed since also runs over another stopped run.
-        outcome = RestoreSet(set, !look.files.empty(), Face::Window, disk, root_);
+        outcome = RestoreSet(set, !look.files.empty(), Face::Window, disk_, root_);
     } catch (...) {
         Refresh();  // the files put back before the error are in the restore's own set
         throw;
@@ -231,7 +230,7 @@ void BackupsDialog::RestoreClick() {
 void BackupsDialog::RemoveClick() {
     const BackupSet* selected = SelectedSet();
     if (!selected) return;
-    const BackupSet set = LoadWhatCanBeRead(*selected);
+    const BackupSet set = LoadWhatCanBeRead(disk_, *selected);
     QStringList files;
     for (const BackupEntry& entry : set.entries) files.append(PathText(entry.file));
     const QString note =
@@ -244,8 +243,7 @@ void BackupsDialog::RemoveClick() {
     if (!AppDialogs().ConfirmFiles(
             this, QStringLiteral("Remove the backup set %1?").arg(SetText(set)), note, files))
         return;
-    DiskFileAccess disk;
-    RemoveSet(set, true, disk);  // the answer is the consent an unfinished set needs
+    RemoveSet(set, true, disk_);  // the answer is the consent an unfinished set needs
     Refresh();
 }
 
@@ -253,9 +251,8 @@ void BackupsDialog::FinishClick() {
     const BackupSet* selected = SelectedSet();
     if (!selected || selected->ended.empty()) return;
     // Only a set that can be read whole can be closed.
-    const BackupSet set = LoadBackupSet(selected->folder);
-    DiskFileAccess disk;
-    const Outcome outcome = FinishSet(set, disk);
+    const BackupSet set = LoadBackupSet(disk_, selected->folder);
+    const Outcome outcome = FinishSet(set, disk_);
     if (outcome.kind == OutcomeKind::FilesChanged) {
         QStringList names;
         for (const auto& file : outcome.files) names.append(PathText(file));

@@ -25,8 +25,9 @@ class BackupsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // The sets of `root` (BackupRoot() in the program).
-    BackupsDialog(QWidget* parent, std::filesystem::path root);
+    // The sets of `root` (BackupRoot() in the program), read and written through `disk`, which
+    // must outlive the dialog.
+    BackupsDialog(QWidget* parent, FileAccess& disk, std::filesystem::path root);
 
     // Components, owned by the dialog; each one's objectName is its name.
     QTreeWidget* setList_;   // Time, Operation, Main map directory, Files
@@ -60,6 +61,7 @@ private:
     void ShowFiles();
     const BackupSet* SelectedSet() const;
 
+    FileAccess& disk_;
     std::filesystem::path root_;
     std::vector<BackupSet> sets_;
 };

@@ -21,7 +21,6 @@
 
 #include "backup/backup_location.h"
 #include "error/error.h"
-#include "fileaccess/disk_file_access.h"
 #include "gui/common/accessibility.h"
 #include "gui/common/app_icon.h"
 #include "gui/common/background_run.h"
@@ -206,8 +205,7 @@ QPlainTextEdit* NewMemo(QWidget* page, const char* name, const QString& accessib
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent)
-    : QWidget(parent), disk_(std::make_unique<DiskFileAccess>()) {
+MainWindow::MainWindow(FileAccess& disk, QWidget* parent) : QWidget(parent), disk_(disk) {
     BuildForm();
     WireHandlers();
     AddToolsMenu(*this);
@@ -476,7 +474,7 @@ int MainWindow::SelectedSourceMap() const {
     return selected.isEmpty() ? -1 : sourceMapList_->row(selected.first());
 }
 
-FileAccess& MainWindow::Files() { return files_ ? *files_ : *disk_; }
+FileAccess& MainWindow::Files() { return files_ ? *files_ : disk_; }
 
 void MainWindow::SetFileAccess(FileAccess* files) { files_ = files; }
 

@@ -55,8 +55,9 @@ class MainWindow : public QWidget, public ToolsWindow {
 
 public:
     // Builds every component, then loads the settings (LoadSettings). Throws what LoadSettings
-    // throws. The settings are also saved when the desktop session ends.
-    explicit MainWindow(QWidget* parent = nullptr);
+    // throws. The settings are also saved when the desktop session ends. Every file of the
+    // window's operations goes through `disk` (the program's), which must outlive the window.
+    explicit MainWindow(FileAccess& disk, QWidget* parent = nullptr);
     // Saves the settings (SaveSettings) first; a failure is shown in the error box.
     ~MainWindow() override;
 
@@ -148,6 +149,8 @@ public:
     QStringList SourceMaps() const override;
     QString RunCaption(WorkingListRule rule) const override;
     void StartRun(WorkingListRule rule) override;
+    // The files the window's operations use: the disk unless SetFileAccess set others.
+    FileAccess& Files() override;
 
     // The file access the join and the unjoin use: the disk unless `files` (not owned) is set;
     // nullptr puts the disk back.
@@ -187,10 +190,9 @@ private:
     Outcome RunTellingOutcome(bool join, const std::string& mainDir, const StringList& workingList,
                               LeftOutLists& leftOut);
     void SetToolTips();
-    FileAccess& Files();
 
     int mapCount_ = 0;
-    std::unique_ptr<FileAccess> disk_;
+    FileAccess& disk_;
     FileAccess* files_ = nullptr;
     LayerWindow* layerWindow_ = nullptr;
 };

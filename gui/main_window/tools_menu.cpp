@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include "backup/backup_location.h"
-#include "fileaccess/disk_file_access.h"
 #include "gui/common/busy_cursor.h"
 #include "gui/common/error_display.h"
 #include "gui/main_window/backups_dialog.h"
@@ -24,10 +23,9 @@ void RunPreview(ToolsWindow& window, WorkingListRule rule, const QString& title)
     const QString mainDir = window.MainDir();
     // Many large maps take seconds before the dialog can show them.
     std::optional<WaitCursor> wait(std::in_place);
-    DiskFileAccess disk;
-    const Preview preview =
-        PreviewSourceMaps(rule == WorkingListRule::LeaveOutMainDir, mainDir.toStdString(),
-                          BuildWorkingList(mainDir, window.SourceMaps(), rule), disk, BackupRoot());
+    const Preview preview = PreviewSourceMaps(
+        rule == WorkingListRule::LeaveOutMainDir, mainDir.toStdString(),
+        BuildWorkingList(mainDir, window.SourceMaps(), rule), window.Files(), BackupRoot());
     PreviewDialog dialog(&window.Window(), title, window.RunCaption(rule), preview);
     wait.reset();
     if (dialog.exec() == QDialog::Accepted) window.StartRun(rule);
@@ -72,7 +70,7 @@ void PreviewUnjoinClick(ToolsWindow& window) {
 }
 
 void BackupsClick(ToolsWindow& window) {
-    BackupsDialog dialog(&window.Window(), BackupRoot());
+    BackupsDialog dialog(&window.Window(), window.Files(), BackupRoot());
     QObject::connect(&dialog, &BackupsDialog::Restored, &window.Window(),
                      [&window](const QString& text) { window.ShowStatus(text); });
     dialog.exec();
@@ -83,13 +81,12 @@ void CheckMapsClick(ToolsWindow& window) {
     Outcome outcome;
     {
         BusyCursor busy(&window.Window());
-        DiskFileAccess disk;
         outcome = CheckMaps(
             {mainDir.toStdString(),
              BuildWorkingList(mainDir, window.SourceMaps(), WorkingListRule::LeaveOutMainDir)
                  .Lines(),
              BackupRoot()},
-            disk);
+            window.Files());
     }
     CheckDialog dialog(&window.Window(), std::move(*outcome.findings));
     dialog.exec();

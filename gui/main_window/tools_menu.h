@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "fileaccess/file_access.h"
 #include "gui/main_window/working_list.h"
 
 class QWidget;
@@ -26,6 +27,8 @@ public:
     virtual void StartRun(WorkingListRule rule) = 0;
     // Puts `text` in the window's status line.
     virtual void ShowStatus(const QString& text) = 0;
+    // The files the menu's operations go through.
+    virtual FileAccess& Files() = 0;
 };
 
 // Puts the menu bar on top of the window's layout.

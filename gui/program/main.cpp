@@ -9,6 +9,8 @@
 
 #include <QApplication>
 
+#include "fileaccess/disk_file_access.h"
+#include "fs/disk_file_system.h"
 #include "gui/common/app_icon.h"
 #include "gui/common/error_display.h"
 #include "gui/main_window/main_window.h"
@@ -44,10 +46,12 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(quiltera::AppIcon());
     quiltera::QuitOnTerminate();
 
+    quiltera::DiskFileSystem system;
+    quiltera::DiskFileAccess disk(system);
     std::unique_ptr<quiltera::MainWindow> mainWindow;
     std::unique_ptr<quiltera::LayerWindow> layerWindow;
     quiltera::RunGuarded(nullptr, [&] {
-        mainWindow = std::make_unique<quiltera::MainWindow>();
+        mainWindow = std::make_unique<quiltera::MainWindow>(disk);
         layerWindow = std::make_unique<quiltera::LayerWindow>();
         mainWindow->SetLayerWindow(layerWindow.get());
         mainWindow->show();

@@ -4,11 +4,11 @@
 
 #include "check/check_report.h"
 #include "check/map_info.h"
-#include "fileaccess/disk_file_access.h"
 #include "join/join.h"
 #include "join/same_directory.h"
 #include "tests/check/joined_workspace.h"
 #include "tests/join/test_doubles.h"
+#include "tests/support/local_disk.h"
 
 namespace quiltera {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 using testing::JoinedWorkspace;
 
 CheckReport Check(const JoinedWorkspace& w, std::vector<std::string> sources) {
-    DiskFileAccess disk;
+    LocalDisk disk;
     return CheckWorkspace({w.Main(), std::move(sources), w.ws.Path("backups")}, disk);
 }
 
@@ -41,7 +41,7 @@ TEST(CheckTest, CleanJoinAndCleanUnjoinAreSoundWithOrWithoutSources) {
     }
     StringList working(w.Sources());
     testing::RecordingHost host;
-    DiskFileAccess disk;
+    LocalDisk disk;
     ASSERT_TRUE(UnjoinSourceMaps(w.Main(), working, host, disk));
     const CheckReport unjoined = Check(w, w.Sources());
     EXPECT_TRUE(unjoined.findings.empty()) << Text(unjoined);
@@ -139,7 +139,7 @@ TEST(CheckReportTest, LinesAndJsonHoldEveryPart) {
 TEST(MapInfoTest, TellsMainMapsSectionsIdentifiersAndWhoJoinsWhom) {
     JoinedWorkspace w;
     w.ws.Layer("maps/b/gap.lay", 1005);
-    DiskFileAccess disk;
+    LocalDisk disk;
     const auto infos = ReadMapInfos({w.Main(), w.ws.Dir("maps/b")}, disk);
     ASSERT_EQ(infos.size(), 2u);
     EXPECT_TRUE(infos[0].mainMap);

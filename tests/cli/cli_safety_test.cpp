@@ -282,7 +282,7 @@ TEST_F(CliTest, ForceRunsOverAnUnfinishedSetAndDamagedSetsAreListed) {
 
 TEST_F(CliTest, SecondRunOnLockedMapsStopsAtOnceAndWritesNothing) {
     const Tree before = testing::TreeOf(maps.Root());
-    DirectoryLocks held;  // this test's process is the first run
+    DirectoryLocks held(testing::TheDisk());  // this test's process is the first run
     ASSERT_FALSE(held.TryLock({maps.Root() / "b"}));
     const std::string busy = "Map directory " + fs::canonical(maps.Root() / "b").string() +
                              " is busy: another Quiltera run is writing it. Nothing was changed. "

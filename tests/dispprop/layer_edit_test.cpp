@@ -8,8 +8,8 @@
 
 #include "dispprop/layer_line.h"
 #include "error/error.h"
-#include "fileaccess/disk_file_access.h"
 #include "tests/files.h"
+#include "tests/support/local_disk.h"
 #include "tests/temp_dir.h"
 
 namespace quiltera {
@@ -124,7 +124,7 @@ TEST(EditLayerProperties, WritesTheLayersBackOnYesOnly) {
         ScriptedHost host;
         host.edit = c.edit;
         host.answer = c.yes;
-        DiskFileAccess disk;
+        LocalDisk disk;
         EXPECT_EQ(EditLayerProperties(dir.path().string(), host, disk), c.yes);
         EXPECT_EQ(host.shown, c.shown);
         EXPECT_EQ(host.questions, std::vector<std::string>{"Save changes?"});
@@ -135,7 +135,7 @@ TEST(EditLayerProperties, WritesTheLayersBackOnYesOnly) {
 
 TEST(EditLayerProperties, StopsBeforeTheEditorWhenTheFileCantBeUsed) {
     TempDir dir;
-    DiskFileAccess disk;
+    LocalDisk disk;
     ScriptedHost host;
     EXPECT_FALSE(EditLayerProperties(dir.path().string(), host, disk));
     const std::string path = (dir / "export.cfg").string();
@@ -174,7 +174,7 @@ TEST(EditLayerProperties, AnAbandonedEditWritesNothingAndAsksNothing) {
     host.edit = PickLevel;
     host.goOn = false;
     host.answer = true;
-    DiskFileAccess disk;
+    LocalDisk disk;
     EXPECT_FALSE(EditLayerProperties(dir.path().string(), host, disk));
     EXPECT_TRUE(host.questions.empty());
     EXPECT_EQ(ReadBytes(dir / "export.cfg"), text);
@@ -206,7 +206,7 @@ TEST(EditLayerProperties, CancelEditsOnWithEveryEditKept) {
             if (layers.Get(1).find('Q') == std::string::npos) SetName2Of1(layers);
         };
         host.answers = c.answers;
-        DiskFileAccess disk;
+        LocalDisk disk;
         EXPECT_EQ(EditLayerProperties(dir.path().string(), host, disk), c.saved.has_value());
         EXPECT_EQ(host.questions.size(), c.answers.size());
         ASSERT_FALSE(host.resumedWith.empty());

@@ -9,10 +9,10 @@
 #include <sys/stat.h>
 #endif
 
-#include "fileaccess/disk_file_access.h"
 #include "join/map_files.h"
 #include "os/file_handle.h"
 #include "tests/join/workspace.h"
+#include "tests/support/local_disk.h"
 
 namespace quiltera {
 namespace {
@@ -38,7 +38,7 @@ TEST(DiskFileAccess, TextFilesAreReadAtEveryLineEndAndWrittenWithCrLf) {
         SCOPED_TRACE(c.what);
         Workspace ws;
         ws.WriteBytes("in.txt", c.bytes);
-        DiskFileAccess disk;
+        LocalDisk disk;
         const StringList lines = disk.ReadText(ws.Path("in.txt"));
         EXPECT_EQ(lines.Lines(), c.lines);
         disk.WriteText(ws.Path("out.txt"), lines);
@@ -53,7 +53,7 @@ TEST(DiskFileAccess, CopyOverIsByteExactAndFailsWithoutChange) {
     ws.WriteBytes("old", "old");
     ws.WriteBytes("readonly", "kept");
     ws.MakeReadOnly("readonly");
-    DiskFileAccess disk;
+    LocalDisk disk;
     EXPECT_TRUE(disk.CopyOver(ws.Path("from"), ws.Path("new")));
     EXPECT_TRUE(disk.CopyOver(ws.Path("from"), ws.Path("old")));
     EXPECT_EQ(ws.ReadBytes("new"), bytes);
@@ -85,7 +85,7 @@ TEST(DiskFileAccess, FileExistsForFilesOnly) {
     Workspace ws;
     ws.WriteBytes("m/map.ini", "");
     std::filesystem::create_directories(ws.Path("d/map.ini"));
-    DiskFileAccess disk;
+    LocalDisk disk;
     EXPECT_TRUE(disk.FileExists(MapFilePath(ws.Dir("m"), "map.ini")));
     EXPECT_TRUE(disk.FileExists(MapFilePath(ws.Dir("m") + "/", "map.ini")));
     EXPECT_FALSE(disk.FileExists(MapFilePath(ws.Dir("d"), "map.ini")));
@@ -109,7 +109,7 @@ TEST(DiskFileAccess, LayerFilesAreRegularFilesNeverLinks) {
     ASSERT_EQ(::mkfifo(ws.Path("m/g.lay").c_str(), 0644), 0);
     fs::create_hard_link(ws.Path("m/a.lay"), ws.Path("outside/second.lay"));
 
-    DiskFileAccess disk;
+    LocalDisk disk;
     const LayerListing listing = disk.ListLayerEntries(ws.Path("m"));
     EXPECT_EQ(listing.files, std::vector<fs::path>{ws.Path("m/a.lay")});
     EXPECT_EQ(listing.leftOut,
@@ -147,7 +147,7 @@ TEST(DiskFileAccess, ExamineDoesNotFollowTheLastName) {
         {"m/fifo.ini", Kind::Other},   {"m", Kind::Directory},
         {"m/none.ini", Kind::Missing},
     };
-    DiskFileAccess disk;
+    LocalDisk disk;
     for (const auto& [name, kind] : cases) {
         SCOPED_TRACE(name);
         EXPECT_EQ(disk.Examine(ws.Path(name)).kind, kind);
@@ -165,7 +165,7 @@ TEST(DiskFileAccess, LayerFilesAreThoseTheirPathsNameNow) {
     Workspace ws;
     ws.Layer("m/a.lay", 1000);
     ws.Layer("n/a.lay", 2000);
-    DiskFileAccess disk;
+    LocalDisk disk;
     EXPECT_EQ(disk.ReadLayerId(ws.Path("m/a.lay")), 1000);
     EXPECT_EQ(disk.ReadLayerId(ws.Path("n/a.lay")), 2000);
     EXPECT_EQ(disk.ReadLayerId(ws.Path("m") / "" / "a.lay"), 1000);
@@ -211,7 +211,7 @@ TEST(DiskFileAccess, LayerWritesChangeOnlyTheIdentifier) {
             const auto before = ws.Files();
             const auto path = ws.Path("m/" + c.file);
             const bool opens = static_cast<bool>(FileHandle(path, FileHandle::Mode::kUpdate));
-            DiskFileAccess disk;
+            LocalDisk disk;
             const bool written = disk.StoreLayerId({path, c.value, spare});
             EXPECT_EQ(written, spare ? c.spared && opens : c.checked);
             auto expected = before;
@@ -237,7 +237,7 @@ TEST(DiskFileAccess, ABatchOfStatesIsEachFilesOwn) {
     ws.WriteBytes("m/short.lay", "LAYER");
     files[700] = ws.Path("m/short.lay");
     files[900] = ws.Path("m/none.lay");
-    DiskFileAccess disk;
+    LocalDisk disk;
     const std::vector<LayerState> states = disk.ReadLayerStates(files);
     ASSERT_EQ(states.size(), files.size());
     EXPECT_EQ(states[0].id, 1000);
@@ -245,7 +245,7 @@ TEST(DiskFileAccess, ABatchOfStatesIsEachFilesOwn) {
     EXPECT_EQ(states[600].id, 1600);
     EXPECT_FALSE(states[600].updatable);
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const LayerState one = DiskFileAccess().ReadLayerState(files[i]);
+        const LayerState one = LocalDisk().ReadLayerState(files[i]);
         EXPECT_EQ(states[i].id, one.id) << i;
         EXPECT_EQ(states[i].updatable, one.updatable) << i;
     }
@@ -264,7 +264,7 @@ TEST(DiskFileAccess, ABatchOfWritesSaysWhichWereStored) {
             ws.Layer(names.back(), 1000 + i, 20);
             writes.push_back({ws.Path(names.back()), 5000 + i});
         }
-        DiskFileAccess disk;
+        LocalDisk disk;
         const auto write = [&] {
             for (LayerIdWrite& w : writes) w.stateRead = spare;
             return disk.WriteLayerIds(writes);
@@ -300,7 +300,7 @@ TEST(DiskFileAccess, ReadingAnIdentifierKeepsTheAccessTime) {
     // An access time before the change time: a relatime file system would renew it on a read.
     const timespec times[2] = {{1000000000, 0}, {0, UTIME_OMIT}};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
-    DiskFileAccess disk;
+    LocalDisk disk;
     EXPECT_EQ(disk.ReadLayerState(ws.Path("m/a.lay")).id, 1000);
     EXPECT_EQ(disk.ReadLayerId(ws.Path("m/a.lay")), 1000);
     struct stat st {};

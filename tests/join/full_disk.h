@@ -7,12 +7,12 @@
 #include <string_view>
 
 #include "error/error.h"
-#include "fileaccess/disk_file_access.h"
 #include "os/path_utf8.h"
+#include "tests/support/local_disk.h"
 
 namespace quiltera::testing {
 
-class FullDisk : public DiskFileAccess {
+class FullDisk : public LocalDisk {
 public:
     int failingCopy = 0;      // the copy that fails, from 1; 0: none
     std::string failingName;  // the file name whose text writes throw; empty: none

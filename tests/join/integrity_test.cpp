@@ -7,11 +7,11 @@
 #include <optional>
 #include <set>
 
-#include "fileaccess/disk_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
 #include "tests/join/map_fixture.h"
 #include "tests/join/test_doubles.h"
+#include "tests/support/local_disk.h"
 #include "tests/temp_dir.h"
 
 namespace quiltera {
@@ -41,7 +41,7 @@ void ExpectFailures(Operation run, const std::vector<Case>& cases) {
         c.setUp(ws, list);
         const auto before = ws.Files();
         RecordingHost host;
-        DiskFileAccess disk;
+        LocalDisk disk;
         EXPECT_FALSE(run(ws.Dir("Main"), list, host, disk));
         EXPECT_EQ(host.messages, std::vector<std::string>{c.message(ws)});
         EXPECT_EQ(ChangedFiles(before, ws.Files()), std::set<std::string>{});
@@ -147,7 +147,7 @@ TEST(JoinIntegrity, ARerunAfterTheCauseIsMendedGivesTheUndisturbedJoin) {
     const auto fixture = ws.Files();
     StringList list = SourceList(ws);
     RecordingHost host;
-    DiskFileAccess disk;
+    LocalDisk disk;
     ASSERT_TRUE(JoinSourceMaps(ws.Dir("Main"), list, host, disk));
     const auto undisturbed = ws.Files();
 
@@ -170,7 +170,7 @@ TEST(JoinIntegrity, InterleavedRangesWithoutAnEqualIdentifierJoin) {
     SetId(ws, "Hills/h2.LAY", 8);  // 1003 1006 beside Lakes' 1005 1008
     StringList list = SourceList(ws);
     RecordingHost host;
-    DiskFileAccess disk;
+    LocalDisk disk;
     EXPECT_TRUE(JoinSourceMaps(ws.Dir("Main"), list, host, disk));
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(ws.LayerId("Hills/h2.LAY"), 1006);
@@ -216,7 +216,7 @@ TEST(JoinIntegrity, OneDirectoryUnderOtherSpellings) {
         SCOPED_TRACE(spelling);
         StringList list(Lines{ws.Dir("Coast"), ws.Dir("Hills"), spelling});
         RecordingHost host;
-        DiskFileAccess disk;
+        LocalDisk disk;
         EXPECT_FALSE(JoinSourceMaps(ws.Dir("Main"), list, host, disk));
         EXPECT_EQ(host.messages,
                   std::vector<std::string>{"JOIN FAIL: duplicate entry for map " + spelling});
@@ -237,7 +237,7 @@ TEST(JoinIntegrity, OneDirectoryUnderOtherSpellings) {
     ws.Write("COAST/export.cfg", kLakesCfg);
     StringList list(Lines{ws.Dir("Coast"), ws.Dir("COAST")});
     RecordingHost host;
-    DiskFileAccess disk;
+    LocalDisk disk;
     EXPECT_TRUE(JoinSourceMaps(ws.Dir("Main"), list, host, disk));
     EXPECT_TRUE(host.messages.empty());
 #endif
@@ -249,7 +249,7 @@ TEST(JoinIntegrity, DirectoryTextsAreNormalisedForTheReference) {
     std::filesystem::create_directories(ws.Path("Coast/sub"));
     StringList list(Lines{ws.Dir("Coast/sub") + "/..", ws.Dir("Hills") + "/."});
     RecordingHost host;
-    DiskFileAccess disk;
+    LocalDisk disk;
     ASSERT_TRUE(JoinSourceMaps(ws.Dir("Main"), list, host, disk));
     const Lines joined{
         "[VERSION]", "V=5",     "",   "[ADD_MAPS_REF]", "0=\\Coast\\map.ini", "1=\\Hills\\map.ini",
@@ -278,7 +278,7 @@ TEST(JoinIntegrity, AnEmptyMainDirectoryNamesNoDirectory) {
         InFolder inMain(ws.Path("Main"));  // a map.ini there must not be taken for the main one
         StringList list = SourceList(ws);
         RecordingHost host;
-        DiskFileAccess disk;
+        LocalDisk disk;
         EXPECT_FALSE(op.run("", list, host, disk));
         EXPECT_EQ(host.messages, std::vector<std::string>{op.message});
         EXPECT_EQ(ws.Files(), fixture);

@@ -1,5 +1,5 @@
 #include "join/join.h"
-#include "fileaccess/disk_file_access.h"
+#include "tests/support/local_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace {
 using namespace testing;
 
 bool Join(const Workspace& ws, StringList& list, RecordingHost& host) {
-    DiskFileAccess disk;
+    LocalDisk disk;
     return JoinSourceMaps(ws.Dir("Main"), list, host, disk);
 }
 

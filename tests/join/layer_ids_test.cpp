@@ -1,5 +1,5 @@
 #include "join/layer_ids.h"
-#include "fileaccess/disk_file_access.h"
+#include "tests/support/local_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ TEST(DiskLayerIds, ReadAndWriteOnlyBytes8And9) {
     bytes[8] = '\xE8';
     bytes[9] = '\x03';
     ws.WriteBytes("a.lay", bytes);
-    DiskFileAccess disk;
+    LocalDisk disk;
     EXPECT_EQ(disk.ReadLayerId(ws.Path("a.lay")), 1000);
     EXPECT_TRUE(disk.WriteLayerId(ws.Path("a.lay"), 1000 + 5));
     bytes[8] = '\xED';
@@ -37,7 +37,7 @@ TEST(DiskLayerIds, FilesWithoutAWritableIdentifier) {
     ws.Layer("ten.lay", 7, 10);
     ws.Layer("readonly.lay", 7);
     ws.MakeReadOnly("readonly.lay");
-    DiskFileAccess disk;
+    LocalDisk disk;
     struct Case {
         const char* file;
         int read;
@@ -73,7 +73,7 @@ TEST(DiskLayerIds, ListsLayerFilesOnly) {
         ws.Layer(name, 1);
     std::filesystem::create_directories(ws.Path("sub.lay"));
     ws.Layer("sub.lay/inner.lay", 1);
-    DiskFileAccess disk;
+    LocalDisk disk;
     std::vector<std::string> names;
     for (const auto& file : disk.ListLayerFiles(ws.Path("")))
         names.push_back(file.filename().string());

@@ -1,5 +1,5 @@
 #include "join/map_files.h"
-#include "fileaccess/disk_file_access.h"
+#include "tests/support/local_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +138,7 @@ TEST(DropMapsWithoutIni, KeepsTheMapsWithMapIniInOrder) {
     std::filesystem::create_directories(ws.Path("d/map.ini"));  // a directory is no file
     StringList list(
         Lines{ws.Dir("c"), ws.Dir("b"), ws.Dir("a"), ws.Dir("d"), ws.Dir("c"), ws.Dir("missing")});
-    DiskFileAccess disk;
+    LocalDisk disk;
     DropMapsWithoutIni(list, disk);
     EXPECT_EQ(list.Lines(), (Lines{ws.Dir("c"), ws.Dir("a"), ws.Dir("c")}));
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "fileaccess/disk_file_access.h"
 #include "os/atomic_file.h"
 #include "tests/files.h"
+#include "tests/support/local_disk.h"
 #include "tests/temp_dir.h"
 
 namespace quiltera {
@@ -120,7 +120,7 @@ TEST(MemoryFileAccess, AnswersAsTheDiskDoes) {
         "folders left: b ",
     };
     testing::TempDir root;
-    DiskFileAccess disk;
+    LocalDisk disk;
     EXPECT_EQ(Answers(disk, root.path()), expected);
     testing::MemoryFileAccess memory;
     EXPECT_EQ(Answers(memory, root.path()), expected);

@@ -7,11 +7,11 @@
 #include <span>
 #include <vector>
 
-#include "fileaccess/disk_file_access.h"
+#include "tests/support/local_disk.h"
 
 namespace quiltera::testing {
 
-class SingleCallDisk : public DiskFileAccess {
+class SingleCallDisk : public LocalDisk {
 public:
     std::vector<LayerState> ReadLayerStates(std::span<const std::filesystem::path> files) override {
         return FileAccess::ReadLayerStates(files);

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "error/error.h"
-#include "fileaccess/disk_file_access.h"
 #include "fileaccess/forwarding_file_access.h"
 #include "join/join_host.h"
+#include "tests/support/local_disk.h"
 
 namespace quiltera::testing {
 
@@ -89,7 +89,7 @@ private:
         return true;
     }
 
-    DiskFileAccess disk_;
+    LocalDisk disk_;
     int failAt_;
     bool failByResult_;
 };

@@ -1,5 +1,5 @@
-#include "fileaccess/disk_file_access.h"
 #include "join/join.h"
+#include "tests/support/local_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 using namespace testing;
 
 bool Unjoin(const Workspace& ws, StringList& list, RecordingHost& host) {
-    DiskFileAccess disk;
+    LocalDisk disk;
     return UnjoinSourceMaps(ws.Dir("Main"), list, host, disk);
 }
 
@@ -36,7 +36,7 @@ TEST(Unjoin, ThreeMapsAfterAJoin) {
     WriteMaps(ws);
     StringList joinList = SourceList(ws);
     RecordingHost joinHost;
-    DiskFileAccess disk;
+    LocalDisk disk;
     ASSERT_TRUE(JoinSourceMaps(ws.Dir("Main"), joinList, joinHost, disk));
 
     StringList list = SourceList(ws);
@@ -189,7 +189,7 @@ TEST(JoinAndUnjoin, ReadOnlyTargetsStopTheRunBeforeItsFirstWrite) {
         const auto before = ws.Files();
         StringList list = SourceList(ws);
         RecordingHost host;
-        DiskFileAccess disk;
+        LocalDisk disk;
         try {
             c.run(ws.Dir("Main"), list, host, disk);
             ADD_FAILURE() << "no error";
@@ -210,7 +210,7 @@ TEST(JoinAndUnjoin, MapsLeftOutAreTold) {
         ws.Write("Cfg only/export.cfg", kLakesCfg);
         StringList list(Lines{ws.Dir("Coast"), ws.Dir("Cfg only"), ws.Dir("Hills"), ""});
         RecordingHost host;
-        DiskFileAccess disk;
+        LocalDisk disk;
         EXPECT_TRUE(run(ws.Dir("Main"), list, host, disk));
         EXPECT_EQ(host.leftOut, (std::vector<std::string>{ws.Dir("Cfg only"), ""}));
 

@@ -5,11 +5,11 @@
 #include <set>
 
 #include "error/error.h"
-#include "fileaccess/disk_file_access.h"
 #include "join/join.h"
 #include "os/path_utf8.h"
 #include "tests/join/map_fixture.h"
 #include "tests/join/test_doubles.h"
+#include "tests/support/local_disk.h"
 
 namespace quiltera {
 namespace {
@@ -106,7 +106,7 @@ TEST(WriteFailure, EveryWriteOfJoinAndUnjoin) {
                 // rerun can mend every failure but one inside a directory's renumbering.
                 if (midRenumbering) continue;
                 StringList rerunList = SourceList(ws);
-                DiskFileAccess disk;
+                LocalDisk disk;
                 EXPECT_TRUE(op.run(ws.Dir("Main"), rerunList, failedHost, disk));
                 EXPECT_EQ(ws.Files(), done);
             }

@@ -7,11 +7,11 @@
 #include <set>
 #include <variant>
 
-#include "fileaccess/disk_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
 #include "operations/preview_run.h"
 #include "tests/safety/map_fixture.h"
+#include "tests/support/local_disk.h"
 
 namespace quiltera {
 namespace {
@@ -20,7 +20,7 @@ using testing::MapFixture;
 using testing::Tree;
 
 RunOutcome RunOnDisk(bool join, const std::string& mainDir, StringList list) {
-    DiskFileAccess disk;
+    LocalDisk disk;
     QuietJoinHost host;
     try {
         bool ok = join ? JoinSourceMaps(mainDir, list, host, disk)
@@ -97,7 +97,7 @@ TEST(Preview, ListsExactlyWhatTheRealRunWritesAndTouchesNothing) {
             c.join ? JoinWorkingList(maps.main, maps.Sources()) : StringList(maps.Sources());
         const Tree before = testing::TreeOf(maps.Root());
 
-        DiskFileAccess disk;
+        LocalDisk disk;
         testing::TempDir backups;
         Preview preview = PreviewSourceMaps(c.join, maps.main, list, disk, backups.path());
         ASSERT_EQ(testing::TreeOf(maps.Root()), before) << "the preview wrote to the disk";

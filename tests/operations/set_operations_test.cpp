@@ -16,6 +16,7 @@
 #include "run/run_summary.h"
 #include "tests/files.h"
 #include "tests/safety/map_fixture.h"
+#include "tests/support/local_disk.h"
 
 namespace quiltera {
 namespace {
@@ -40,14 +41,14 @@ protected:
 
     MapFixture maps;
     TempDir backups;
-    DiskFileAccess disk;
+    LocalDisk disk;
 };
 
 TEST_F(SetOperationsTest, AJoinEndsWithItsLineItsSetAndTheCheckOfItsResult) {
     const Outcome joined = Join();
     ASSERT_EQ(joined.kind, OutcomeKind::Done) << joined.message;
     EXPECT_EQ(joined.message, JoinSummary(3, maps.main, joined.set));
-    EXPECT_EQ(ListBackupSets(backups.path()).at(0).name, joined.set);
+    EXPECT_EQ(ListBackupSets(disk, backups.path()).at(0).name, joined.set);
     // The check saw the joined maps, as it sees them now (the fixture's spread identifiers are
     // its one fault), with no unfinished set in the way.
     ASSERT_TRUE(joined.findings);
@@ -96,7 +97,7 @@ TEST_F(SetOperationsTest, ARestoreByNameEndsInOneOutcomeForEachWayItCanGo) {
     const Outcome restored = RestoreNamedSet(set, true, Face::CommandLine, disk, backups.path());
     ASSERT_EQ(restored.kind, OutcomeKind::Done) << restored.message;
     EXPECT_EQ(restored.message, RestoreSummary(restored.written, set, restored.set));
-    EXPECT_EQ(ListBackupSets(backups.path()).at(0).name, restored.set);
+    EXPECT_EQ(ListBackupSets(disk, backups.path()).at(0).name, restored.set);
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
     const Outcome again =
         RestoreNamedSet(restored.set, false, Face::CommandLine, disk, backups.path());
@@ -111,16 +112,16 @@ TEST_F(SetOperationsTest, AnUnfinishedSetIsRemovedOnlyWithForceAndOnlyAnEndedRun
         run.SetPlan({{File("a", "export.cfg")}, {}, {}});
         run.Files().WriteBytes(File("a", "export.cfg"), "half\r\n");
     }
-    stopped = ListBackupSets(backups.path()).at(0);
+    stopped = ListBackupSets(disk, backups.path()).at(0);
     const Outcome kept = RemoveSet(stopped, false, disk);
     EXPECT_EQ(kept.kind, OutcomeKind::Failed);
     EXPECT_NE(kept.message.find("is unfinished: it is the only way back"), std::string::npos);
-    EXPECT_EQ(ListBackupSets(backups.path()).size(), 1U);
+    EXPECT_EQ(ListBackupSets(disk, backups.path()).size(), 1U);
     const Outcome notClosed = FinishSet(stopped, disk);
     EXPECT_EQ(notClosed.kind, OutcomeKind::Failed);
     EXPECT_NE(notClosed.message.find("only a set whose run ended"), std::string::npos);
     EXPECT_EQ(RemoveSet(stopped, true, disk).kind, OutcomeKind::Done);
-    EXPECT_TRUE(ListBackupSets(backups.path()).empty());
+    EXPECT_TRUE(ListBackupSets(disk, backups.path()).empty());
 }
 
 TEST_F(SetOperationsTest, AVerificationTellsEachFileAsLeftOrChanged) {

@@ -14,6 +14,7 @@
 #include "run/run_guard.h"
 #include "tests/files.h"
 #include "tests/safety/map_fixture.h"
+#include "tests/support/local_disk.h"
 
 namespace quiltera {
 namespace {
@@ -72,11 +73,11 @@ protected:
 
     MapFixture maps;
     TempDir backups;
-    DiskFileAccess disk;
+    LocalDisk disk;
 };
 
 TEST_F(WritingRunTest, ABusyDirectoryIsRefusedWithTheRemedyOfEachFace) {
-    DirectoryLocks other;
+    DirectoryLocks other(disk);
     ASSERT_FALSE(other.TryLock({maps.Root() / "a"}));
     const Tree before = testing::TreeOf(maps.Root());
     for (const Face face : {Face::CommandLine, Face::Window}) {
@@ -89,7 +90,7 @@ TEST_F(WritingRunTest, ABusyDirectoryIsRefusedWithTheRemedyOfEachFace) {
         EXPECT_TRUE(host.questions.empty());
     }
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
-    EXPECT_TRUE(ListBackupSets(backups.path()).empty());
+    EXPECT_TRUE(ListBackupSets(disk, backups.path()).empty());
 }
 
 TEST_F(WritingRunTest, AnUnfinishedSetIsToldOnTheCommandLineAndAskedAboutInTheWindow) {
@@ -127,7 +128,7 @@ TEST_F(WritingRunTest, YesPutsTheUnfinishedSetBackAndRunsAgain) {
     EXPECT_EQ(outcome.message, "wrote (" + outcome.set + ")");
     EXPECT_EQ(testing::ReadBytes(File("export.cfg")), "new\r\n");
     // The restore came first, with a set of its own.
-    const auto sets = ListBackupSets(backups.path());
+    const auto sets = ListBackupSets(disk, backups.path());
     ASSERT_EQ(sets.size(), 3U);
     EXPECT_EQ(sets[0].name, outcome.set);
     EXPECT_EQ(sets[1].operation, "restore");
@@ -159,7 +160,7 @@ TEST_F(WritingRunTest, ADryRunWritesNothingAndKeepsWhatAnErrorStoppedItAt) {
         EXPECT_TRUE(outcome.set.empty());
     }
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
-    EXPECT_TRUE(ListBackupSets(backups.path()).empty());
+    EXPECT_TRUE(ListBackupSets(disk, backups.path()).empty());
 }
 
 TEST_F(WritingRunTest, ARunStoppedPartWayNamesWhatItChangedAndTheSetThatPutsItBack) {
@@ -169,7 +170,7 @@ TEST_F(WritingRunTest, ARunStoppedPartWayNamesWhatItChangedAndTheSetThatPutsItBa
     EXPECT_EQ(failed.kind, OutcomeKind::Failed);
     EXPECT_EQ(failed.message, "LAYER FAIL: stopped");
     EXPECT_EQ(failed.changedFiles, 1U);
-    EXPECT_EQ(ListBackupSets(backups.path()).at(0).name, failed.set);
+    EXPECT_EQ(ListBackupSets(disk, backups.path()).at(0).name, failed.set);
 
     struct Case {
         Face face;
@@ -191,8 +192,8 @@ TEST_F(WritingRunTest, ARunStoppedPartWayNamesWhatItChangedAndTheSetThatPutsItBa
         } catch (const Error& e) {
             EXPECT_TRUE(std::string(e.what()).starts_with("can't write" + c.note)) << e.what();
         }
-        EXPECT_EQ(ListBackupSets(backups.path()).at(0).status, SetStatus::Error);
-        RemoveBackupSet(disk, ListBackupSets(backups.path()).at(0));
+        EXPECT_EQ(ListBackupSets(disk, backups.path()).at(0).status, SetStatus::Error);
+        RemoveBackupSet(disk, ListBackupSets(disk, backups.path()).at(0));
     }
 }
 
@@ -204,7 +205,7 @@ TEST_F(WritingRunTest, ACancelBeforeTheFirstWriteEndsTheRunWithNothingWritten) {
     const Outcome outcome = RunWriting(Run(Face::Window), disk, host, Steps());
     EXPECT_EQ(outcome.kind, OutcomeKind::Cancelled);
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
-    EXPECT_TRUE(ListBackupSets(backups.path()).empty());
+    EXPECT_TRUE(ListBackupSets(disk, backups.path()).empty());
 }
 
 TEST_F(WritingRunTest, WhatFollowsARunSeesItsResultOnceItsSetIsClosed) {
@@ -214,9 +215,10 @@ TEST_F(WritingRunTest, WhatFollowsARunSeesItsResultOnceItsSetIsClosed) {
         steps.afterwards = [&](FileAccess& files, Outcome& outcome) {
             ++calls;
             EXPECT_EQ(files.ReadBytes(File("export.cfg")), "new\r\n");
-            EXPECT_TRUE(DirectoryLocks().TryLock({maps.Root() / "a"})) << "no other run may start";
+            EXPECT_TRUE(DirectoryLocks(testing::TheDisk()).TryLock({maps.Root() / "a"}))
+                << "no other run may start";
             if (!dryRun) {
-                EXPECT_EQ(ListBackupSets(backups.path()).at(0).status, SetStatus::Success);
+                EXPECT_EQ(ListBackupSets(disk, backups.path()).at(0).status, SetStatus::Success);
             }
             outcome.leftOut = {"seen"};
         };

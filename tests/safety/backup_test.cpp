@@ -13,7 +13,6 @@
 
 #include "backup/backup_set.h"
 #include "error/error.h"
-#include "fileaccess/disk_file_access.h"
 #include "fileaccess/forwarding_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
@@ -24,6 +23,7 @@
 #include "tests/join/test_doubles.h"
 #include "tests/operations/core_run.h"
 #include "tests/safety/map_fixture.h"
+#include "tests/support/local_disk.h"
 
 namespace quiltera {
 namespace {
@@ -85,7 +85,7 @@ private:
         return result;
     }
 
-    DiskFileAccess disk_;
+    LocalDisk disk_;
     int stopAt_;
     bool after_;
 };
@@ -105,9 +105,10 @@ void RunBackedUp(bool join, const MapFixture& maps, const fs::path& root, FileAc
 }
 
 BackupSet NewestSet(const fs::path& root) {
-    std::vector<BackupSet> sets = ListBackupSets(root);
+    LocalDisk disk;
+    std::vector<BackupSet> sets = ListBackupSets(disk, root);
     if (sets.empty()) throw Error("no backup set in " + root.string());
-    return LoadBackupSet(sets.front().folder);
+    return LoadBackupSet(disk, sets.front().folder);
 }
 
 class BackupTest : public ::testing::TestWithParam<bool> {
@@ -115,7 +116,7 @@ protected:
     bool join() const { return GetParam(); }
     MapFixture maps;
     TempDir backups;
-    DiskFileAccess disk;
+    LocalDisk disk;
 };
 
 TEST_P(BackupTest, RestoreGivesBackEveryByteAndCanBeUndone) {
@@ -253,7 +254,7 @@ TEST(Backup, ThatCantBeWrittenStopsTheRunBeforeItWrites) {
     const fs::path root = place / "backups";
     testing::WriteBytes(root, "a file where the backup folder should be");
     const Tree before = testing::TreeOf(maps.Root());
-    DiskFileAccess disk;
+    LocalDisk disk;
     try {
         RunBackedUp(true, maps, root, disk);
         ADD_FAILURE() << "the run went on without its backup";
@@ -276,10 +277,10 @@ TEST(Backup, EndedRunsKeepTheTwentyNewestSets) {
     };
     const fs::path oldest = run(RunOutcome::Kind::Success);
     for (int i = 0; i < 19; ++i) run(RunOutcome::Kind::Failure);
-    EXPECT_EQ(ListBackupSets(root.path()).size(), 20u);
+    EXPECT_EQ(ListBackupSets(testing::TheDisk(), root.path()).size(), 20u);
     const fs::path newest = run(RunOutcome::Kind::Failure);
 
-    std::vector<BackupSet> sets = ListBackupSets(root.path());
+    std::vector<BackupSet> sets = ListBackupSets(testing::TheDisk(), root.path());
     ASSERT_EQ(sets.size(), kKeptBackupSets);
     EXPECT_EQ(sets.front().folder, newest);
     EXPECT_FALSE(fs::exists(oldest));
@@ -289,9 +290,9 @@ TEST(Backup, RunThatWritesNothingLeavesNoSet) {
     MapFixture maps;
     TempDir root;
     fs::remove(maps.Root() / "main" / "map.ini");  // the join stops at its first step
-    DiskFileAccess disk;
+    LocalDisk disk;
     RunBackedUp(true, maps, root.path(), disk);
-    EXPECT_TRUE(ListBackupSets(root.path()).empty());
+    EXPECT_TRUE(ListBackupSets(disk, root.path()).empty());
 }
 
 TEST(Backup, JournalCutShortByAStopKeepsTheRecordsBeforeIt) {
@@ -308,9 +309,9 @@ TEST(Backup, JournalCutShortByAStopKeepsTheRecordsBeforeIt) {
     testing::WriteBytes(folder / "journal.jsonl", journal + "{\"entry\": 1, \"fi");
     testing::WriteBytes(file, "new\r\n");
 
-    BackupSet set = LoadBackupSet(folder);
+    BackupSet set = LoadBackupSet(testing::TheDisk(), folder);
     ASSERT_EQ(set.entries.size(), 1u);
-    DiskFileAccess disk;
+    LocalDisk disk;
     EXPECT_TRUE(RestoreBackupSet(set, false, disk, root.path()).restored);
     EXPECT_EQ(testing::ReadBytes(file), "old\n");
 }
@@ -370,7 +371,7 @@ public:
     std::vector<std::string> checked, spared;
 
 private:
-    DiskFileAccess disk_;
+    LocalDisk disk_;
 };
 
 // Only a file the run has read and found updatable is written without the disk's own check:
@@ -454,7 +455,7 @@ TEST(Backup, ABatchStoppedByAFailedWriteIsPutBackWhole) {
     EXPECT_EQ(files.ReadLayerId(c), 1000);
     run.Finish(RunOutcome::Kind::Failure);
 
-    DiskFileAccess plain;
+    LocalDisk plain;
     EXPECT_TRUE(RestoreBackupSet(NewestSet(root.path()), false, plain, root.path()).restored);
     for (const fs::path& file : {a, failing, c}) EXPECT_EQ(plain.ReadLayerId(file), 1000) << file;
 }
@@ -463,7 +464,7 @@ TEST(Backup, ABatchStoppedByAFailedWriteIsPutBackWhole) {
 TEST(Backup, EqualTextsOfOneRunAreStoredOnce) {
     MapFixture maps;
     TempDir backups;
-    DiskFileAccess disk;
+    LocalDisk disk;
     RunBackedUp(true, maps, backups.path(), disk);
     const BackupSet set = NewestSet(backups.path());
     std::set<std::string> newIni;
@@ -502,7 +503,7 @@ public:
     std::map<fs::path, int> listings, reads;
 
 private:
-    DiskFileAccess disk_;
+    LocalDisk disk_;
 };
 
 // A run looks at each planned layer file once, for its backup and its renumbering alike (and
@@ -609,7 +610,7 @@ TEST(Backup, LayerTableKeepsEveryName) {
             if (finished) recorder.Finish(RunOutcome::Kind::Success);
             folder = recorder.Folder();
         }
-        const BackupSet set = LoadBackupSet(folder);
+        const BackupSet set = LoadBackupSet(testing::TheDisk(), folder);
         ASSERT_EQ(set.entries.size(), layers.size() + 3) << finished;
         auto find = [&](const fs::path& file) {
             auto it = std::find_if(set.entries.begin(), set.entries.end(),
@@ -653,7 +654,7 @@ TEST(Backup, KeepsFileNamesThatArentUtf8) {
     ASSERT_EQ(set.entries.size(), 1u);
     EXPECT_EQ(set.entries[0].file, file);
     EXPECT_EQ(set.mainDir, file.parent_path().string());
-    DiskFileAccess disk;
+    LocalDisk disk;
     EXPECT_TRUE(RestoreBackupSet(set, false, disk, root.path()).restored);
     EXPECT_EQ(testing::ReadBytes(file), "old\r\n");
 }

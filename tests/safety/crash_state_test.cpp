@@ -22,6 +22,7 @@
 #include "tests/operations/core_run.h"
 #include "tests/safety/crash_states.h"
 #include "tests/safety/map_fixture.h"
+#include "tests/support/local_disk.h"
 
 namespace quiltera {
 namespace {
@@ -68,8 +69,9 @@ void RunOperation(Operation operation, const MapFixture& maps, const fs::path& b
 }
 
 std::set<std::string> SetNames(const fs::path& backups) {
+    LocalDisk disk;
     std::set<std::string> names;
-    for (const BackupSet& set : ListBackupSets(backups)) names.insert(set.name);
+    for (const BackupSet& set : ListBackupSets(disk, backups)) names.insert(set.name);
     return names;
 }
 
@@ -79,7 +81,7 @@ std::string Check(const MapFixture& maps, const fs::path& backups, const Tree& b
                   const Tree& after, const std::set<std::string>& earlierSets) {
     const Tree now = testing::TreeOf(maps.Root());
     std::vector<BackupSet> own;
-    for (BackupSet& set : ListBackupSets(backups)) {
+    for (BackupSet& set : ListBackupSets(testing::TheDisk(), backups)) {
         if (!earlierSets.count(set.name)) own.push_back(std::move(set));
     }
     for (const BackupSet& set : own) {
@@ -95,8 +97,8 @@ std::string Check(const MapFixture& maps, const fs::path& backups, const Tree& b
     const BackupSet summary = own.front();
     if (summary.Damaged())
         return "the set that would put the maps back is damaged: " + summary.damage;
-    const BackupSet set = LoadBackupSet(summary.folder);
-    if (auto why = WhyNotRestorable(set)) return "not restorable: " + *why;
+    const BackupSet set = LoadBackupSet(testing::TheDisk(), summary.folder);
+    if (auto why = WhyNotRestorable(set, testing::TheDisk())) return "not restorable: " + *why;
     testing::UnsyncedDisk disk;
     const RestoreResult restore = RestoreBackupSet(set, false, disk, backups);
     if (!restore.restored) {
@@ -132,7 +134,7 @@ TEST_P(CrashStateTest, EveryStateAPowerCutLeavesHasAWayBack) {
     const Case& test = GetParam();
     MapFixture maps;
     const fs::path root = maps.dir.path(), backups = root / "backups";
-    DiskFileAccess disk;
+    LocalDisk disk;
     // The unjoin puts back a join, as it does for users.
     if (test.operation == Operation::Unjoin) RunOperation(Operation::Join, maps, backups, disk);
 

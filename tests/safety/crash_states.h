@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "fileaccess/disk_file_access.h"
 #include "fileaccess/forwarding_file_access.h"
+#include "tests/support/local_disk.h"
 
 namespace quiltera::testing {
 
@@ -89,7 +89,7 @@ public:
 private:
     void Note(DiskCall call);
 
-    DiskFileAccess disk_;
+    LocalDisk disk_;
     bool dropSyncs_;
 };
 
@@ -103,7 +103,7 @@ public:
     void SyncFileSystems(std::span<const std::filesystem::path>) override {}
 
 private:
-    DiskFileAccess disk_;
+    LocalDisk disk_;
 };
 
 // The state a power loss right after the first `count` calls of `calls` could leave of

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "backup/entry_change.h"
-#include "fileaccess/disk_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
 #include "run/backup_run.h"
 #include "run/restore.h"
 #include "tests/operations/core_run.h"
 #include "tests/safety/map_fixture.h"
+#include "tests/support/local_disk.h"
 
 namespace quiltera {
 namespace {
@@ -30,21 +30,22 @@ std::map<std::string, std::string> Described(const BackupSet& set, const MapFixt
 TEST(EntryChange, JoinAndTheRestoreThatUndoesItSayWhatEachDid) {
     MapFixture maps;
     TempDir backups;
-    DiskFileAccess disk;
+    LocalDisk disk;
     testing::RunCore({"join", maps.main, {}, testing::InSets(backups.path())}, disk,
                      [&](FileAccess& files) {
                          QuietJoinHost host;
                          StringList list = JoinWorkingList(maps.main, maps.Sources());
                          return JoinSourceMaps(maps.main, list, host, files);
                      });
-    const BackupSet join = LoadBackupSet(ListBackupSets(backups.path()).front().folder);
+    const BackupSet join = LoadBackupSet(disk, ListBackupSets(disk, backups.path()).front().folder);
     const auto joined = Described(join, maps);
     EXPECT_EQ(joined.at("main/map.ini"), "text replaced");
     EXPECT_EQ(joined.at("c/basemap.ini"), "text made by the run");
     EXPECT_EQ(joined.at("b/roads.lay"), "layer identifier 140 \u2192 1002");
 
     ASSERT_TRUE(RestoreBackupSet(join, false, disk, backups.path()).restored);
-    const BackupSet restore = LoadBackupSet(ListBackupSets(backups.path()).front().folder);
+    const BackupSet restore =
+        LoadBackupSet(disk, ListBackupSets(disk, backups.path()).front().folder);
     ASSERT_EQ(restore.operation, "restore");
     const auto restored = Described(restore, maps);
     EXPECT_EQ(restored.at("main/map.ini"), "text replaced");

@@ -11,7 +11,6 @@
 
 #include "backup/backup_set.h"
 #include "error/error.h"
-#include "fileaccess/disk_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
 #include "run/backup_run.h"
@@ -22,6 +21,7 @@
 #include "tests/join/single_call_disk.h"
 #include "tests/operations/core_run.h"
 #include "tests/safety/map_fixture.h"
+#include "tests/support/local_disk.h"
 
 #ifndef _WIN32
 #include <sys/mount.h>
@@ -129,7 +129,7 @@ TEST_P(StoppedRunTest, RefusesTheRerunUntilRestoredThenGivesTheUndisturbedResult
         RunKilled(join(), maps, k, root.path());
         const Tree stopped = testing::TreeOf(maps.Root());
 
-        DiskFileAccess disk;
+        LocalDisk disk;
         Outcome rerun = RunMaps(join(), maps, disk, root.path());
         ASSERT_TRUE(rerun.refusal);
         EXPECT_EQ(rerun.refusal->kind, RunRefusal::Kind::Unfinished);
@@ -149,7 +149,7 @@ TEST_P(StoppedRunTest, ForceRunsOverTheStoppedRunAndOtherMapsAreFree) {
     MapFixture maps, others;
     TempDir root;
     RunKilled(join(), maps, 2, root.path());
-    DiskFileAccess disk;
+    LocalDisk disk;
     EXPECT_TRUE(RunMaps(join(), others, disk, root.path()).Ok()) << "another workspace was refused";
     const Outcome forced = RunMaps(join(), maps, disk, root.path(), /*force=*/true);
     EXPECT_FALSE(forced.refusal);
@@ -159,11 +159,11 @@ TEST_P(StoppedRunTest, ForceRunsOverTheStoppedRunAndOtherMapsAreFree) {
 TEST_P(StoppedRunTest, RestoreStoppedHalfWayIsFinishedByRestoringTheSameSetAgain) {
     MapFixture undisturbed, maps;
     TempDir undisturbedRoot, root;
-    DiskFileAccess disk;
+    LocalDisk disk;
     ASSERT_TRUE(RunMaps(join(), undisturbed, disk, undisturbedRoot.path()).Ok());
     const Tree before = testing::TreeOf(maps.Root());
     RunKilled(join(), maps, 6, root.path());
-    const BackupSet stopped = LoadBackupSet(ListBackupSets(root.path()).front().folder);
+    const BackupSet stopped = LoadBackupSet(disk, ListBackupSets(disk, root.path()).front().folder);
     KillingDisk restoreKilled(2);
     EXPECT_THROW(RestoreBackupSet(stopped, false, restoreKilled, root.path()), Stopped);
 
@@ -174,7 +174,7 @@ TEST_P(StoppedRunTest, RestoreStoppedHalfWayIsFinishedByRestoringTheSameSetAgain
     EXPECT_FALSE(again.refusal) << "the stopped restore of the same set stood in the way";
     EXPECT_TRUE(again.restored);
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
-    for (const BackupSet& set : ListBackupSets(root.path()))
+    for (const BackupSet& set : ListBackupSets(disk, root.path()))
         EXPECT_FALSE(set.Unfinished()) << set.name;
     EXPECT_TRUE(RunMaps(join(), maps, disk, root.path()).Ok());
     EXPECT_EQ(testing::TreeOf(maps.Root()), testing::TreeOf(undisturbed.Root()));
@@ -186,23 +186,23 @@ INSTANTIATE_TEST_SUITE_P(JoinAndUnjoin, StoppedRunTest, ::testing::Bool(),
 TEST(DirectoryLocks, SecondHolderIsToldTheBusyDirectoryUntilTheFirstReleases) {
     MapFixture maps;
     const RunPlan plan = [&] {
-        DiskFileAccess disk;
+        LocalDisk disk;
         return PlanSourceMapsRun(maps.main, JoinWorkingList(maps.main, maps.Sources()), disk);
     }();
     const std::vector<fs::path> dirs = PlannedDirectories(plan);
     ASSERT_EQ(dirs.size(), 4u);  // main, a, b, c
-    DirectoryLocks first, second;
+    DirectoryLocks first(testing::TheDisk()), second(testing::TheDisk());
     ASSERT_FALSE(first.TryLock({dirs[2]}));
     EXPECT_EQ(second.TryLock(dirs), dirs[2]);
     // The refused one holds nothing: a third run can take what it had taken.
-    DirectoryLocks third;
+    DirectoryLocks third(testing::TheDisk());
     EXPECT_FALSE(third.TryLock({dirs[0], dirs[1]}));
     third.Release();
     first.Release();
     EXPECT_FALSE(second.TryLock(dirs));
 
     MapFixture copy;  // another copy of the maps is another set of directories
-    DiskFileAccess disk;
+    LocalDisk disk;
     TempDir root;
     EXPECT_TRUE(testing::RunCore(
                     {"join", copy.main,
@@ -236,7 +236,7 @@ TEST(RestoreAnywhere, PutsFilesBackWhereTheRunFoundThemNotInTheFolderItRunsIn) {
     const Tree copyBefore = testing::TreeOf(copy.Root());
     {
         InFolder in(maps.dir.path());  // the run names its maps relative to here
-        DiskFileAccess disk;
+        LocalDisk disk;
         const std::vector<std::string> sources = {"maps/a", "maps/b", "maps/c"};
         StringList list = JoinWorkingList("maps/main", sources);
         ASSERT_TRUE(
@@ -251,10 +251,11 @@ TEST(RestoreAnywhere, PutsFilesBackWhereTheRunFoundThemNotInTheFolderItRunsIn) {
     }
     ASSERT_NE(testing::TreeOf(maps.Root()), before);
     InFolder in(copy.dir.path());  // holds maps/main ... too
-    BackupSet set = LoadBackupSet(ListBackupSets(root.path()).front().folder);
+    BackupSet set = LoadBackupSet(testing::TheDisk(),
+                                  ListBackupSets(testing::TheDisk(), root.path()).front().folder);
     for (const BackupEntry& entry : set.entries)
         EXPECT_TRUE(entry.file.is_absolute()) << entry.file;
-    DiskFileAccess disk;
+    LocalDisk disk;
     EXPECT_TRUE(RestoreBackupSet(set, false, disk, root.path()).restored);
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
     EXPECT_EQ(testing::TreeOf(copy.Root()), copyBefore);
@@ -284,29 +285,30 @@ TEST(BackupFormats, EarlierSetsRestoreWithAbsolutePathsAndRefuseRelativeOnes) {
     FirstFormatSet(root.path(), "20260102-030406-000-layer", "maps/main/export.cfg");
     testing::WriteBytes(root / "20260102-030407-000-join" / "summary.json", "{\"quiltera_b");
 
-    const std::vector<BackupSet> sets = ListBackupSets(root.path());
+    const std::vector<BackupSet> sets = ListBackupSets(testing::TheDisk(), root.path());
     ASSERT_EQ(sets.size(), 3u);
     std::vector<std::string> statuses;
     for (const BackupSet& set : sets) statuses.push_back(set.name + " " + StatusText(set.status));
     EXPECT_EQ(statuses, (std::vector<std::string>{"20260102-030407-000-join damaged",
                                                   "20260102-030406-000-layer success",
                                                   "20260102-030405-000-layer success"}));
-    DiskFileAccess disk;
-    const BackupSet relative = LoadBackupSet(sets[1].folder);
-    ASSERT_TRUE(WhyNotRestorable(relative));
-    EXPECT_NE(WhyNotRestorable(relative)->find("maps/main/export.cfg"), std::string::npos);
+    LocalDisk disk;
+    const BackupSet relative = LoadBackupSet(disk, sets[1].folder);
+    ASSERT_TRUE(WhyNotRestorable(relative, disk));
+    EXPECT_NE(WhyNotRestorable(relative, disk)->find("maps/main/export.cfg"), std::string::npos);
     EXPECT_THROW(RestoreBackupSet(relative, true, disk, root.path()), Error);
-    EXPECT_THROW(LoadBackupSet(sets[0].folder), Error);
+    EXPECT_THROW(LoadBackupSet(disk, sets[0].folder), Error);
 
     // A damaged set that names no directory may have touched any file: it stands in the way
     // until it is removed.
     const RestoreResult refused =
-        RestoreBackupSet(LoadBackupSet(sets[2].folder), false, disk, root.path());
+        RestoreBackupSet(LoadBackupSet(disk, sets[2].folder), false, disk, root.path());
     ASSERT_TRUE(refused.refusal);
     EXPECT_EQ(refused.refusal->set.name, sets[0].name);
     EXPECT_EQ(testing::ReadBytes(file), "new\r\n");
     RemoveBackupSet(disk, sets[0]);
-    EXPECT_TRUE(RestoreBackupSet(LoadBackupSet(sets[2].folder), false, disk, root.path()).restored);
+    EXPECT_TRUE(
+        RestoreBackupSet(LoadBackupSet(disk, sets[2].folder), false, disk, root.path()).restored);
     EXPECT_EQ(testing::ReadBytes(file), "old\r\n");
 }
 
@@ -326,7 +328,7 @@ TEST(BackupFormats, PruningKeepsDamagedAndUnfinishedSets) {
                             "new");  // as the run would, for its read-back
         recorder.Finish(RunOutcome::Kind::Failure);
     }
-    const std::vector<BackupSet> sets = ListBackupSets(root.path());
+    const std::vector<BackupSet> sets = ListBackupSets(testing::TheDisk(), root.path());
     EXPECT_EQ(sets.size(), kKeptBackupSets + 2);
     EXPECT_TRUE(fs::exists(root / "20000101-000000-000-join")) << "a damaged set was pruned";
     EXPECT_TRUE(fs::exists(unfinished)) << "the only way back for a stopped run was pruned";
@@ -335,23 +337,23 @@ TEST(BackupFormats, PruningKeepsDamagedAndUnfinishedSets) {
 TEST(BackupFormats, ManifestIsOneCompactTableOfLayerFiles) {
     MapFixture maps;
     TempDir root;
-    DiskFileAccess disk;
+    LocalDisk disk;
     ASSERT_TRUE(RunMaps(false, maps, disk, root.path()).Ok());
-    const fs::path folder = ListBackupSets(root.path()).front().folder;
+    const fs::path folder = ListBackupSets(disk, root.path()).front().folder;
     const std::string manifest = testing::ReadBytes(folder / "manifest.json");
     EXPECT_EQ(manifest.find('\n'), manifest.size() - 1) << manifest;
     // Each directory once: the layer files are rows under it.
     const std::string dir = (maps.Root() / "a").string();
     EXPECT_EQ(manifest.find(dir + "/roads.lay"), std::string::npos) << manifest;
     EXPECT_NE(manifest.find("[\"roads.lay\",40,1000]"), std::string::npos) << manifest;
-    const BackupSet set = LoadBackupSet(folder);
+    const BackupSet set = LoadBackupSet(disk, folder);
     EXPECT_EQ(set.fileCount, set.entries.size());
     EXPECT_FALSE(fs::exists(folder / "journal.jsonl"));
 }
 
 // The disk, with the backup store unable to take any new text after the run's first write:
 // the stored old states stay readable.
-class StoreFillsAfterFirstWrite : public DiskFileAccess {
+class StoreFillsAfterFirstWrite : public LocalDisk {
 public:
     explicit StoreFillsAfterFirstWrite(const fs::path& root) : root_(root) {}
 
@@ -389,7 +391,7 @@ TEST(BackupsFirst, StoreThatFillsMidRunStopsItSayingHowManyFilesChangedAndHowBac
         RunMaps(true, maps, disk, root.path());
         ADD_FAILURE() << "the run went on without its backup";
     } catch (const Error& e) {
-        const std::string name = ListBackupSets(root.path()).front().name;
+        const std::string name = ListBackupSets(disk, root.path()).front().name;
         // The copies of map.ini share its stored text: the store is first asked for a new one
         // by export.cfg, after map.ini, three basemap.ini and six layer files.
         EXPECT_NE(std::string(e.what()).find("after changing 10 files:"), std::string::npos)
@@ -397,9 +399,9 @@ TEST(BackupsFirst, StoreThatFillsMidRunStopsItSayingHowManyFilesChangedAndHowBac
         EXPECT_NE(std::string(e.what()).find("quiltera-cli restore " + name), std::string::npos)
             << e.what();
     }
-    const BackupSet set = LoadBackupSet(ListBackupSets(root.path()).front().folder);
+    const BackupSet set = LoadBackupSet(disk, ListBackupSets(disk, root.path()).front().folder);
     EXPECT_TRUE(set.Unfinished());
-    DiskFileAccess plain;
+    LocalDisk plain;
     EXPECT_TRUE(RestoreBackupSet(set, false, plain, root.path()).restored);
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
 }
@@ -419,7 +421,7 @@ TEST(BackupsFirst, FullStoreFromTheFirstWriteOnChangesNothing) {
     testing::WriteBytes(maps.Root() / "main" / "export.cfg",
                         "[LAYERS]\r\nNUMBER=0\r\n" + std::string(200 * 1024, ';') + "\r\n");
     const Tree before = testing::TreeOf(maps.Root());
-    DiskFileAccess disk;
+    LocalDisk disk;
     try {
         RunMaps(true, maps, disk, root);
         ADD_FAILURE() << "the run went on without its backup";
@@ -429,7 +431,7 @@ TEST(BackupsFirst, FullStoreFromTheFirstWriteOnChangesNothing) {
             << e.what();
     }
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
-    EXPECT_TRUE(ListBackupSets(root).empty()) << "a set without its old states was left";
+    EXPECT_TRUE(ListBackupSets(disk, root).empty()) << "a set without its old states was left";
     ::umount(root.c_str());
 #endif
 }

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "fileaccess/disk_file_access.h"
 #include "fileaccess/file_access.h"
 #include "operations/outcome.h"
 #include "tests/join/workspace.h"
+#include "tests/support/local_disk.h"
 #include "tests/temp_dir.h"
 
 namespace quiltera::testing {
@@ -35,7 +35,7 @@ struct MapFixture {
 
 // The disk, for a test that makes a backup set of its own beside a run.
 inline FileAccess& TheDisk() {
-    static DiskFileAccess disk;
+    static LocalDisk disk;
     return disk;
 }
 

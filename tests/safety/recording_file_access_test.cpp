@@ -6,9 +6,9 @@
 #include <variant>
 
 #include "error/error.h"
-#include "fileaccess/disk_file_access.h"
 #include "run/recording_file_access.h"
 #include "tests/safety/map_fixture.h"
+#include "tests/support/local_disk.h"
 
 namespace quiltera {
 namespace {
@@ -30,7 +30,7 @@ protected:
 
     TempDir dir;
     testing::Tree before;
-    DiskFileAccess disk;
+    LocalDisk disk;
     RecordingFileAccess recording{disk};
 };
 

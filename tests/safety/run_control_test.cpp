@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "fileaccess/disk_file_access.h"
 #include "run/cancellable_file_access.h"
 #include "run/run_summary.h"
 #include "tests/files.h"
+#include "tests/support/local_disk.h"
 #include "tests/temp_dir.h"
 
 namespace quiltera {
@@ -44,7 +44,7 @@ protected:
         testing::WriteBytes(dir / "r.lay", testing::LayerBytes(7));
     }
     TempDir dir;
-    DiskFileAccess disk;
+    LocalDisk disk;
     int firstWrites = 0;
     RunCancel cancel{[this] { ++firstWrites; }};
     CancellableFileAccess files{disk, cancel};

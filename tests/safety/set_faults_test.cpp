@@ -19,6 +19,7 @@
 #include "run/run_plan.h"
 #include "tests/operations/core_run.h"
 #include "tests/safety/map_fixture.h"
+#include "tests/support/local_disk.h"
 
 namespace quiltera {
 namespace {
@@ -44,14 +45,14 @@ public:
     }
 
 private:
-    DiskFileAccess disk_;
+    LocalDisk disk_;
     Test fails_;
 };
 
 struct Workspace {
     MapFixture maps;
     TempDir backups;
-    DiskFileAccess disk;
+    LocalDisk disk;
     Tree before = testing::TreeOf(maps.Root());
 
     StringList List() const { return JoinWorkingList(maps.main, maps.Sources()); }
@@ -74,7 +75,7 @@ struct Workspace {
         EXPECT_TRUE(JoinThrough(run.Files()));
         return run.Folder();
     }
-    BackupSet Newest() const { return ListBackupSets(backups.path()).front(); }
+    BackupSet Newest() { return ListBackupSets(disk, backups.path()).front(); }
 };
 
 std::string JournalOf(const fs::path& set) { return testing::ReadBytes(set / "journal.jsonl"); }
@@ -86,7 +87,7 @@ TEST(SetFaults, TornLastJournalLineIsAWriteThatNeverBegan) {
     const BackupSet listed = ws.Newest();
     EXPECT_EQ(listed.status, SetStatus::Unfinished);
     const RestoreResult restore =
-        RestoreBackupSet(LoadBackupSet(set), false, ws.disk, ws.backups.path());
+        RestoreBackupSet(LoadBackupSet(ws.disk, set), false, ws.disk, ws.backups.path());
     EXPECT_TRUE(restore.restored);
     EXPECT_EQ(testing::TreeOf(ws.maps.Root()), ws.before);
 }
@@ -122,7 +123,7 @@ TEST(SetFaults, DamagedSetBlocksTheRunsItMayConcernUntilRemoved) {
 
         const BackupSet listed = ws.Newest();
         ASSERT_EQ(listed.status, SetStatus::Damaged);
-        EXPECT_TRUE(WhyNotRestorable(listed));
+        EXPECT_TRUE(WhyNotRestorable(listed, ws.disk));
         const Outcome refused = ws.Join(ws.disk);
         ASSERT_TRUE(refused.refusal);
         EXPECT_EQ(refused.refusal->set.name, listed.name);
@@ -161,7 +162,7 @@ TEST(SetFaults, SetThatCantBeClosedSaysSoAndClosesOnceTheMapsAreAsTheRunLeftThem
             << e.what();
     }
     const Tree joined = testing::TreeOf(ws.maps.Root());
-    BackupSet set = LoadBackupSet(ws.Newest().folder);
+    BackupSet set = LoadBackupSet(ws.disk, ws.Newest().folder);
     EXPECT_EQ(set.status, SetStatus::Unfinished);
     EXPECT_EQ(set.ended, "success");
     EXPECT_TRUE(ws.Join(ws.disk).refusal) << "an open set let a run over its maps";
@@ -179,7 +180,8 @@ TEST(SetFaults, SetThatCantBeClosedSaysSoAndClosesOnceTheMapsAreAsTheRunLeftThem
     EXPECT_EQ(testing::TreeOf(ws.maps.Root()), joined);
     // The closed set restores as any finished one.
     EXPECT_TRUE(
-        RestoreBackupSet(LoadBackupSet(set.folder), true, ws.disk, ws.backups.path()).restored);
+        RestoreBackupSet(LoadBackupSet(ws.disk, set.folder), true, ws.disk, ws.backups.path())
+            .restored);
 }
 
 TEST(SetFaults, SetThatCantEvenNoteTheRunsEndSaysHowToUndoOrRemoveIt) {
@@ -196,7 +198,7 @@ TEST(SetFaults, SetThatCantEvenNoteTheRunsEndSaysHowToUndoOrRemoveIt) {
         EXPECT_NE(std::string(e.what()).find("--remove " + name + " --force"), std::string::npos)
             << e.what();
     }
-    const BackupSet set = LoadBackupSet(ws.Newest().folder);
+    const BackupSet set = LoadBackupSet(ws.disk, ws.Newest().folder);
     EXPECT_EQ(set.status, SetStatus::Unfinished);
     EXPECT_TRUE(set.ended.empty()) << "closing it could hide a stopped run";
     EXPECT_TRUE(RestoreBackupSet(set, false, ws.disk, ws.backups.path()).restored);
@@ -214,12 +216,12 @@ TEST(SetFaults, RestoringTheOldestOfAFullFolderKeepsItsSet) {
         testing::WriteBytes(notes / "map.ini", "new");  // as the run would, for its read-back
         recorder.Finish(RunOutcome::Kind::Success);
     }
-    ASSERT_EQ(ListBackupSets(ws.backups.path()).size(), kKeptBackupSets);
+    ASSERT_EQ(ListBackupSets(ws.disk, ws.backups.path()).size(), kKeptBackupSets);
     const RestoreResult restore =
-        RestoreBackupSet(LoadBackupSet(oldest.folder), true, ws.disk, ws.backups.path());
+        RestoreBackupSet(LoadBackupSet(ws.disk, oldest.folder), true, ws.disk, ws.backups.path());
     EXPECT_TRUE(restore.restored);
     EXPECT_EQ(testing::TreeOf(ws.maps.Root()), ws.before);
-    EXPECT_EQ(LoadBackupSet(oldest.folder).restoredBy, ws.Newest().name);
+    EXPECT_EQ(LoadBackupSet(ws.disk, oldest.folder).restoredBy, ws.Newest().name);
 }
 
 TEST(SetFaults, RestoreTakesAwayWhatKilledSavesLeft) {
@@ -228,7 +230,8 @@ TEST(SetFaults, RestoreTakesAwayWhatKilledSavesLeft) {
     // Beside a file the join made, which the restore deletes.
     const fs::path left = ws.maps.Root() / "c" / ".basemap.ini.123456.tmp";
     testing::WriteBytes(left, "half a save");
-    EXPECT_TRUE(RestoreBackupSet(LoadBackupSet(set), false, ws.disk, ws.backups.path()).restored);
+    EXPECT_TRUE(
+        RestoreBackupSet(LoadBackupSet(ws.disk, set), false, ws.disk, ws.backups.path()).restored);
     EXPECT_FALSE(fs::exists(left));
     EXPECT_EQ(testing::TreeOf(ws.maps.Root()), ws.before);
 }
@@ -241,8 +244,8 @@ TEST(SetFaults, UnfinishedSetWhoseJournalNamesNoStoredTextRefusesToGuess) {
     const std::size_t table = journal.find("{\"layers\"");
     testing::WriteBytes(set / "journal.jsonl",
                         journal.substr(table, journal.find('\n', table) + 1 - table));
-    const BackupSet loaded = LoadBackupSet(set);
-    const auto why = WhyNotRestorable(loaded);
+    const BackupSet loaded = LoadBackupSet(ws.disk, set);
+    const auto why = WhyNotRestorable(loaded, ws.disk);
     ASSERT_TRUE(why);
     EXPECT_NE(why->find("can't tell which files to put back"), std::string::npos) << *why;
     EXPECT_NE(why->find("0.old"), std::string::npos) << *why;
@@ -309,14 +312,14 @@ TEST(SetFaults, CraftedSetsAreDamagedAndNeverRestored) {
         const Tree outsideBefore = testing::TreeOf(outside.path());
         ASSERT_TRUE(ws.Join(ws.disk).Ok());
         const fs::path folder = ws.Newest().folder;
-        const fs::path mapIni = LoadBackupSet(folder).entries.front().file;
+        const fs::path mapIni = LoadBackupSet(ws.disk, folder).entries.front().file;
         testing::WriteBytes(
             folder / "manifest.json",
             c.craft(testing::ReadBytes(folder / "manifest.json"), mapIni, outside.path()));
         const Tree joined = testing::TreeOf(ws.maps.Root());
 
         try {
-            const BackupSet set = LoadBackupSet(folder);
+            const BackupSet set = LoadBackupSet(ws.disk, folder);
             RestoreBackupSet(set, true, ws.disk, ws.backups.path());
             ADD_FAILURE() << "a crafted set was restored";
         } catch (const Error& e) {

@@ -8,7 +8,6 @@
 
 #include "backup/sha256.h"
 #include "error/error.h"
-#include "fileaccess/disk_file_access.h"
 #include "fileaccess/forwarding_file_access.h"
 #include "join/join.h"
 #include "join/map_files.h"
@@ -18,6 +17,7 @@
 #include "tests/join/test_doubles.h"
 #include "tests/operations/core_run.h"
 #include "tests/safety/map_fixture.h"
+#include "tests/support/local_disk.h"
 
 namespace quiltera {
 namespace {
@@ -55,7 +55,7 @@ public:
     }
 
 private:
-    DiskFileAccess disk_;
+    LocalDisk disk_;
     bool texts_;
 };
 
@@ -66,7 +66,8 @@ bool Join(const MapFixture& maps, FileAccess& files) {
 }
 
 BackupSet NewestSet(const fs::path& root) {
-    return LoadBackupSet(ListBackupSets(root).front().folder);
+    LocalDisk disk;
+    return LoadBackupSet(disk, ListBackupSets(disk, root).front().folder);
 }
 
 TEST(ReadBack, AJoinWhoseFilesHoldOtherThanItWroteEndsInAnErrorAndCanBeRestored) {
@@ -86,7 +87,7 @@ TEST(ReadBack, AJoinWhoseFilesHoldOtherThanItWroteEndsInAnErrorAndCanBeRestored)
         }
         const BackupSet set = NewestSet(backups.path());
         EXPECT_TRUE(set.Unfinished()) << StatusText(set.status);
-        DiskFileAccess disk;
+        LocalDisk disk;
         EXPECT_TRUE(RestoreBackupSet(set, true, disk, backups.path()).restored);
         EXPECT_EQ(testing::TreeOf(maps.Root()), before);
     }
@@ -105,7 +106,7 @@ TEST(ReadBack, AWriteThatFailedIsNoDifference) {
 TEST(VerifySet, TellsEachFileThatChangedSinceTheRun) {
     MapFixture maps;
     TempDir backups;
-    DiskFileAccess disk;
+    LocalDisk disk;
     ASSERT_TRUE(testing::RunCore({"join", maps.main, {}, testing::InSets(backups.path())}, disk,
                                  [&](FileAccess& f) { return Join(maps, f); })
                     .Ok());
@@ -129,7 +130,7 @@ TEST(VerifySet, TellsEachFileThatChangedSinceTheRun) {
             testing::WriteBytes(
                 manifest, std::regex_replace(withDigests, std::regex(",\"[0-9a-f]{64}\"\\]"), "]"));
         std::vector<std::string> changed;
-        for (const auto& file : VerifyBackupSet(LoadBackupSet(set.folder), disk))
+        for (const auto& file : VerifyBackupSet(LoadBackupSet(disk, set.folder), disk))
             if (!file.asLeft)
                 changed.push_back(file.file.filename().string() + " of " +
                                   file.file.parent_path().filename().string());

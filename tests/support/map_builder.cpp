@@ -1,10 +1,10 @@
 #include "tests/support/map_builder.h"
 
 #include "error/error.h"
-#include "fileaccess/disk_file_access.h"
 #include "initext/string_list.h"
 #include "join/join.h"
 #include "join/join_host.h"
+#include "tests/support/local_disk.h"
 
 namespace quiltera::testing {
 
@@ -65,7 +65,7 @@ MapDirs WriteJoinedWorkspace(const fs::path& root, const WorkspaceSpec& spec) {
     MapDirs dirs = WriteWorkspace(root, spec);
     StringList working(dirs.sources);
     QuietJoinHost host;
-    DiskFileAccess disk;
+    LocalDisk disk;
     if (!JoinSourceMaps(dirs.main, working, host, disk))
         throw Error("fixture: the workspace in " + PathUtf8(root) + " didn't join");
     return dirs;

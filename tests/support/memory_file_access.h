@@ -52,6 +52,8 @@ public:
     void SyncFolder(const std::filesystem::path&) override {}
     void SyncFileSystems(std::span<const std::filesystem::path>) override {}
     void RemoveLeftoverTemps(const std::filesystem::path&) override {}
+    // No other run can reach these folders: there is nothing to lock.
+    FolderLockResult TryLockFolder(const std::filesystem::path&) override { return {}; }
 
     // Every file, by path; the fuzzer fills it before a run.
     std::map<std::filesystem::path, std::string> files;

@@ -6,12 +6,12 @@
 #include <functional>
 
 #include "error/error.h"
-#include "fileaccess/disk_file_access.h"
 #include "join/join.h"
 #include "join/layer_ids.h"
 #include "os/path_utf8.h"
 #include "tests/join/map_fixture.h"
 #include "tests/join/test_doubles.h"
+#include "tests/support/local_disk.h"
 #include "tests/windows/attributes.h"
 
 namespace quiltera {
@@ -60,7 +60,7 @@ TEST(WindowsAttributes, ReadOnlyFilesAreNotReplaced) {
         const auto before = ws.Files();
         StringList list = SourceList(ws);
         RecordingHost host;
-        DiskFileAccess disk;
+        LocalDisk disk;
         const std::string expected = c.message(ws);
         if (!expected.empty()) {
             EXPECT_FALSE(c.operation(ws.Dir("Main"), list, host, disk));
@@ -102,7 +102,7 @@ TEST(WindowsAttributes, HiddenAndSystemLayerFilesAreRenumbered) {
         if (f.attributes) AddAttributes(ws.Path(dir + "/" + f.name), f.attributes);
     }
     ws.Layer(dir + "/sub.lay/inner.lay", 1);
-    DiskFileAccess disk;
+    LocalDisk disk;
     EXPECT_EQ(RebaseLayerIds(disk, ws.Path(dir), 1000).status, RebaseStatus::Done);
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
@@ -130,7 +130,7 @@ TEST(WindowsAttributes, AReadOnlyLayerFileStopsItsMapsRenumbering) {
         AddAttributes(ws.Path("Hills/h2.LAY"), FILE_ATTRIBUTE_READONLY);
         StringList list = SourceList(ws);
         RecordingHost host;
-        DiskFileAccess disk;
+        LocalDisk disk;
         EXPECT_FALSE(op.operation(ws.Dir("Main"), list, host, disk));
         EXPECT_EQ(host.messages, std::vector<std::string>{std::string(op.prefix) +
                                                           "layer file can't be written: " +

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "fileaccess/disk_file_access.h"
 #include "join/join.h"
 #include "tests/join/map_fixture.h"
 #include "tests/join/test_doubles.h"
+#include "tests/support/local_disk.h"
 #include "tests/temp_dir.h"
 #include "tests/windows/attributes.h"
 
@@ -68,7 +68,7 @@ TEST(WindowsHostileMaps, ALayerFileWithASecondNameStopsTheRun) {
             const Tree maps = ws.Files(), around = TreeOf(outside.path());
             StringList list = SourceList(ws);
             RecordingHost host;
-            DiskFileAccess disk;
+            LocalDisk disk;
             EXPECT_FALSE(operation(ws.Dir("Main"), list, host, disk));
             EXPECT_EQ(host.messages, std::vector<std::string>{prefix + c.message(ws)});
             EXPECT_EQ(ws.Files(), maps);

@@ -6,10 +6,10 @@
 #include <cctype>
 #include <functional>
 
-#include "fileaccess/disk_file_access.h"
 #include "join/join.h"
 #include "tests/join/test_doubles.h"
 #include "tests/join/workspace.h"
+#include "tests/support/local_disk.h"
 
 namespace quiltera {
 namespace {
@@ -84,7 +84,7 @@ TEST(WindowsJoin, DirectoryTextsAsWindowsWritesThem) {
         StringList list;
         for (const auto& source : sources) list.Add(c.form(ws.Dir(source)));
         RecordingHost host;
-        DiskFileAccess disk;
+        LocalDisk disk;
         EXPECT_TRUE(JoinSourceMaps(c.form(ws.Dir("Main")), list, host, disk));
         EXPECT_TRUE(host.messages.empty());
         const Lines joined = JoinedMapIni(c.refs);
@@ -107,7 +107,7 @@ TEST(WindowsJoin, FileNamesIgnoreLetterCase) {
     ws.Write("Hills/BASEMAP.INI", {"old"});
     StringList list(Lines{ws.Dir("Coast"), ws.Dir("Hills")});
     RecordingHost host;
-    DiskFileAccess disk;
+    LocalDisk disk;
     EXPECT_TRUE(JoinSourceMaps(ws.Dir("Main"), list, host, disk));
     EXPECT_TRUE(host.messages.empty());
     const Lines joined = JoinedMapIni({"Coast", "Hills"});

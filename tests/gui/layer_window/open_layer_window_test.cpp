@@ -15,12 +15,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "fileaccess/disk_file_access.h"
 #include "gui/common/error_display.h"
 #include "gui/layer_window/layer_window.h"
 #include "gui/layer_window/open_layer_window.h"
 #include "tests/files.h"
 #include "tests/gui/main_window/scripted_dialogs.h"
+#include "tests/support/local_disk.h"
 #include "tests/temp_dir.h"
 
 namespace quiltera {
@@ -35,7 +35,7 @@ const std::string kFile =
     "2=Towns T 0 1 2 3 4 5 6 7 8 9 10 11 RED SMALL_CITIES\n[GROUPS]\nNUMBER=0\n";
 
 // The disk, noting the cursor shown while the edit reads and writes.
-class CursorNotingDisk : public DiskFileAccess {
+class CursorNotingDisk : public LocalDisk {
 public:
     StringList ReadText(const std::filesystem::path& file) override {
         readCursor = Shown();

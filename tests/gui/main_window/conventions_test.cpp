@@ -24,7 +24,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "fileaccess/disk_file_access.h"
 #include "fileaccess/forwarding_file_access.h"
 #include "gui/common/background_run.h"
 #include "gui/common/dialogs.h"
@@ -33,6 +32,7 @@
 #include "gui/main_window/help_menu.h"
 #include "map_fixture.h"
 #include "quiltera_version.h"
+#include "tests/support/local_disk.h"
 #include "window_fixture.h"
 
 namespace quiltera::testing {
@@ -141,7 +141,7 @@ private:
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return open_; });
     }
-    DiskFileAccess disk_;
+    LocalDisk disk_;
     bool atWrite_;
     std::thread::id gui_ = std::this_thread::get_id();
     std::mutex mutex_;

@@ -14,11 +14,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "fileaccess/disk_file_access.h"
 #include "gui/main_window/memo_lines.h"
 #include "gui/main_window/working_list.h"
 #include "map_fixture.h"
 #include "tests/join/full_disk.h"
+#include "tests/support/local_disk.h"
 #include "window_fixture.h"
 
 namespace quiltera::testing {
@@ -256,7 +256,7 @@ TEST_F(JoinButtons, MapsLeftOutAreNamedAfterTheRun) {
 }
 
 // The disk, noting how the window looked when the run first touched a file.
-class WatchingDisk : public DiskFileAccess {
+class WatchingDisk : public LocalDisk {
 public:
     explicit WatchingDisk(std::function<void()> first) : first_(std::move(first)) {}
     bool FileExists(const std::filesystem::path& file) override {

@@ -32,7 +32,7 @@ TEST_F(StartSize, WindowsKeepTheirDesignedSizeWhereItFitsAndFitTheScreenElsewher
     MainWindow& mainWindow = Open();
     LayerWindow layerWindow;
     QTemporaryDir backups;
-    BackupsDialog backupsDialog(&mainWindow, backups.path().toStdString());
+    BackupsDialog backupsDialog(&mainWindow, disk, backups.path().toStdString());
     PreviewDialog preview(&mainWindow, "Preview Join", "Join", Preview{});
     FileQuestionDialog question(&mainWindow, "Restore?", "", {"a", "b"});
     struct Case {

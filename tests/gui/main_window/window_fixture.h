@@ -17,6 +17,7 @@
 #include "gui/common/settings_store.h"
 #include "gui/main_window/main_window.h"
 #include "scripted_dialogs.h"
+#include "tests/support/local_disk.h"
 
 namespace quiltera::testing {
 
@@ -49,7 +50,7 @@ protected:
     bool StoreWritten() const { return QFileInfo::exists(storeFile); }
 
     MainWindow& Open() {
-        form = std::make_unique<MainWindow>();
+        form = std::make_unique<MainWindow>(disk);
         return *form;
     }
     // Closes the window the way the program ends: the window is destroyed.
@@ -69,6 +70,7 @@ protected:
     QTemporaryDir dir;
     QString storeFile;
     ScriptedDialogs dialogs;
+    LocalDisk disk;  // the window's, made before it and gone after it
     std::unique_ptr<MainWindow> form;
 };
 

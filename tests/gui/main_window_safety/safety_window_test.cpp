@@ -24,7 +24,6 @@
 
 #include "backup/backup_set.h"
 #include "error/error.h"
-#include "fileaccess/disk_file_access.h"
 #include "gui/common/accessibility.h"
 #include "gui/common/error_display.h"
 #include "gui/common/file_question_dialog.h"
@@ -43,6 +42,7 @@
 #include "tests/gui/main_window/window_fixture.h"
 #include "tests/join/full_disk.h"
 #include "tests/safety/map_fixture.h"
+#include "tests/support/local_disk.h"
 
 // Failures show texts, not code units.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -114,8 +114,9 @@ protected:
     }
     std::vector<BackupSet> Sets() const {
         std::vector<BackupSet> sets;
-        for (const BackupSet& set : ListBackupSets(backups.path().toStdString()))
-            sets.push_back(LoadBackupSet(set.folder));
+        FileAccess& disk = testing::TheDisk();
+        for (const BackupSet& set : ListBackupSets(disk, backups.path().toStdString()))
+            sets.push_back(LoadBackupSet(disk, set.folder));
         return sets;
     }
 
@@ -437,7 +438,7 @@ TEST_F(SafetyWindowTest, SavedLayerEditLeavesASetThatRestoresTheFile) {
             QTest::keyClick(&layerWindow, Qt::Key_Escape);
         });
         RunGuarded(nullptr, [&] {
-            DiskFileAccess disk;
+            LocalDisk disk;
             OpenLayerWindow(nullptr, QString::fromStdString(maps.Dir("a")), layerWindow, dialogs,
                             disk);
         });
@@ -463,7 +464,7 @@ TEST_F(SafetyWindowTest, JoinOverARunEndedByAnErrorAsksToPutItsFilesBackFirst) {
     MapFixture clean;
     {
         TempDir cleanBackups;
-        DiskFileAccess disk;
+        LocalDisk disk;
         ASSERT_TRUE(clean.JoinInBackupSet(disk, cleanBackups.path()).Ok());
     }
     // The join's last write fails as a full disk would, after the rest is joined.
@@ -501,7 +502,7 @@ TEST_F(SafetyWindowTest, JoinOverARunEndedByAnErrorAsksToPutItsFilesBackFirst) {
 }
 
 TEST_F(SafetyWindowTest, JoinOnMapsAnotherRunHoldsSaysWhichDirectoryIsBusy) {
-    DirectoryLocks held;
+    DirectoryLocks held(disk);
     ASSERT_FALSE(held.TryLock({maps.Root() / "c"}));
     dialogs.confirmAnswers = {true};
     form->joinButton_->click();
@@ -517,7 +518,7 @@ TEST_F(SafetyWindowTest, JoinOnMapsAnotherRunHoldsSaysWhichDirectoryIsBusy) {
 
 TEST_F(SafetyWindowTest, BackupsFinishASetLeftOpenAndRemoveOnlyAfterAsking) {
     // A join whose set couldn't be closed: every file written, its end noted, no manifest.
-    DiskFileAccess disk;
+    LocalDisk disk;
     const StringList list = JoinWorkingList(maps.main, maps.Sources());
     std::filesystem::path folder;
     {
