@@ -63,7 +63,7 @@ void ReadReferences(WorkspaceView& view) {
 // Leaves out the sources the join would leave out, each a finding.
 void DropUnusableSources(WorkspaceView& view) {
     std::erase_if(view.maps, [&](const MapView& map) {
-        if (SameDirectory(map.dir, view.report.mainDir)) {
+        if (SameDirectory(view.files, map.dir, view.report.mainDir)) {
             view.Add("reference", "error", map.dir, {}, -1, "the main map is among its own sources",
                      "remove it from the sources");
             return true;
@@ -144,7 +144,8 @@ void CheckReferenceList(WorkspaceView& view, bool sourcesGiven) {
             view.Add("reference", "error", {}, MainIni(view), ref.line,
                      "the main map.ini references " + Quoted(ref.name) + " a second time",
                      "join again");
-        } else if (SameDirectory(BesideMain(view.report.mainDir, ref.name), view.report.mainDir)) {
+        } else if (SameDirectory(view.files, BesideMain(view.report.mainDir, ref.name),
+                                 view.report.mainDir)) {
             // A map on its own references itself (so does a main map that an unjoin made the
             // first map); joined, the main map isn't among the maps.
             if (!view.report.joined) continue;

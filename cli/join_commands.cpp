@@ -66,7 +66,7 @@ int RunJoinOrUnjoin(const std::vector<std::string>& args, FileAccess& disk, Oper
         sources.push_back(DirectoryArgument(*it));
     const RunFlags flags = Flags(parsed);
     SourceMapsRequest request{
-        mainDir, leaveOutMain ? JoinWorkingList(mainDir, sources) : StringList(sources),
+        mainDir, leaveOutMain ? JoinWorkingList(disk, mainDir, sources) : StringList(sources),
         Options(flags)};
     ConsoleHost host(parsed.options.count("--show") != 0);
     PlainRunHost plain;

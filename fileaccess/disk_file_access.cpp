@@ -44,6 +44,12 @@ FileFacts DiskFileAccess::Examine(const fs::path& file) {
     return disk_.Examine(file);
 }
 
+// Asks nothing of a layer folder kept open, so it keeps it: a plan asks this between the reads
+// of one folder's layer files.
+std::optional<FileId> DiskFileAccess::FolderIdentity(const fs::path& dir) {
+    return disk_.IdentityOf(dir);
+}
+
 StringList DiskFileAccess::ReadText(const fs::path& file) {
     ForgetLayerFolder();
     return StringList::FromText(disk_.ReadFile(file));

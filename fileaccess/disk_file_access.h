@@ -33,6 +33,7 @@ public:
 
     bool FileExists(const std::filesystem::path& file) override;
     FileFacts Examine(const std::filesystem::path& file) override;
+    std::optional<FileId> FolderIdentity(const std::filesystem::path& dir) override;
     StringList ReadText(const std::filesystem::path& file) override;
     void WriteText(const std::filesystem::path& file, const StringList& lines) override;
     std::string ReadBytes(const std::filesystem::path& file) override;

@@ -78,6 +78,10 @@ public:
     // What `file` is, a link not followed (FileFacts). Never throws: a name that can't be
     // examined is Missing.
     virtual FileFacts Examine(const std::filesystem::path& file) = 0;
+    // The identity of the folder `dir` names, links followed (FileSystem::IdentityOf); nullopt
+    // when it can't be examined or isn't on a disk, and then its text alone tells it from others.
+    // Never throws.
+    virtual std::optional<FileId> FolderIdentity(const std::filesystem::path& dir) = 0;
     // The whole text file as lines. Throws quiltera::Error when it can't be read.
     virtual StringList ReadText(const std::filesystem::path& file) = 0;
     // Replaces the file with the lines, each followed by CR LF. Throws quiltera::Error.

@@ -25,6 +25,9 @@ public:
 
     bool FileExists(const std::filesystem::path& file) override { return inner_.FileExists(file); }
     FileFacts Examine(const std::filesystem::path& file) override { return inner_.Examine(file); }
+    std::optional<FileId> FolderIdentity(const std::filesystem::path& dir) override {
+        return inner_.FolderIdentity(dir);
+    }
     StringList ReadText(const std::filesystem::path& file) override {
         return inner_.ReadText(file);
     }

@@ -69,7 +69,9 @@ void CheckOperation(Operation operation, std::string_view prefix, Workspace& ws,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Workspace ws = ReadWorkspace(std::string_view(reinterpret_cast<const char*>(data), size));
     if (ws.dirs.empty()) return 0;
-    CheckOperation(JoinSourceMaps, "JOIN FAIL: ", ws, JoinWorkingList(ws.dirs.front(), ws.dirs));
-    CheckOperation(UnjoinSourceMaps, "SPLIT FAIL: ", ws, JoinWorkingList(ws.dirs.front(), ws.dirs));
+    CheckOperation(JoinSourceMaps, "JOIN FAIL: ", ws,
+                   JoinWorkingList(ws.files, ws.dirs.front(), ws.dirs));
+    CheckOperation(UnjoinSourceMaps, "SPLIT FAIL: ", ws,
+                   JoinWorkingList(ws.files, ws.dirs.front(), ws.dirs));
     return 0;
 }

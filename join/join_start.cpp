@@ -29,7 +29,7 @@ std::optional<MainMapIni> StartJoinRun(std::string_view failPrefix, const std::s
     host.SaveAndReloadSettings();
     if (workingList.Count() < 2) return fail("less than 2 valid maps selected");
     if (repeated == RepeatedMaps::Refuse) {
-        if (const auto repeat = FirstRepeatedMap(workingList))
+        if (const auto repeat = FirstRepeatedMap(files, workingList))
             return fail("duplicate entry for map " + std::string(workingList.Get(*repeat)));
     }
     std::vector<std::filesystem::path> texts{mainIni, MapFilePath(mainDir, "export.cfg")};

@@ -54,7 +54,7 @@ MapFilesCheck CheckMapFiles(FileAccess& files, const std::vector<fs::path>& text
     std::vector<DirectoryKey> keys;
     std::vector<ReadLayer> layers;
     for (const std::string& dir : mapDirs) {
-        DirectoryKey key = DirectoryKeyOf(dir);
+        DirectoryKey key = DirectoryKeyOf(files, dir);
         if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
         keys.push_back(std::move(key));
         LayerListing listing = files.ListLayerEntries(MapDirPath(dir));

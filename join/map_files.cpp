@@ -87,24 +87,25 @@ std::vector<std::string> DropMapsWithoutIni(StringList& list, FileAccess& files)
     return dropped;
 }
 
-StringList JoinWorkingList(const std::string& mainDir, const std::vector<std::string>& sources) {
+StringList JoinWorkingList(FileAccess& files, const std::string& mainDir,
+                           const std::vector<std::string>& sources) {
     const auto mainText = Utf8ToCp1252(mainDir);
-    const DirectoryKey mainKey = DirectoryKeyOf(mainDir);
+    const DirectoryKey mainKey = DirectoryKeyOf(files, mainDir);
     StringList working;
     for (const auto& source : sources) {
         const auto sourceText = Utf8ToCp1252(source);
         const bool sameText =
             mainText && sourceText ? EqualsIgnoreCase(*mainText, *sourceText) : mainDir == source;
-        if (!sameText && !(mainKey == DirectoryKeyOf(source))) working.Add(source);
+        if (!sameText && !(mainKey == DirectoryKeyOf(files, source))) working.Add(source);
     }
     return working;
 }
 
-std::optional<int> FirstRepeatedMap(const StringList& list) {
+std::optional<int> FirstRepeatedMap(FileAccess& files, const StringList& list) {
     std::vector<DirectoryKey> keys;
     keys.reserve(static_cast<std::size_t>(list.Count()));
     for (const auto& dir : list.Lines()) {
-        DirectoryKey key = DirectoryKeyOf(dir);
+        DirectoryKey key = DirectoryKeyOf(files, dir);
         if (std::find(keys.begin(), keys.end(), key) != keys.end())
             return static_cast<int>(keys.size());
         keys.push_back(std::move(key));

@@ -52,10 +52,11 @@ std::vector<std::string> DropMapsWithoutIni(StringList& list, FileAccess& files)
 // mainDir with letter case ignored (compared as Windows-1252 when both texts have that form,
 // byte for byte otherwise) and without those naming mainDir's directory under another
 // spelling ("Main/", "./Main", a link; SameDirectory).
-StringList JoinWorkingList(const std::string& mainDir, const std::vector<std::string>& sources);
+StringList JoinWorkingList(FileAccess& files, const std::string& mainDir,
+                           const std::vector<std::string>& sources);
 
 // The position of the first entry that names the directory of an earlier one (SameDirectory),
 // or nullopt.
-std::optional<int> FirstRepeatedMap(const StringList& list);
+std::optional<int> FirstRepeatedMap(FileAccess& files, const StringList& list);
 
 }  // namespace quiltera

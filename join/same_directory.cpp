@@ -3,7 +3,6 @@
 #include <optional>
 #include <system_error>
 
-#include "fs/disk_file_system.h"
 #include "join/map_files.h"
 #include "os/path_case.h"
 
@@ -20,33 +19,25 @@ fs::path TextKey(const fs::path& dir) {
     return FoldedPathCase(key);
 }
 
-bool DiskKey(const fs::path& dir, DirectoryKey& key) {
-    // Identity is a question about the disk itself, asked while plans are made, far below the
-    // callers that are handed the program's files; the disk holds no state, so one of its own
-    // answers as the program's would.
-    static DiskFileSystem disk;
-    const std::optional<FileId> id = disk.IdentityOf(dir);
-    if (!id) return false;
-    key.volume = id->volume;
-    key.index = id->index;
-    return true;
-}
-
 }  // namespace
 
-DirectoryKey DirectoryKeyOf(const std::string& dirText) {
+DirectoryKey DirectoryKeyOf(FileAccess& files, const std::string& dirText) {
     DirectoryKey key;
     const fs::path dir = MapDirPath(dirText);
-    if (!dir.empty() && DiskKey(dir, key)) {
-        key.onDisk = true;
-        return key;
+    if (!dir.empty()) {
+        if (const std::optional<FileId> id = files.FolderIdentity(dir)) {
+            key.onDisk = true;
+            key.volume = id->volume;
+            key.index = id->index;
+            return key;
+        }
     }
     key.text = TextKey(dir);
     return key;
 }
 
-bool SameDirectory(const std::string& a, const std::string& b) {
-    return DirectoryKeyOf(a) == DirectoryKeyOf(b);
+bool SameDirectory(FileAccess& files, const std::string& a, const std::string& b) {
+    return DirectoryKeyOf(files, a) == DirectoryKeyOf(files, b);
 }
 
 }  // namespace quiltera

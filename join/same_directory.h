@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "fileaccess/file_access.h"
+
 namespace quiltera {
 
 // What tells a directory from every other: the device and the file number of an existing
@@ -20,9 +22,10 @@ struct DirectoryKey {
     bool operator==(const DirectoryKey&) const = default;
 };
 
-// The key of the directory named by a directory text (UTF-8, map_files.h). Never throws.
-DirectoryKey DirectoryKeyOf(const std::string& dirText);
+// The key of the directory named by a directory text (UTF-8, map_files.h), its identity asked
+// of `files`. Never throws.
+DirectoryKey DirectoryKeyOf(FileAccess& files, const std::string& dirText);
 
-bool SameDirectory(const std::string& a, const std::string& b);
+bool SameDirectory(FileAccess& files, const std::string& a, const std::string& b);
 
 }  // namespace quiltera

@@ -33,7 +33,7 @@ bool PlanMaps(const StringList& maps, JoinHost& host, FileAccess& files,
     for (int i = maps.Count() - 1; i >= 0; --i) {
         const std::string dir(maps.Get(i));
         MapWrites& writes = planned[static_cast<std::size_t>(i)];
-        DirectoryKey key = DirectoryKeyOf(dir);
+        DirectoryKey key = DirectoryKeyOf(files, dir);
         if (std::find(seen.begin(), seen.end(), key) == seen.end()) {
             seen.push_back(std::move(key));
             writes.rebase = PrepareRebase(files, MapDirPath(dir), kFirstLayerId);

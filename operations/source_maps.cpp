@@ -51,9 +51,10 @@ Outcome RunSourceMaps(const char* operation, CoreOperation core, Summary summary
     };
     if (request.checkResult) {
         steps.afterwards = [&](FileAccess& files, Outcome& outcome) {
-            outcome.findings = CheckWorkspace(
-                {mainDir, JoinWorkingList(mainDir, working.Lines()).Lines(), request.options.root},
-                files);
+            outcome.findings =
+                CheckWorkspace({mainDir, JoinWorkingList(files, mainDir, working.Lines()).Lines(),
+                                request.options.root},
+                               files);
         };
     }
     const WritingRun run{operation, mainDir, PlanSourceMapsRun(mainDir, working, disk),

@@ -509,7 +509,7 @@ void MainWindow::RunOnSourceMaps(WorkingListRule rule,
     BusyCursor busy(this);
     SaveSettings();
     const QString mainDir = mainDirEdit_->text();
-    StringList workingList = BuildWorkingList(mainDir, SourceMaps(), rule);
+    StringList workingList = BuildWorkingList(Files(), mainDir, SourceMaps(), rule);
     (this->*operation)(mainDir.toStdString(), workingList);
 }
 

@@ -23,9 +23,10 @@ void RunPreview(ToolsWindow& window, WorkingListRule rule, const QString& title)
     const QString mainDir = window.MainDir();
     // Many large maps take seconds before the dialog can show them.
     std::optional<WaitCursor> wait(std::in_place);
-    const Preview preview = PreviewSourceMaps(
-        rule == WorkingListRule::LeaveOutMainDir, mainDir.toStdString(),
-        BuildWorkingList(mainDir, window.SourceMaps(), rule), window.Files(), BackupRoot());
+    const Preview preview =
+        PreviewSourceMaps(rule == WorkingListRule::LeaveOutMainDir, mainDir.toStdString(),
+                          BuildWorkingList(window.Files(), mainDir, window.SourceMaps(), rule),
+                          window.Files(), BackupRoot());
     PreviewDialog dialog(&window.Window(), title, window.RunCaption(rule), preview);
     wait.reset();
     if (dialog.exec() == QDialog::Accepted) window.StartRun(rule);
@@ -81,12 +82,12 @@ void CheckMapsClick(ToolsWindow& window) {
     Outcome outcome;
     {
         BusyCursor busy(&window.Window());
-        outcome = CheckMaps(
-            {mainDir.toStdString(),
-             BuildWorkingList(mainDir, window.SourceMaps(), WorkingListRule::LeaveOutMainDir)
-                 .Lines(),
-             BackupRoot()},
-            window.Files());
+        outcome = CheckMaps({mainDir.toStdString(),
+                             BuildWorkingList(window.Files(), mainDir, window.SourceMaps(),
+                                              WorkingListRule::LeaveOutMainDir)
+                                 .Lines(),
+                             BackupRoot()},
+                            window.Files());
     }
     CheckDialog dialog(&window.Window(), std::move(*outcome.findings));
     dialog.exec();

@@ -7,13 +7,13 @@
 
 namespace quiltera {
 
-StringList BuildWorkingList(const QString& mainDir, const QStringList& items,
+StringList BuildWorkingList(FileAccess& files, const QString& mainDir, const QStringList& items,
                             WorkingListRule rule) {
     std::vector<std::string> sources;
     sources.reserve(items.size());
     for (const QString& item : items) sources.push_back(item.toStdString());
     if (rule == WorkingListRule::LeaveOutMainDir)
-        return JoinWorkingList(mainDir.toStdString(), sources);
+        return JoinWorkingList(files, mainDir.toStdString(), sources);
     return StringList(sources);
 }
 

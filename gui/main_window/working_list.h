@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "fileaccess/file_access.h"
 #include "initext/string_list.h"
 
 namespace quiltera {
@@ -18,7 +19,8 @@ enum class WorkingListRule {
 };
 
 // The items of the source map list in their order, top first, duplicates kept, filtered by
-// `rule`.
-StringList BuildWorkingList(const QString& mainDir, const QStringList& items, WorkingListRule rule);
+// `rule`; a directory's identity is asked of `files`.
+StringList BuildWorkingList(FileAccess& files, const QString& mainDir, const QStringList& items,
+                            WorkingListRule rule);
 
 }  // namespace quiltera

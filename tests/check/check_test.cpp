@@ -26,8 +26,9 @@ std::string Text(const CheckReport& report) { return ReportText(report); }
 // spelt with the platform's separator.
 void ExpectMaps(const CheckReport& report, const std::vector<std::string>& dirs) {
     ASSERT_EQ(report.maps.size(), dirs.size());
+    LocalDisk disk;
     for (std::size_t i = 0; i < dirs.size(); ++i)
-        EXPECT_TRUE(SameDirectory(report.maps[i], dirs[i])) << report.maps[i];
+        EXPECT_TRUE(SameDirectory(disk, report.maps[i], dirs[i])) << report.maps[i];
 }
 
 TEST(CheckTest, CleanJoinAndCleanUnjoinAreSoundWithOrWithoutSources) {
@@ -104,7 +105,8 @@ TEST(CheckTest, LayerFileTheNextRunMustRenumberButCantWriteIsAWarning) {
     if (report.findings.empty()) GTEST_SKIP() << "read-only files are writable here (root)";
     ASSERT_EQ(report.findings.size(), 1u) << Text(report);
     EXPECT_EQ(report.findings[0].kind, "safety");
-    EXPECT_TRUE(SameDirectory(report.findings[0].map, w.ws.Dir("maps/b")));
+    LocalDisk disk;
+    EXPECT_TRUE(SameDirectory(disk, report.findings[0].map, w.ws.Dir("maps/b")));
     EXPECT_EQ(std::filesystem::path(report.findings[0].file).filename(), "roads.lay");
 }
 

@@ -222,7 +222,7 @@ TEST(JoinIntegrity, OneDirectoryUnderOtherSpellings) {
                   std::vector<std::string>{"JOIN FAIL: duplicate entry for map " + spelling});
         EXPECT_EQ(ws.Files(), fixture);
 
-        EXPECT_EQ(JoinWorkingList(ws.Dir("Coast"), {spelling, ws.Dir("Hills")}).Lines(),
+        EXPECT_EQ(JoinWorkingList(disk, ws.Dir("Coast"), {spelling, ws.Dir("Hills")}).Lines(),
                   Lines{ws.Dir("Hills")});
 
         StringList unjoinList(Lines{ws.Dir("Coast"), ws.Dir("Hills"), spelling});

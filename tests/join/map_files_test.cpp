@@ -165,9 +165,10 @@ TEST(JoinWorkingList, LeavesOutTheMainDirectoryLetterCaseIgnored) {
         {"/m/\xE6\x97\xA5", {"/m/\xE6\x97\xA5", "/m/x"}, {"/m/x"}},  // no 1252 form: bytes
         {"/m", {}, {}},
     };
+    LocalDisk disk;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mainDir);
-        EXPECT_EQ(JoinWorkingList(c.mainDir, c.sources).Lines(), c.working);
+        EXPECT_EQ(JoinWorkingList(disk, c.mainDir, c.sources).Lines(), c.working);
     }
 }
 

@@ -93,11 +93,11 @@ TEST(Preview, ListsExactlyWhatTheRealRunWritesAndTouchesNothing) {
         SCOPED_TRACE(c.name);
         MapFixture maps;
         c.setup(maps);
+        LocalDisk disk;
         StringList list =
-            c.join ? JoinWorkingList(maps.main, maps.Sources()) : StringList(maps.Sources());
+            c.join ? JoinWorkingList(disk, maps.main, maps.Sources()) : StringList(maps.Sources());
         const Tree before = testing::TreeOf(maps.Root());
 
-        LocalDisk disk;
         testing::TempDir backups;
         Preview preview = PreviewSourceMaps(c.join, maps.main, list, disk, backups.path());
         ASSERT_EQ(testing::TreeOf(maps.Root()), before) << "the preview wrote to the disk";

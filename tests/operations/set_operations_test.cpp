@@ -34,8 +34,8 @@ protected:
         QuietJoinHost display;
         PlainRunHost host;
         return JoinMaps(
-            {maps.main, JoinWorkingList(maps.main, maps.Sources()), options, checkResult}, disk,
-            display, host);
+            {maps.main, JoinWorkingList(disk, maps.main, maps.Sources()), options, checkResult},
+            disk, display, host);
     }
     fs::path File(const char* map, const char* name) const { return maps.Root() / map / name; }
 
@@ -54,7 +54,8 @@ TEST_F(SetOperationsTest, AJoinEndsWithItsLineItsSetAndTheCheckOfItsResult) {
     ASSERT_TRUE(joined.findings);
     EXPECT_TRUE(joined.findings->joined);
     const CheckReport now = CheckWorkspace(
-        {maps.main, JoinWorkingList(maps.main, maps.Sources()).Lines(), backups.path()}, disk);
+        {maps.main, JoinWorkingList(disk, maps.main, maps.Sources()).Lines(), backups.path()},
+        disk);
     EXPECT_EQ(joined.findings->findings, now.findings);
     EXPECT_FALSE(Join(false).findings) << "checked when asked not to";
 }

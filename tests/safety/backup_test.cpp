@@ -93,7 +93,7 @@ private:
 bool RunOperation(bool join, const MapFixture& maps, FileAccess& files) {
     QuietJoinHost host;
     StringList list =
-        join ? JoinWorkingList(maps.main, maps.Sources()) : StringList(maps.Sources());
+        join ? JoinWorkingList(files, maps.main, maps.Sources()) : StringList(maps.Sources());
     return join ? JoinSourceMaps(maps.main, list, host, files)
                 : UnjoinSourceMaps(maps.main, list, host, files);
 }
@@ -513,7 +513,7 @@ TEST_P(BackupTest, EachPlannedLayerDirectoryIsListedAndEachFileReadOnce) {
     const Tree before = testing::TreeOf(maps.Root());
     LayerLookCountingDisk counting;
     const StringList list =
-        join() ? JoinWorkingList(maps.main, maps.Sources()) : StringList(maps.Sources());
+        join() ? JoinWorkingList(counting, maps.main, maps.Sources()) : StringList(maps.Sources());
     const RunPlan plan = PlanSourceMapsRun(maps.main, list, counting);
     counting.listings.clear();
     ASSERT_TRUE(testing::RunCore(

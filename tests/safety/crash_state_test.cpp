@@ -57,7 +57,7 @@ void RunOperation(Operation operation, const MapFixture& maps, const fs::path& b
     }
     const bool join = operation == Operation::Join;
     const StringList list =
-        join ? JoinWorkingList(maps.main, maps.Sources()) : StringList(maps.Sources());
+        join ? JoinWorkingList(disk, maps.main, maps.Sources()) : StringList(maps.Sources());
     QuietJoinHost host;
     testing::RunCore({join ? "join" : "unjoin", maps.main, PlanSourceMapsRun(maps.main, list, disk),
                       testing::InSets(backups)},

@@ -34,7 +34,7 @@ TEST(EntryChange, JoinAndTheRestoreThatUndoesItSayWhatEachDid) {
     testing::RunCore({"join", maps.main, {}, testing::InSets(backups.path())}, disk,
                      [&](FileAccess& files) {
                          QuietJoinHost host;
-                         StringList list = JoinWorkingList(maps.main, maps.Sources());
+                         StringList list = JoinWorkingList(files, maps.main, maps.Sources());
                          return JoinSourceMaps(maps.main, list, host, files);
                      });
     const BackupSet join = LoadBackupSet(disk, ListBackupSets(disk, backups.path()).front().folder);

@@ -75,14 +75,14 @@ private:
     int stopAt_;
 };
 
-StringList WorkingList(bool join, const MapFixture& maps) {
-    return join ? JoinWorkingList(maps.main, maps.Sources()) : StringList(maps.Sources());
+StringList WorkingList(bool join, const MapFixture& maps, FileAccess& files) {
+    return join ? JoinWorkingList(files, maps.main, maps.Sources()) : StringList(maps.Sources());
 }
 
 std::function<bool(FileAccess&)> Operation(bool join, const MapFixture& maps) {
     return [join, &maps](FileAccess& files) {
         QuietJoinHost host;
-        StringList list = WorkingList(join, maps);
+        StringList list = WorkingList(join, maps, files);
         return join ? JoinSourceMaps(maps.main, list, host, files)
                     : UnjoinSourceMaps(maps.main, list, host, files);
     };
@@ -90,16 +90,16 @@ std::function<bool(FileAccess&)> Operation(bool join, const MapFixture& maps) {
 
 Outcome RunMaps(bool join, const MapFixture& maps, FileAccess& disk, const fs::path& root,
                 bool force = false) {
-    return testing::RunCore(
-        {join ? "join" : "unjoin", maps.main,
-         PlanSourceMapsRun(maps.main, WorkingList(join, maps), disk), testing::InSets(root, force)},
-        disk, Operation(join, maps));
+    return testing::RunCore({join ? "join" : "unjoin", maps.main,
+                             PlanSourceMapsRun(maps.main, WorkingList(join, maps, disk), disk),
+                             testing::InSets(root, force)},
+                            disk, Operation(join, maps));
 }
 
 // The run killed after write `k`: its guard goes as the process would, its set is never ended.
 void RunKilled(bool join, const MapFixture& maps, int k, const fs::path& root) {
     KillingDisk disk(k);
-    const RunPlan plan = PlanSourceMapsRun(maps.main, WorkingList(join, maps), disk);
+    const RunPlan plan = PlanSourceMapsRun(maps.main, WorkingList(join, maps, disk), disk);
     RunGuard guard;
     ASSERT_FALSE(guard.Enter(plan, disk, root, false));
     BackupRun backup(disk, join ? "join" : "unjoin", maps.main, root);
@@ -187,7 +187,7 @@ TEST(DirectoryLocks, SecondHolderIsToldTheBusyDirectoryUntilTheFirstReleases) {
     MapFixture maps;
     const RunPlan plan = [&] {
         LocalDisk disk;
-        return PlanSourceMapsRun(maps.main, JoinWorkingList(maps.main, maps.Sources()), disk);
+        return PlanSourceMapsRun(maps.main, JoinWorkingList(disk, maps.main, maps.Sources()), disk);
     }();
     const std::vector<fs::path> dirs = PlannedDirectories(plan);
     ASSERT_EQ(dirs.size(), 4u);  // main, a, b, c
@@ -204,12 +204,13 @@ TEST(DirectoryLocks, SecondHolderIsToldTheBusyDirectoryUntilTheFirstReleases) {
     MapFixture copy;  // another copy of the maps is another set of directories
     LocalDisk disk;
     TempDir root;
-    EXPECT_TRUE(testing::RunCore(
-                    {"join", copy.main,
-                     PlanSourceMapsRun(copy.main, JoinWorkingList(copy.main, copy.Sources()), disk),
-                     testing::InSets(root.path())},
-                    disk, Operation(true, copy))
-                    .Ok());
+    EXPECT_TRUE(
+        testing::RunCore(
+            {"join", copy.main,
+             PlanSourceMapsRun(copy.main, JoinWorkingList(disk, copy.main, copy.Sources()), disk),
+             testing::InSets(root.path())},
+            disk, Operation(true, copy))
+            .Ok());
     const Outcome busy = testing::RunCore({"join", maps.main, plan, testing::InSets(root.path())},
                                           disk, Operation(true, maps));
     ASSERT_TRUE(busy.refusal);
@@ -238,7 +239,7 @@ TEST(RestoreAnywhere, PutsFilesBackWhereTheRunFoundThemNotInTheFolderItRunsIn) {
         InFolder in(maps.dir.path());  // the run names its maps relative to here
         LocalDisk disk;
         const std::vector<std::string> sources = {"maps/a", "maps/b", "maps/c"};
-        StringList list = JoinWorkingList("maps/main", sources);
+        StringList list = JoinWorkingList(disk, "maps/main", sources);
         ASSERT_TRUE(
             testing::RunCore({"join", "maps/main", PlanSourceMapsRun("maps/main", list, disk),
                               testing::InSets(root.path())},

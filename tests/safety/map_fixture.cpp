@@ -49,7 +49,7 @@ WorkspaceSpec Maps() {
 MapFixture::MapFixture() : main(WriteWorkspace(Root(), Maps()).main) {}
 
 Outcome MapFixture::JoinInBackupSet(FileAccess& disk, const fs::path& root) const {
-    StringList list = JoinWorkingList(main, Sources());
+    StringList list = JoinWorkingList(disk, main, Sources());
     QuietJoinHost host;
     return RunCore({"join", main, PlanSourceMapsRun(main, list, disk), InSets(root)}, disk,
                    [&](FileAccess& files) { return JoinSourceMaps(main, list, host, files); });

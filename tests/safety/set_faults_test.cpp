@@ -55,7 +55,7 @@ struct Workspace {
     LocalDisk disk;
     Tree before = testing::TreeOf(maps.Root());
 
-    StringList List() const { return JoinWorkingList(maps.main, maps.Sources()); }
+    StringList List() { return JoinWorkingList(disk, maps.main, maps.Sources()); }
     RunPlan Plan() { return PlanSourceMapsRun(maps.main, List(), disk); }
     bool JoinThrough(FileAccess& files) {
         QuietJoinHost host;

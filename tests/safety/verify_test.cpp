@@ -61,7 +61,7 @@ private:
 
 bool Join(const MapFixture& maps, FileAccess& files) {
     testing::RecordingHost host;
-    StringList list = JoinWorkingList(maps.main, maps.Sources());
+    StringList list = JoinWorkingList(files, maps.main, maps.Sources());
     return JoinSourceMaps(maps.main, list, host, files);
 }
 

@@ -21,6 +21,10 @@ public:
     bool FileExists(const std::filesystem::path& file) override;
     // Every file in memory is a regular file of one name.
     FileFacts Examine(const std::filesystem::path& file) override;
+    // Folders in memory aren't on a disk: their texts tell them apart.
+    std::optional<FileId> FolderIdentity(const std::filesystem::path&) override {
+        return std::nullopt;
+    }
     // Throws quiltera::Error for a file that isn't there, as the disk does.
     StringList ReadText(const std::filesystem::path& file) override;
     void WriteText(const std::filesystem::path& file, const StringList& lines) override;

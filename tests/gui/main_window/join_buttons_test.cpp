@@ -114,9 +114,10 @@ TEST_F(JoinButtons, WorkingListRules) {
          {"/maps/Карта"},
          {"/maps/\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0"}},
     };
+    LocalDisk disk;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(BuildWorkingList(main, c.items, c.rule).Lines(), c.expected);
+        EXPECT_EQ(BuildWorkingList(disk, main, c.items, c.rule).Lines(), c.expected);
     }
 }
 

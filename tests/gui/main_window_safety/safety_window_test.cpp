@@ -519,7 +519,8 @@ TEST_F(SafetyWindowTest, JoinOnMapsAnotherRunHoldsSaysWhichDirectoryIsBusy) {
 TEST_F(SafetyWindowTest, BackupsFinishASetLeftOpenAndRemoveOnlyAfterAsking) {
     // A join whose set couldn't be closed: every file written, its end noted, no manifest.
     LocalDisk disk;
-    const StringList list = JoinWorkingList(maps.main, maps.Sources());
+    const StringList list = JoinWorkingList(disk, maps.main, maps.Sources());
+    ;
     std::filesystem::path folder;
     {
         BackupRun run(disk, "join", maps.main, backups.path().toStdString());
