@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/join/workspace.h"
+#include "tests/support/memory_file_access.h"
 
 namespace quiltera {
 namespace {
@@ -141,6 +142,23 @@ TEST(DropMapsWithoutIni, KeepsTheMapsWithMapIniInOrder) {
     LocalDisk disk;
     DropMapsWithoutIni(list, disk);
     EXPECT_EQ(list.Lines(), (Lines{ws.Dir("c"), ws.Dir("a"), ws.Dir("c")}));
+}
+
+// Files in memory whose folders "/m/Coast" and "/m/Link" are one folder, as a link on a disk
+// makes them: only the file access can tell.
+class LinkedFolders : public testing::MemoryFileAccess {
+public:
+    std::optional<FileId> FolderIdentity(const std::filesystem::path& dir) override {
+        if (dir == "/m/Coast" || dir == "/m/Link") return FileId{1, 7};
+        return std::nullopt;
+    }
+};
+
+TEST(JoinWorkingList, FolderIdentityComesFromTheFileAccess) {
+    LinkedFolders files;
+    EXPECT_EQ(JoinWorkingList(files, "/m/Coast", {"/m/Link", "/m/Hills"}).Lines(),
+              Lines{"/m/Hills"});
+    EXPECT_EQ(FirstRepeatedMap(files, StringList(Lines{"/m/Hills", "/m/Link", "/m/Coast"})), 2);
 }
 
 TEST(JoinWorkingList, LeavesOutTheMainDirectoryLetterCaseIgnored) {
