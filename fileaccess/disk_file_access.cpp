@@ -27,6 +27,20 @@ bool IsLayerName(std::basic_string_view<fs::path::value_type> name) {
     });
 }
 
+// `read` of each of `files` on the threads a batch gets, each with a cursor of its own; the
+// results in the order of `files`.
+template <typename Result>
+std::vector<Result> ReadEach(FileSystem& disk, std::span<const fs::path> files,
+                             Result (*read)(RangeCursor&, const fs::path&)) {
+    std::vector<Result> results(files.size());
+    ForEachPart(files.size(), kFilesPerThread, LayerFileThreads(),
+                [&](std::size_t begin, std::size_t end) {
+                    const std::unique_ptr<RangeCursor> cursor = disk.NewRangeCursor();
+                    for (std::size_t i = begin; i < end; ++i) results[i] = read(*cursor, files[i]);
+                });
+    return results;
+}
+
 }  // namespace
 
 RangeCursor& DiskFileAccess::Cursor() {
@@ -151,24 +165,11 @@ LayerState DiskFileAccess::ReadState(RangeCursor& cursor, const fs::path& file) 
 }
 
 std::vector<LayerState> DiskFileAccess::ReadLayerStates(std::span<const fs::path> files) {
-    std::vector<LayerState> states(files.size());
-    ForEachPart(files.size(), kFilesPerThread, LayerFileThreads(),
-                [&](std::size_t begin, std::size_t end) {
-                    const std::unique_ptr<RangeCursor> cursor = disk_.NewRangeCursor();
-                    for (std::size_t i = begin; i < end; ++i)
-                        states[i] = ReadState(*cursor, files[i]);
-                });
-    return states;
+    return ReadEach(disk_, files, &DiskFileAccess::ReadState);
 }
 
 std::vector<int> DiskFileAccess::ReadLayerIds(std::span<const fs::path> files) {
-    std::vector<int> ids(files.size());
-    ForEachPart(files.size(), kFilesPerThread, LayerFileThreads(),
-                [&](std::size_t begin, std::size_t end) {
-                    const std::unique_ptr<RangeCursor> cursor = disk_.NewRangeCursor();
-                    for (std::size_t i = begin; i < end; ++i) ids[i] = ReadId(*cursor, files[i]);
-                });
-    return ids;
+    return ReadEach(disk_, files, &DiskFileAccess::ReadId);
 }
 
 bool DiskFileAccess::StoreLayerId(const LayerIdWrite& write) { return Store(Cursor(), write); }

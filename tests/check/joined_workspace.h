@@ -49,8 +49,8 @@ public:
     Workspace ws;
 
 private:
-    static WorkspaceSpec Maps() {
-        WorkspaceSpec spec{"maps/main", {LinesText({"[VERSION]", "V=3"}), {}, {}, {}}, {}};
+    static WorkspaceLayout Maps() {
+        WorkspaceLayout layout{"maps/main", {LinesText({"[VERSION]", "V=3"}), {}, {}, {}}, {}};
         int id = 40;
         for (const std::string name : {"a", "b", "c"}) {
             const Lines cfg{"[LAYERS]",
@@ -67,14 +67,14 @@ private:
                             "0=C" + name + ",5",
                             "[COLORS4BITS]",
                             "LAY_COLOR=1 1 12 3"};
-            spec.sources.emplace_back("maps/" + name,
-                                      MapFolder{LinesText({"[VERSION]", "V=" + name}),
-                                                std::nullopt,
-                                                LinesText(cfg),
-                                                {{"roads.lay", id}, {"water.lay", id + 1}}});
+            layout.sources.emplace_back("maps/" + name,
+                                        MapFolder{LinesText({"[VERSION]", "V=" + name}),
+                                                  std::nullopt,
+                                                  LinesText(cfg),
+                                                  {{"roads.lay", id}, {"water.lay", id + 1}}});
             id += 100;
         }
-        return spec;
+        return layout;
     }
 };
 

@@ -43,7 +43,7 @@ inline const Lines kLakesCfg{"[LAYERS]",   "NUMBER=1",     "0=1 Roads 2",   "[GR
                              "[ICS_FILE]", "lakes.ics"};
 
 // Main, then Coast, Hills and Lakes in join order, each with two layer files.
-inline WorkspaceSpec MapsSpec() {
+inline WorkspaceLayout MapsLayout() {
     const auto source = [](const Lines& cfg, std::vector<LayerFile> layers) {
         return MapFolder{LinesText({"[VERSION]"}), std::nullopt, LinesText(cfg), std::move(layers)};
     };
@@ -54,7 +54,7 @@ inline WorkspaceSpec MapsSpec() {
              {"Lakes", source(kLakesCfg, {{"l1.lay", 2000}, {"l2.lay", 2003}})}}};
 }
 
-inline void WriteMaps(const Workspace& ws) { WriteWorkspace(ws.Root(), MapsSpec()); }
+inline void WriteMaps(const Workspace& ws) { WriteWorkspace(ws.Root(), MapsLayout()); }
 
 // A layer file of the workspace and its identifier.
 struct LayerFileId {

@@ -22,8 +22,8 @@ std::string ExportCfg(const std::string& name, int lay, const char* end) {
                      end);
 }
 
-WorkspaceSpec Maps() {
-    WorkspaceSpec spec{
+WorkspaceLayout Maps() {
+    WorkspaceLayout layout{
         "main",
         {LinesText({"[VERSION]", "V=3", "", "[ADD_MAPS_REF]", "0=\\old\\map.ini", "", "[END]"}),
          std::nullopt,
@@ -33,7 +33,7 @@ WorkspaceSpec Maps() {
     int id = 40;
     for (const std::string name : {"a", "b", "c"}) {
         const char* end = name == "a" ? "\n" : "\r\n";
-        spec.sources.emplace_back(
+        layout.sources.emplace_back(
             name,
             MapFolder{LinesText({"[VERSION]", "V=" + name}, end),
                       name == "c" ? std::nullopt : std::optional<std::string>("old basemap\r\n"),
@@ -41,7 +41,7 @@ WorkspaceSpec Maps() {
                       {{"roads.lay", id, 24}, {"rivers.lay", id + 7, 24}}});
         id += 100;
     }
-    return spec;
+    return layout;
 }
 
 }  // namespace

@@ -53,16 +53,16 @@ std::string WriteMapFolder(const fs::path& dir, const MapFolder& map) {
     return PathUtf8(dir);
 }
 
-MapDirs WriteWorkspace(const fs::path& root, const WorkspaceSpec& spec) {
+MapDirs WriteWorkspace(const fs::path& root, const WorkspaceLayout& layout) {
     MapDirs dirs;
-    dirs.main = WriteMapFolder(Below(root, spec.mainName), spec.main);
-    for (const auto& [name, map] : spec.sources)
+    dirs.main = WriteMapFolder(Below(root, layout.mainName), layout.main);
+    for (const auto& [name, map] : layout.sources)
         dirs.sources.push_back(WriteMapFolder(Below(root, name), map));
     return dirs;
 }
 
-MapDirs WriteJoinedWorkspace(const fs::path& root, const WorkspaceSpec& spec) {
-    MapDirs dirs = WriteWorkspace(root, spec);
+MapDirs WriteJoinedWorkspace(const fs::path& root, const WorkspaceLayout& layout) {
+    MapDirs dirs = WriteWorkspace(root, layout);
     StringList working(dirs.sources);
     QuietJoinHost host;
     LocalDisk disk;

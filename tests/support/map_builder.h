@@ -51,7 +51,7 @@ Lines NumberedSection(std::string_view header, std::string_view countKey, const 
 std::string WriteMapFolder(const std::filesystem::path& dir, const MapFolder& map);
 
 // A main map and its sources, folders below one root named by UTF-8 paths relative to it.
-struct WorkspaceSpec {
+struct WorkspaceLayout {
     std::string mainName;
     MapFolder main;
     std::vector<std::pair<std::string, MapFolder>> sources;  // in join order
@@ -63,11 +63,11 @@ struct MapDirs {
     std::vector<std::string> sources;  // in join order
 };
 
-// Writes every folder of `spec` below `root`: the sources not yet joined.
-MapDirs WriteWorkspace(const std::filesystem::path& root, const WorkspaceSpec& spec);
+// Writes every folder of `layout` below `root`: the sources not yet joined.
+MapDirs WriteWorkspace(const std::filesystem::path& root, const WorkspaceLayout& layout);
 
 // Writes the workspace, then joins its sources into the main map on the disk, as a user's join
 // leaves them; throws quiltera::Error when the join refuses.
-MapDirs WriteJoinedWorkspace(const std::filesystem::path& root, const WorkspaceSpec& spec);
+MapDirs WriteJoinedWorkspace(const std::filesystem::path& root, const WorkspaceLayout& layout);
 
 }  // namespace quiltera::testing
