@@ -165,7 +165,7 @@ bool JoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinHos
     host.ShowMapIni(ini->lines);
     files.WriteText(mainIni, ini->lines);
     if (!CopyBasemaps(mainIni, workingList, host, files, false)) return false;
-    for (auto& rebase : writes.rebases) ApplyRebase(files, rebase);
+    ApplyRebases(files, writes.rebases);
     host.ShowExportCfg(writes.exportCfg);
     files.WriteText(mainCfg, writes.exportCfg);
     return true;

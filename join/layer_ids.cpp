@@ -21,6 +21,10 @@ struct Layer {
     std::size_t place = 0;  // in the directory's listing
 };
 
+// Directories are written together up to this many files: fewer batches cost less time, and
+// the paths of all a run's files at once would cost it more memory than the rest of the run.
+constexpr std::size_t kFilesPerBatch = 4096;
+
 PreparedRebase Failed(RebaseResult result) {
     PreparedRebase prepared;
     prepared.result = std::move(result);
@@ -88,22 +92,32 @@ PreparedRebase PrepareRebase(FileAccess& files, const fs::path& dir, int base, L
     return prepared;
 }
 
-void ApplyRebase(FileAccess& files, PreparedRebase& prepared) {
-    if (prepared.writes.empty()) return;
-    std::vector<fs::path> listed = files.ListLayerFiles(prepared.dir);
-    if (listed.size() != prepared.listed) {
-        throw Error("The layer files of \"" + PathUtf8(prepared.dir) +
-                    "\" changed during the run; nothing more was written there");
-    }
+void ApplyRebases(FileAccess& files, std::span<PreparedRebase> prepared) {
     std::vector<LayerIdWrite> writes;
-    writes.reserve(prepared.writes.size());
-    for (const auto& [place, id] : prepared.writes)
-        writes.push_back({std::move(listed[place]), id});
-    const std::size_t failed = files.WriteLayerIds(writes);
-    if (failed < writes.size()) {
-        throw Error("Cannot write the layer identifier of \"" + PathUtf8(writes[failed].file) +
-                    "\"");
+    const auto write = [&] {
+        const std::size_t failed = files.WriteLayerIds(writes);
+        if (failed < writes.size()) {
+            throw Error("Cannot write the layer identifier of \"" + PathUtf8(writes[failed].file) +
+                        "\"");
+        }
+        writes.clear();
+    };
+    for (PreparedRebase& rebase : prepared) {
+        if (rebase.writes.empty()) continue;
+        std::vector<fs::path> listed = files.ListLayerFiles(rebase.dir);
+        if (listed.size() != rebase.listed) {
+            throw Error("The layer files of \"" + PathUtf8(rebase.dir) +
+                        "\" changed during the run; nothing more was written there");
+        }
+        for (const auto& [place, id] : rebase.writes)
+            writes.push_back({std::move(listed[place]), id});
+        if (writes.size() >= kFilesPerBatch) write();
     }
+    if (!writes.empty()) write();
+}
+
+void ApplyRebase(FileAccess& files, PreparedRebase& prepared) {
+    ApplyRebases(files, std::span<PreparedRebase>(&prepared, 1));
 }
 
 RebaseResult RebaseLayerIds(FileAccess& files, const fs::path& dir, int base, LayerIdSet* taken) {

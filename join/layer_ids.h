@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +72,8 @@ PreparedRebase PrepareRebase(FileAccess& files, const std::filesystem::path& dir
 // (the run's locks keep the listing as it was). Throws quiltera::Error when one fails, or when
 // the directory lists another number of files than it did.
 void ApplyRebase(FileAccess& files, PreparedRebase& prepared);
+// The same for several directories in turn, written a few directories to a batch.
+void ApplyRebases(FileAccess& files, std::span<PreparedRebase> prepared);
 
 // The text of a failed rebase of the directory `dirText` (as listed), after the operation's
 // "JOIN FAIL: " / "SPLIT FAIL: " / "REBASE FAIL: ":

@@ -1,6 +1,7 @@
 #include "layercache/planned_layers.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 namespace quiltera {
@@ -50,23 +51,32 @@ void PlannedLayers::Read(const std::vector<fs::path>& dirs, const std::vector<fs
             return known.listed && known.given == dir.native();
         });
         if (again) continue;
-        Dir listed;
+        Dir& listed = dirs_.emplace_back();
         listed.given = dir.native();
         listed.listed = true;
         LayerListing listing = disk.ListLayerEntries(dir);
         listed.paths = std::move(listing.files);
         listed.leftOut = std::move(listing.leftOut);
-        const std::vector<LayerState> states = disk.ReadLayerStates(listed.paths);
-        for (std::size_t i = 0; i < listed.paths.size(); ++i) {
-            const Text& file = listed.paths[i].native();
-            const std::size_t start = NameStart(file);
-            if (listed.names.empty()) listed.prefix = file.substr(0, start);
-            listed.Add(file.substr(start), states[i]);
-        }
-        dirs_.push_back(std::move(listed));
     }
-    const std::vector<LayerState> states = disk.ReadLayerStates(files);
-    for (std::size_t i = 0; i < files.size(); ++i) AddUnsorted(files[i], states[i]);
+    // Every planned file in one batch: the threads of a batch start and end once.
+    std::vector<fs::path> all;
+    for (Dir& dir : dirs_) std::move(dir.paths.begin(), dir.paths.end(), std::back_inserter(all));
+    std::copy(files.begin(), files.end(), std::back_inserter(all));
+    const std::vector<LayerState> states = disk.ReadLayerStates(all);
+    std::size_t next = 0;
+    for (Dir& dir : dirs_) {
+        const std::size_t count = dir.paths.size();
+        for (std::size_t i = next; i < next + count; ++i) {
+            const Text& file = all[i].native();
+            const std::size_t start = NameStart(file);
+            if (dir.names.empty()) dir.prefix = file.substr(0, start);
+            dir.Add(file.substr(start), states[i]);
+        }
+        std::move(all.begin() + static_cast<std::ptrdiff_t>(next),
+                  all.begin() + static_cast<std::ptrdiff_t>(next + count), dir.paths.begin());
+        next += count;
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) AddUnsorted(files[i], states[next + i]);
     for (Dir& dir : dirs_) {
         if (!dir.listed) SortByName(dir);
     }

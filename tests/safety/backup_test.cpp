@@ -8,6 +8,7 @@
 #include <exception>
 #include <map>
 #include <set>
+#include <span>
 #include <string_view>
 #include <variant>
 
@@ -499,15 +500,26 @@ public:
         ++reads[file];
         return disk_.ReadLayerState(file);
     }
+    std::vector<LayerState> ReadLayerStates(std::span<const fs::path> files) override {
+        ++stateBatches;
+        return FileAccess::ReadLayerStates(files);
+    }
+    std::size_t WriteLayerIds(std::span<LayerIdWrite> writes) override {
+        ++writeBatches;
+        return FileAccess::WriteLayerIds(writes);
+    }
 
     std::map<fs::path, int> listings, reads;
+    int stateBatches = 0, writeBatches = 0;
 
 private:
     LocalDisk disk_;
 };
 
 // A run looks at each planned layer file once, for its backup and its renumbering alike (and
-// once more to read back what it wrote), and still renumbers and backs up every one.
+// once more to read back what it wrote), and still renumbers and backs up every one. The
+// looks of all its maps come in one batch, and so do the writes of a join's few files: each
+// batch costs its threads' start and its own durable record.
 TEST_P(BackupTest, EachPlannedLayerDirectoryIsListedAndEachFileReadOnce) {
     if (!join()) RunBackedUp(true, maps, backups.path(), disk);
     const Tree before = testing::TreeOf(maps.Root());
@@ -516,12 +528,17 @@ TEST_P(BackupTest, EachPlannedLayerDirectoryIsListedAndEachFileReadOnce) {
         join() ? JoinWorkingList(counting, maps.main, maps.Sources()) : StringList(maps.Sources());
     const RunPlan plan = PlanSourceMapsRun(maps.main, list, counting);
     counting.listings.clear();
+    counting.stateBatches = 0;
     ASSERT_TRUE(testing::RunCore(
                     {join() ? "join" : "unjoin", maps.main, plan, testing::InSets(backups.path())},
                     counting, [&](FileAccess& files) { return RunOperation(join(), maps, files); })
                     .Ok());
     ASSERT_FALSE(counting.listings.empty());
     for (const auto& [dir, count] : counting.listings) EXPECT_EQ(count, 1) << dir;
+    EXPECT_EQ(counting.stateBatches, 1);
+    if (join()) {
+        EXPECT_EQ(counting.writeBatches, 1);
+    }
     ASSERT_FALSE(counting.reads.empty());
     // Once for the run, and once more for its read-back when it wrote the file.
     std::set<fs::path> written;
