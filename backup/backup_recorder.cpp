@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "os/atomic_file.h"
 #include "os/file_identity.h"
 #include "os/path_utf8.h"
+#include "parallel/parallel_parts.h"
 
 namespace quiltera {
 
@@ -464,11 +466,7 @@ void BackupRecorder::FailToClose(bool endNoted, const std::string& reason) const
     throw Error(text);
 }
 
-void BackupRecorder::Close(RunOutcome::Kind outcome) {
-    // A run that an error ended is put back by a restore; one that ended must have written
-    // what it meant to.
-    if (outcome != RunOutcome::Kind::Error) ReadBack();
-    set_.status = StatusOf(outcome);
+void BackupRecorder::Close(RunOutcome::Kind outcome, const std::function<void()>& alongside) {
     // The files planned but never reached stay as they were: nothing to put back.
     std::vector<BackupEntry> written;
     std::set<fs::path> dirs;
@@ -481,9 +479,28 @@ void BackupRecorder::Close(RunOutcome::Kind outcome) {
     const LayerTable layers = PlannedTable(true);
     dirs.insert(layers.dirs.begin(), layers.dirs.end());
     set_.fileCount = set_.entries.size() + layers.rows.size();
+    const std::vector<fs::path> places(dirs.begin(), dirs.end());
+    // The sync waits on the disk meanwhile: the read-back and what looks at the result read
+    // what the system holds already.
+    std::optional<std::string> unsynced;
+    RunAlongside(
+        [&] {
+            // A run that an error ended is put back by a restore; one that ended must have
+            // written what it meant to.
+            if (outcome == RunOutcome::Kind::Error) return;
+            ReadBack();
+            if (alongside) alongside();
+        },
+        [&] {
+            try {
+                disk_.SyncFileSystems(places);
+            } catch (const Error& e) {
+                unsynced = e.what();
+            }
+        });
+    set_.status = StatusOf(outcome);
     try {
-        const std::vector<fs::path> places(dirs.begin(), dirs.end());
-        disk_.SyncFileSystems(places);
+        if (unsynced) throw Error(*unsynced);
         Journal(nlohmann::json{{"end", StatusText(set_.status)}}.dump());
         MakeDurable();
     } catch (const Error& e) {
@@ -564,14 +581,14 @@ void BackupRecorder::ReadBackPlannedLayers() {
     }
 }
 
-void BackupRecorder::Finish(RunOutcome::Kind outcome) {
-    if (set_.folder.empty()) return;
-    if (changed_ == 0) {
+void BackupRecorder::Finish(RunOutcome::Kind outcome, const std::function<void()>& alongside) {
+    if (set_.folder.empty() || changed_ == 0) {
         // No write began: a set that undoes nothing would only stand in the next run's way.
-        Forget();
+        if (!set_.folder.empty()) Forget();
+        if (alongside) alongside();
         return;
     }
-    Close(outcome);
+    Close(outcome, alongside);
     try {
         PruneBackupSets(disk_, root_, kKeptBackupSets, {set_.name, set_.restores});
     } catch (const Error& e) {

@@ -87,8 +87,10 @@ public:
     // never this set nor the one it restores). A set whose run wrote nothing goes. Throws
     // quiltera::Error when the set can't be closed: the message says the maps are as the run left
     // them, names the set and says how to close it (or, when not even the run's end could be noted,
-    // how to undo or remove it).
-    void Finish(RunOutcome::Kind outcome);
+    // how to undo or remove it). `alongside`, when given, runs after the read-back while the
+    // sync waits on the disk (or at once when nothing was written); an exception of it ends
+    // Finish as one of the read-back would.
+    void Finish(RunOutcome::Kind outcome, const std::function<void()>& alongside = {});
 
     // The set folder, empty until the first write.
     const std::filesystem::path& Folder() const { return set_.folder; }
@@ -108,7 +110,7 @@ private:
     // and, for a new set, the folders above it.
     void MakeDurable();
     // Finish's steps once the set is known to hold writes.
-    void Close(RunOutcome::Kind outcome);
+    void Close(RunOutcome::Kind outcome, const std::function<void()>& alongside);
     // Reads back every file the run wrote through `disk_` and compares it with what the run
     // meant to write (a text by its SHA-256, a layer file by its identifier). Throws
     // quiltera::Error naming the first file that differs, before anything of the set's end is

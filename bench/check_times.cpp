@@ -17,7 +17,7 @@ namespace quiltera::bench {
 double CheckSeconds(const Workspace& ws, FileAccess& disk) {
     CheckReport report;
     const double seconds = Seconds([&] {
-        report = CheckWorkspace({ws.mainDir, ws.maps, {}}, disk);
+        report = CheckWorkspace({ws.mainDir, ws.maps, {}, {}}, disk);
     });
     if (!report.Sound())
         throw std::runtime_error("benchmark: the joined workspace isn't sound: " +

@@ -28,7 +28,8 @@ void WorkspaceView::Add(std::string_view kind, std::string_view severity, const 
 CheckReport CheckWorkspace(const CheckRequest& request, FileAccess& files) {
     CheckReport report;
     report.mainDir = request.mainDir;
-    check::WorkspaceView view{files, report, request.backupRoot, {}, {}, {}, true};
+    check::WorkspaceView view{files, report, request.backupRoot, request.endingSet, {}, {},
+                              {},    true};
     const auto mainIni = MapFilePath(request.mainDir, "map.ini");
     if (!files.FileExists(mainIni)) {
         view.Add("reference", "error", request.mainDir, mainIni, -1, "the main map has no map.ini",

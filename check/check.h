@@ -25,6 +25,9 @@ struct CheckRequest {
     std::string mainDir;               // directory text (map_files.h)
     std::vector<std::string> sources;  // in join order; empty: found from the references
     std::filesystem::path backupRoot;  // where the backup sets are (BackupRoot()); empty: none
+    // The set of the run that this check ends (the check after a join): it closes after the
+    // check, so it isn't a set the next run would meet.
+    std::string endingSet;
 };
 
 // Checks the workspace. With sources, exactly those maps in that order (those equal to the

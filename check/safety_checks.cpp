@@ -23,7 +23,7 @@ void CheckSafety(const WorkspaceView& view) {
     std::vector<std::string> dirs;
     for (const auto& map : view.maps) dirs.push_back(map.dir);
     const RunPlan plan = PlanSourceMapsRun(view.report.mainDir, StringList(dirs), view.files);
-    if (const auto set = FindUnfinishedSet(view.backupRoot, plan, view.files))
+    if (const auto set = FindUnfinishedSet(view.backupRoot, plan, view.files, view.endingSet))
         view.Add("safety", "warning", {}, set->folder, -1,
                  "the backup set " + set->name +
                      " is unfinished, so the next run on these maps would refuse",

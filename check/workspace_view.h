@@ -46,6 +46,7 @@ struct WorkspaceView {
     FileAccess& files;
     CheckReport& report;
     std::filesystem::path backupRoot;
+    std::string endingSet;  // CheckRequest's
     std::string mainMapIniBytes;
     std::vector<Reference> references;
     std::vector<MapView> maps;

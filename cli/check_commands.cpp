@@ -13,7 +13,7 @@ namespace quiltera::cli {
 int RunCheck(const std::vector<std::string>& args, FileAccess& disk) {
     const auto parsed = ParseArgs(args, {"--json"});
     if (parsed.positional.empty()) throw UsageError("MAIN is missing");
-    CheckRequest request{ArgumentText(parsed.positional[0]), {}, BackupRoot()};
+    CheckRequest request{ArgumentText(parsed.positional[0]), {}, BackupRoot(), {}};
     for (auto it = parsed.positional.begin() + 1; it != parsed.positional.end(); ++it)
         request.sources.push_back(ArgumentText(*it));
     const CheckReport report = *CheckMaps(request, disk).findings;

@@ -240,8 +240,8 @@ void DiskFileAccess::SyncFolder(const fs::path& dir) {
     disk_.SyncFolder(dir);
 }
 
+// Touches no cursor: it may run beside the caller's reads.
 void DiskFileAccess::SyncFileSystems(std::span<const fs::path> places) {
-    ForgetLayerFolder();
     disk_.SyncFileSystems(places);
 }
 

@@ -5,8 +5,9 @@
 //
 // The range cursor of the layer files met last stays while only layer files are asked for (a
 // renumbering's thousands), so that the disk opens each by its name in its folder; any other
-// call, and each listing, lets the folder go, so that a later run never meets a folder that has
-// been replaced. The batches of layer files run on a few threads, each with a cursor of its own.
+// call but the sync of the file systems, and each listing, lets the folder go, so that a later run
+// never meets a folder that has been replaced. The batches of layer files run on a few threads,
+// each with a cursor of its own.
 //
 // A layer identifier written is durable once the file systems are synced (SyncFileSystems).
 #pragma once

@@ -180,7 +180,9 @@ public:
     // system that can't sync a folder (some can't) is no failure.
     virtual void SyncFolder(const std::filesystem::path& dir) = 0;
     // Makes every write on the file systems that hold `places` durable, each file system once,
-    // layer identifiers and removals included.
+    // layer identifiers and removals included. It may run on a thread of its own while the
+    // caller's thread reads through the same access (a run's read-back waits no longer for the
+    // disk), so it changes nothing that the reads use.
     virtual void SyncFileSystems(std::span<const std::filesystem::path> places) = 0;
     // Removes what killed saves of `file` (WriteText, WriteBytes, CopyOver) left beside it: the
     // program's own temporary files. Best effort; never throws.

@@ -53,7 +53,7 @@ Outcome RunSourceMaps(const char* operation, CoreOperation core, Summary summary
         steps.afterwards = [&](FileAccess& files, Outcome& outcome) {
             outcome.findings =
                 CheckWorkspace({mainDir, JoinWorkingList(files, mainDir, working.Lines()).Lines(),
-                                request.options.root},
+                                request.options.root, outcome.set},
                                files);
         };
     }

@@ -54,9 +54,10 @@ struct RunSteps {
     std::function<bool(FileAccess& files, Outcome& outcome)> run;
     // The summary line of a real run that went to its end, given its set's name.
     std::function<std::string(const std::string& set)> summary;
-    // After a run that went to its end, once its set is closed, its locks still held: `files`
-    // as the run left them (the backup layer, which answers the plan's layer files from what
-    // the run read and read back, or the recording layer of a dry run). May be empty.
+    // After a run that went to its end, its locks still held: `files` as the run left them
+    // (the backup layer, which answers the plan's layer files from what the run read and read
+    // back, or the recording layer of a dry run). A real run's set (outcome.set) is read back
+    // and being synced, and closes after it. May be empty.
     std::function<void(FileAccess& files, Outcome& outcome)> afterwards;
 };
 

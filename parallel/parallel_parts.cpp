@@ -44,6 +44,17 @@ void ForEachPart(std::size_t count, std::size_t smallest, std::size_t most,
     }
 }
 
+void RunAlongside(const std::function<void()>& foreground,
+                  const std::function<void()>& background) {
+    ForEachPart(2, 1, 2, [&](std::size_t begin, std::size_t) {
+        if (begin == 0) {
+            foreground();
+        } else {
+            background();
+        }
+    });
+}
+
 std::size_t LayerFileThreads() {
     static const std::size_t threads =
         std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);

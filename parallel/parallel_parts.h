@@ -15,6 +15,11 @@ namespace quiltera {
 void ForEachPart(std::size_t count, std::size_t smallest, std::size_t most,
                  const std::function<void(std::size_t begin, std::size_t end)>& work);
 
+// Calls `foreground` on the caller's thread while `background` runs on a thread of its own (or
+// after it, when that thread can't be started); returns when both are done, then the exception
+// of `foreground`, or else of `background`, goes up.
+void RunAlongside(const std::function<void()>& foreground, const std::function<void()>& background);
+
 // The threads a batch of layer files is given: the machine's, at most 8.
 std::size_t LayerFileThreads();
 

@@ -41,11 +41,12 @@ public:
     void SetRestores(std::string setName) { recorder_.SetRestores(std::move(setName)); }
     BackupFileAccess& Files() { return files_; }
     // Ends the set with the outcome (BackupRecorder::Finish, which throws when the set can't be
-    // closed), then, after a success, calls what AfterSuccess gave.
+    // closed); after a success, what AfterSuccess gave runs while the set's sync waits on the
+    // disk, and an exception of it goes up once the set is ended.
     void Finish(RunOutcome::Kind outcome);
-    // What reads the result once the set is finished (the check of a join): it reads through
-    // Files(), so that the plan's layer files, read before the first write and read back by
-    // Finish, aren't read a third time.
+    // What reads the result once every write is read back (the check of a join): it reads
+    // through Files(), so that the plan's layer files, read before the first write and read
+    // back by Finish, aren't read a third time.
     void AfterSuccess(std::function<void(FileAccess&)> look) { afterSuccess_ = std::move(look); }
     // Ends the set of a run that an exception is ending; called inside the handler, it
     // rethrows that exception, with the set's own failure added when the set can't be closed
@@ -69,8 +70,21 @@ inline BackupRun::BackupRun(FileAccess& disk, std::string operation, std::string
       files_(disk, recorder_) {}
 
 inline void BackupRun::Finish(RunOutcome::Kind outcome) {
-    recorder_.Finish(outcome);
-    if (outcome == RunOutcome::Kind::Success && afterSuccess_) afterSuccess_(files_);
+    if (outcome != RunOutcome::Kind::Success || !afterSuccess_) {
+        recorder_.Finish(outcome);
+        return;
+    }
+    // It looks while the set's sync waits on the disk; its failure comes after the set's end,
+    // which doesn't depend on it.
+    std::exception_ptr lookFailed;
+    recorder_.Finish(outcome, [&] {
+        try {
+            afterSuccess_(files_);
+        } catch (...) {
+            lookFailed = std::current_exception();
+        }
+    });
+    if (lookFailed) std::rethrow_exception(lookFailed);
 }
 
 inline void BackupRun::FinishAfterError() {

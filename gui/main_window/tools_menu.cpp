@@ -86,7 +86,8 @@ void CheckMapsClick(ToolsWindow& window) {
                              BuildWorkingList(window.Files(), mainDir, window.SourceMaps(),
                                               WorkingListRule::LeaveOutMainDir)
                                  .Lines(),
-                             BackupRoot()},
+                             BackupRoot(),
+                             {}},
                             window.Files());
     }
     CheckDialog dialog(&window.Window(), std::move(*outcome.findings));

@@ -17,7 +17,7 @@ using testing::JoinedWorkspace;
 
 CheckReport Check(const JoinedWorkspace& w, std::vector<std::string> sources) {
     LocalDisk disk;
-    return CheckWorkspace({w.Main(), std::move(sources), w.ws.Path("backups")}, disk);
+    return CheckWorkspace({w.Main(), std::move(sources), w.ws.Path("backups"), {}}, disk);
 }
 
 std::string Text(const CheckReport& report) { return ReportText(report); }

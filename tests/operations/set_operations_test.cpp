@@ -54,7 +54,7 @@ TEST_F(SetOperationsTest, AJoinEndsWithItsLineItsSetAndTheCheckOfItsResult) {
     ASSERT_TRUE(joined.findings);
     EXPECT_TRUE(joined.findings->joined);
     const CheckReport now = CheckWorkspace(
-        {maps.main, JoinWorkingList(disk, maps.main, maps.Sources()).Lines(), backups.path()},
+        {maps.main, JoinWorkingList(disk, maps.main, maps.Sources()).Lines(), backups.path(), {}},
         disk);
     EXPECT_EQ(joined.findings->findings, now.findings);
     EXPECT_FALSE(Join(false).findings) << "checked when asked not to";

@@ -208,7 +208,8 @@ TEST_F(WritingRunTest, ACancelBeforeTheFirstWriteEndsTheRunWithNothingWritten) {
     EXPECT_TRUE(ListBackupSets(disk, backups.path()).empty());
 }
 
-TEST_F(WritingRunTest, WhatFollowsARunSeesItsResultOnceItsSetIsClosed) {
+// It looks while the set's sync waits on the disk: the set closes after it, also when it fails.
+TEST_F(WritingRunTest, WhatFollowsARunSeesItsResultBeforeItsSetCloses) {
     for (const bool dryRun : {false, true}) {
         RunSteps steps = Steps();
         int calls = 0;
@@ -218,7 +219,8 @@ TEST_F(WritingRunTest, WhatFollowsARunSeesItsResultOnceItsSetIsClosed) {
             EXPECT_TRUE(DirectoryLocks(testing::TheDisk()).TryLock({maps.Root() / "a"}))
                 << "no other run may start";
             if (!dryRun) {
-                EXPECT_EQ(ListBackupSets(disk, backups.path()).at(0).status, SetStatus::Success);
+                EXPECT_EQ(ListBackupSets(disk, backups.path()).at(0).name, outcome.set);
+                EXPECT_EQ(ListBackupSets(disk, backups.path()).at(0).status, SetStatus::Unfinished);
             }
             outcome.leftOut = {"seen"};
         };
@@ -226,10 +228,20 @@ TEST_F(WritingRunTest, WhatFollowsARunSeesItsResultOnceItsSetIsClosed) {
         const Outcome outcome = RunWriting(Run(Face::CommandLine, dryRun), disk, host, steps);
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(outcome.leftOut, std::vector<std::string>{"seen"});
+        if (!dryRun) {
+            EXPECT_EQ(ListBackupSets(disk, backups.path()).at(0).status, SetStatus::Success);
+        }
         steps.run = [](FileAccess&, Outcome&) { return false; };
         RunWriting(Run(Face::CommandLine, dryRun), disk, host, steps);
         EXPECT_EQ(calls, 1) << "called after a failure";
     }
+    RunSteps failing = Steps();
+    failing.afterwards = [](FileAccess&, Outcome&) { throw Error("the look failed"); };
+    PlainRunHost host;
+    EXPECT_THROW(RunWriting(Run(Face::CommandLine), disk, host, failing), Error);
+    const std::vector<BackupSet> sets = ListBackupSets(disk, backups.path());
+    ASSERT_FALSE(sets.empty());
+    EXPECT_EQ(sets.at(0).status, SetStatus::Success);
 }
 
 }  // namespace
