@@ -483,13 +483,16 @@ void BackupRecorder::Close(RunOutcome::Kind outcome, const std::function<void()>
     // The sync waits on the disk meanwhile: the read-back and what looks at the result read
     // what the system holds already.
     std::optional<std::string> unsynced;
+    std::string manifestText;
     RunAlongside(
         [&] {
             // A run that an error ended is put back by a restore; one that ended must have
             // written what it meant to.
-            if (outcome == RunOutcome::Kind::Error) return;
-            ReadBack();
-            if (alongside) alongside();
+            if (outcome != RunOutcome::Kind::Error) {
+                ReadBack();
+                if (alongside) alongside();
+            }
+            manifestText = manifest::ManifestText(set_.entries, layers) + "\n";
         },
         [&] {
             try {
@@ -507,8 +510,7 @@ void BackupRecorder::Close(RunOutcome::Kind outcome, const std::function<void()>
         FailToClose(false, e.what());
     }
     try {
-        WriteNewSetFile(disk_, set_.folder / "manifest.json",
-                        manifest::ManifestText(set_.entries, layers) + "\n");
+        WriteNewSetFile(disk_, set_.folder / "manifest.json", manifestText);
         ReplaceSetFile(disk_, set_.folder / "summary.json",
                        manifest::SummaryToJson(set_).dump() + "\n");
     } catch (const Error& e) {

@@ -249,9 +249,11 @@ BackupSet LoadWhatCanBeRead(FileAccess& files, const BackupSet& summary) {
     }
 }
 
-std::vector<BackupSet> ListBackupSets(FileAccess& files, const fs::path& root) {
+std::vector<BackupSet> ListBackupSets(FileAccess& files, const fs::path& root,
+                                      const std::string& leftOut) {
     std::vector<BackupSet> sets;
     for (const fs::path& folder : files.ListFolders(root)) {
+        if (!leftOut.empty() && folder.filename() == leftOut) continue;
         if (!LooksLikeSet(files, folder)) continue;
         try {
             sets.push_back(Load(files, folder, false));

@@ -120,8 +120,9 @@ BackupSet LoadWhatCanBeRead(FileAccess& files, const BackupSet& summary);
 
 // Every set in `root`, newest first, without entries (a damaged one with status "damaged" and
 // what its summary still says); folders that aren't sets are left out. An absent root gives
-// none.
-std::vector<BackupSet> ListBackupSets(FileAccess& files, const std::filesystem::path& root);
+// none. The set named `leftOut` isn't read (an ending run's own, whose journal is long).
+std::vector<BackupSet> ListBackupSets(FileAccess& files, const std::filesystem::path& root,
+                                      const std::string& leftOut = {});
 
 // Deletes all but the `keep` newest sets of `root` through `disk`, damaged ones counted like
 // any other; unfinished and damaged sets (BackupSet::Unfinished) are kept beyond that, as the

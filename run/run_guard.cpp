@@ -80,7 +80,7 @@ std::string DescribeRefusal(const RunRefusal& refusal) {
 std::optional<BackupSet> FindUnfinishedSet(const fs::path& root, const RunPlan& plan,
                                            FileAccess& files, const std::string& exceptSet) {
     std::optional<std::set<fs::path>> planned;  // only worked out when there is a candidate
-    const std::vector<BackupSet> sets = ListBackupSets(files, root);
+    const std::vector<BackupSet> sets = ListBackupSets(files, root, exceptSet);
     for (const BackupSet& summary : sets) {
         if (!summary.Unfinished() || summary.name == exceptSet) continue;
         if (!exceptSet.empty() && summary.restores == exceptSet) continue;
