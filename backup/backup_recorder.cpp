@@ -489,7 +489,7 @@ void BackupRecorder::Close(RunOutcome::Kind outcome, const std::function<void()>
             // A run that an error ended is put back by a restore; one that ended must have
             // written what it meant to.
             if (outcome != RunOutcome::Kind::Error) {
-                ReadBack();
+                ReadBack(layers);
                 if (alongside) alongside();
             }
             manifestText = manifest::ManifestText(set_.entries, layers) + "\n";
@@ -543,7 +543,7 @@ bool BackupRecorder::Unwritten(const fs::path& file) const {
     return !notWritten_.empty() && notWritten_.count(FileIdentity(file).native()) != 0;
 }
 
-void BackupRecorder::ReadBack() {
+void BackupRecorder::ReadBack(const LayerTable& layers) {
     for (const BackupEntry& entry : set_.entries) {
         if (Unwritten(entry.file)) continue;
         if (entry.layer) {
@@ -568,11 +568,10 @@ void BackupRecorder::ReadBack() {
         if (Sha256Hex(bytes) != entry.sha256)
             ReadBackFailed(entry.file, "doesn't hold the text the run wrote", set_.name);
     }
-    ReadBackPlannedLayers();
+    ReadBackPlannedLayers(layers);
 }
 
-void BackupRecorder::ReadBackPlannedLayers() {
-    const LayerTable layers = PlannedTable(true);
+void BackupRecorder::ReadBackPlannedLayers(const LayerTable& layers) {
     std::vector<fs::path> files;
     files.reserve(layers.rows.size());
     for (const auto& row : layers.rows) files.push_back(layers.dirs[row.dir] / row.name);

@@ -116,8 +116,9 @@ private:
     // quiltera::Error naming the first file that differs, before anything of the set's end is
     // written: the set stays unfinished, for a restore. (The read sees the system's cache: it
     // catches our own faults and a file changed during the run, not a disk that lies.)
-    void ReadBack();
-    void ReadBackPlannedLayers();
+    // `layers`: the planned layer files the run wrote (PlannedTable(true)).
+    void ReadBack(const LayerTable& layers);
+    void ReadBackPlannedLayers(const LayerTable& layers);
     bool Unwritten(const std::filesystem::path& file) const;
     [[noreturn]] void FailToClose(bool endNoted, const std::string& reason) const;
     void Forget();
