@@ -1,7 +1,6 @@
 #include "bench/check_times.h"
 
 #include <filesystem>
-#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -25,16 +24,13 @@ double CheckSeconds(const Workspace& ws, FileAccess& disk) {
     return seconds;
 }
 
-double VerificationSeconds(const Workspace& ws, FileAccess& disk) {
+double VerificationSeconds(const Workspace& ws, const LayerFiles& renumbered, FileAccess& disk) {
     std::vector<std::filesystem::path> texts{MapFilePath(ws.mainDir, "map.ini"),
                                              MapFilePath(ws.mainDir, "export.cfg")};
     for (const auto& map : ws.maps) texts.push_back(MapFilePath(map, "basemap.ini"));
-    // The run knows its layer files from its plan: it reads back without listing them.
+    // The run knows the files it wrote from its plan: it reads them back without a listing.
     std::vector<std::filesystem::path> layers;
-    for (const auto& map : ws.maps) {
-        auto files = disk.ListLayerFiles(MapDirPath(map));
-        std::move(files.begin(), files.end(), std::back_inserter(layers));
-    }
+    for (const auto& map : renumbered) layers.insert(layers.end(), map.begin(), map.end());
     std::size_t digits = 0;  // keeps the digests from being optimised away
     return Seconds([&] {
         for (const auto& text : texts) {

@@ -2,6 +2,7 @@
 // they follow (see README.md, Benchmark).
 #pragma once
 
+#include "bench/io_floor.h"
 #include "bench/synthetic_maps.h"
 #include "fileaccess/file_access.h"
 
@@ -13,7 +14,7 @@ double CheckSeconds(const Workspace& ws, FileAccess& disk);
 
 // The work a run's verification adds to the join that has just run on `ws`: the SHA-256 of
 // each text it wrote (taken as it is written) and the read-back of every text, with its
-// SHA-256, and of every layer file's identifier. In seconds.
-double VerificationSeconds(const Workspace& ws, FileAccess& disk);
+// SHA-256, and of the identifier of every layer file it renumbered (`renumbered`). In seconds.
+double VerificationSeconds(const Workspace& ws, const LayerFiles& renumbered, FileAccess& disk);
 
 }  // namespace quiltera::bench

@@ -84,7 +84,7 @@ public:
         if (floors) {
             m.joinFloor.Add(JoinFloor(ws_, m.mergedSize, joinFiles));
             m.joinDurable.Add(DurableJoinFloor(ws_, m.mergedSize, joinFiles, joinOld));
-            m.verification.Add(VerificationSeconds(ws_, bench_.disk));
+            m.verification.Add(VerificationSeconds(ws_, joinFiles, bench_.disk));
         }
         const auto unjoinFiles =
             FilesToRenumber(ws_.maps, UnjoinBases(ws_.maps.size()), bench_.disk);

@@ -136,7 +136,8 @@ Times Measure(const Workspace& ws, const WorkspaceShape& shape, int runs, bool f
         }
         if (floors) {
             best.check = std::min(best.check, CheckSeconds(ws, disk));
-            best.verification = std::min(best.verification, VerificationSeconds(ws, disk));
+            best.verification =
+                std::min(best.verification, VerificationSeconds(ws, joinFiles, disk));
             best.joinFloor = std::min(best.joinFloor, JoinFloor(ws, best.mergedSize, joinFiles));
         }
         auto unjoinFiles = FilesToRenumber(ws.maps, unjoinBases, disk);
