@@ -476,9 +476,9 @@ void BackupRecorder::Close(RunOutcome::Kind outcome, const std::function<void()>
         written.push_back(std::move(entry));
     }
     set_.entries = std::move(written);
-    const LayerTable layers = PlannedTable(true);
-    dirs.insert(layers.dirs.begin(), layers.dirs.end());
-    set_.fileCount = set_.entries.size() + layers.rows.size();
+    std::optional<LayerTable> layers = PlannedTable(true);
+    dirs.insert(layers->dirs.begin(), layers->dirs.end());
+    set_.fileCount = set_.entries.size() + layers->rows.size();
     const std::vector<fs::path> places(dirs.begin(), dirs.end());
     // The sync waits on the disk meanwhile: the read-back and what looks at the result read
     // what the system holds already.
@@ -488,11 +488,11 @@ void BackupRecorder::Close(RunOutcome::Kind outcome, const std::function<void()>
         [&] {
             // A run that an error ended is put back by a restore; one that ended must have
             // written what it meant to.
-            if (outcome != RunOutcome::Kind::Error) {
-                ReadBack(layers);
-                if (alongside) alongside();
-            }
-            manifestText = manifest::ManifestText(set_.entries, layers) + "\n";
+            // The table goes before what looks at the result, which may hold much at once.
+            if (outcome != RunOutcome::Kind::Error) ReadBack(*layers);
+            manifestText = manifest::ManifestText(set_.entries, *layers) + "\n";
+            layers.reset();
+            if (outcome != RunOutcome::Kind::Error && alongside) alongside();
         },
         [&] {
             try {
