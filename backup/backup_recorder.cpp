@@ -487,8 +487,8 @@ void BackupRecorder::Close(RunOutcome::Kind outcome, const std::function<void()>
     RunAlongside(
         [&] {
             // A run that an error ended is put back by a restore; one that ended must have
-            // written what it meant to.
-            // The table goes before what looks at the result, which may hold much at once.
+            // written what it meant to. The table goes before what looks at the result, which
+            // may hold much at once.
             if (outcome != RunOutcome::Kind::Error) ReadBack(*layers);
             manifestText = manifest::ManifestText(set_.entries, *layers) + "\n";
             layers.reset();

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,39 @@ TEST(ParallelParts, AnExceptionGoesUpAfterEveryPartIsDone) {
         EXPECT_STREQ(error.what(), "250");
     }
     EXPECT_EQ(done, 500u);
+}
+
+// Both calls run on threads of their own and both end before anything goes up: the
+// foreground's exception first, else the background's.
+TEST(ParallelParts, WhatRunsAlongsideEndsBeforeAnExceptionGoesUp) {
+    struct Case {
+        bool foregroundThrows, backgroundThrows;
+        const char* thrown;  // nullptr: none
+    };
+    const Case cases[] = {{false, false, nullptr},
+                          {true, false, "foreground"},
+                          {false, true, "background"},
+                          {true, true, "foreground"}};
+    for (const Case& c : cases) {
+        std::atomic<int> ended{0};
+        std::thread::id foregroundThread, backgroundThread;
+        const auto call = [&](bool throws, const char* name, std::thread::id& on) {
+            on = std::this_thread::get_id();
+            ++ended;
+            if (throws) throw std::runtime_error(name);
+        };
+        std::string thrown;
+        try {
+            RunAlongside([&] { call(c.foregroundThrows, "foreground", foregroundThread); },
+                         [&] { call(c.backgroundThrows, "background", backgroundThread); });
+        } catch (const std::runtime_error& error) {
+            thrown = error.what();
+        }
+        EXPECT_EQ(thrown, c.thrown ? c.thrown : "");
+        EXPECT_EQ(ended, 2);
+        EXPECT_EQ(foregroundThread, std::this_thread::get_id());
+        EXPECT_NE(backgroundThread, foregroundThread);
+    }
 }
 
 }  // namespace
