@@ -489,10 +489,11 @@ void BackupRecorder::Close(RunOutcome::Kind outcome, const std::function<void()>
             // A run that an error ended is put back by a restore; one that ended must have
             // written what it meant to. The table goes before what looks at the result, which
             // may hold much at once.
-            if (outcome != RunOutcome::Kind::Error) ReadBack(*layers);
+            const bool ended = outcome != RunOutcome::Kind::Error;
+            if (ended) ReadBack(*layers);
             manifestText = manifest::ManifestText(set_.entries, *layers) + "\n";
             layers.reset();
-            if (outcome != RunOutcome::Kind::Error && alongside) alongside();
+            if (ended && alongside) alongside();
         },
         [&] {
             try {
