@@ -11,8 +11,10 @@
 // windows.h first: bcrypt.h needs its types.
 #include <bcrypt.h>
 #else
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
+// The digest's own functions, deprecated in OpenSSL 3 in favour of EVP: EVP loads the default
+// provider, which costs a join 1.7 MiB of its memory for one algorithm it knows in advance.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
 #endif
 
 namespace quiltera {
@@ -57,15 +59,11 @@ Digest Compute(std::string_view bytes) {
 }
 #else
 Digest Compute(std::string_view bytes) {
-    // The system's OpenSSL configuration chooses nothing a digest of our own files needs, and
-    // reading it costs a join a megabyte of its memory.
-    static const bool initialised = OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) == 1;
-    if (!initialised) throw Error("SHA-256 failed: libcrypto can't be initialised");
+    static_assert(SHA256_DIGEST_LENGTH == kDigestBytes);
     Digest digest{};
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) !=
-            1 ||
-        length != kDigestBytes)
+    SHA256_CTX context;
+    if (SHA256_Init(&context) != 1 || SHA256_Update(&context, bytes.data(), bytes.size()) != 1 ||
+        SHA256_Final(digest.data(), &context) != 1)
         throw Error("SHA-256 failed in libcrypto");
     return digest;
 }
