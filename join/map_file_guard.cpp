@@ -1,7 +1,6 @@
 #include "join/map_file_guard.h"
 
 #include <algorithm>
-#include <map>
 #include <tuple>
 #include <utility>
 
@@ -16,8 +15,10 @@ namespace {
 
 std::string Shown(const fs::path& file) { return MessageUtf8(PathUtf8(file)); }
 
+// A layer file as read: its path in the platform's form (a path object takes several times
+// the bytes, and a check holds every file of a workspace).
 struct ReadLayer {
-    fs::path file;
+    fs::path::string_type file;
     LayerState state;
 };
 
@@ -30,16 +31,28 @@ std::optional<std::string> TextFault(FileAccess& files, const std::vector<fs::pa
     return std::nullopt;
 }
 
+// The first file, in the order read, that an earlier one is under another name of.
 std::optional<std::string> LayerFault(const std::vector<ReadLayer>& layers) {
-    std::map<std::pair<std::uint64_t, std::uint64_t>, const fs::path*> seen;
-    for (const ReadLayer& layer : layers) {
-        if (layer.state.index == 0) continue;  // not read, or the platform can't tell
-        const auto [at, added] =
-            seen.emplace(std::pair(layer.state.volume, layer.state.index), &layer.file);
-        if (!added)
-            return "layer file under two names: " + Shown(*at->second) + " and " +
-                   Shown(layer.file);
+    using Key = std::tuple<std::uint64_t, std::uint64_t, std::size_t>;  // volume, index, order
+    std::vector<Key> keys;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const LayerState& state = layers[i].state;
+        if (state.index != 0) keys.emplace_back(state.volume, state.index, i);  // 0: not known
     }
+    std::sort(keys.begin(), keys.end());
+    std::optional<std::pair<std::size_t, std::size_t>> first;  // the earlier name, the later
+    for (std::size_t k = 1; k < keys.size(); ++k) {
+        const auto& [volume, index, order] = keys[k];
+        const auto& [lastVolume, lastIndex, lastOrder] = keys[k - 1];
+        // Only a file's second name counts: its first stands just before it.
+        const bool second =
+            volume == lastVolume && index == lastIndex &&
+            (k < 2 || std::get<0>(keys[k - 2]) != volume || std::get<1>(keys[k - 2]) != index);
+        if (second && (!first || order < first->second)) first = std::pair(lastOrder, order);
+    }
+    if (first)
+        return "layer file under two names: " + Shown(layers[first->first].file) + " and " +
+               Shown(layers[first->second].file);
     for (const ReadLayer& layer : layers) {
         if (layer.state.links > 1) return "layer file has more than one name: " + Shown(layer.file);
     }
@@ -60,7 +73,7 @@ MapFilesCheck CheckMapFiles(FileAccess& files, const std::vector<fs::path>& text
         LayerListing listing = files.ListLayerEntries(MapDirPath(dir));
         const std::vector<LayerState> states = files.ReadLayerStates(listing.files);
         for (std::size_t i = 0; i < states.size(); ++i)
-            layers.push_back({std::move(listing.files[i]), states[i]});
+            layers.push_back({listing.files[i].native(), states[i]});
         for (fs::path& entry : listing.leftOut) check.leftOut.push_back(std::move(entry));
     }
     check.failure = TextFault(files, texts);

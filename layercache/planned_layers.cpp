@@ -1,7 +1,6 @@
 #include "layercache/planned_layers.h"
 
 #include <algorithm>
-#include <iterator>
 #include <numeric>
 
 namespace quiltera {
@@ -29,7 +28,7 @@ void SortByName(PlannedLayers::Dir& dir) {
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(),
               [&](std::size_t a, std::size_t b) { return dir.names[a] < dir.names[b]; });
-    PlannedLayers::Dir sorted{dir.given, dir.listed, dir.prefix, {}, {}, {}, {}, {}};
+    PlannedLayers::Dir sorted{dir.given, dir.listed, dir.prefix, {}, {}, {}, {}};
     for (const std::size_t i : order) {
         // A file planned twice is read and backed up once.
         if (!sorted.names.empty() && sorted.names.back() == dir.names[i]) continue;
@@ -46,37 +45,48 @@ void PlannedLayers::Read(const std::vector<fs::path>& dirs, const std::vector<fs
                          FileAccess& disk) {
     if (read_) return;
     read_ = true;
+    // A few thousand files to a batch: the threads of a batch start and end once, and a path
+    // takes some hundred bytes, which a workspace's tens of thousands would keep in the heap
+    // for the rest of the run.
+    constexpr std::size_t kFilesPerBatch = 4096;
+    std::vector<fs::path> batch;
+    std::vector<std::size_t> owners;  // by file of the batch: its listed directory, or npos
+    const auto readBatch = [&] {
+        const std::vector<LayerState> states = disk.ReadLayerStates(batch);
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (owners[i] == Text::npos) {
+                AddUnsorted(batch[i], states[i]);
+                continue;
+            }
+            Dir& dir = dirs_[owners[i]];
+            const Text& file = batch[i].native();
+            const std::size_t start = NameStart(file);
+            if (dir.names.empty()) dir.prefix = file.substr(0, start);
+            dir.Add(file.substr(start), states[i]);
+        }
+        batch.clear();
+        owners.clear();
+    };
+    const auto add = [&](fs::path file, std::size_t owner) {
+        batch.push_back(std::move(file));
+        owners.push_back(owner);
+        if (batch.size() >= kFilesPerBatch) readBatch();
+    };
     for (const fs::path& dir : dirs) {
         const bool again = std::any_of(dirs_.begin(), dirs_.end(), [&](const Dir& known) {
             return known.listed && known.given == dir.native();
         });
         if (again) continue;
+        LayerListing listing = disk.ListLayerEntries(dir);
         Dir& listed = dirs_.emplace_back();
         listed.given = dir.native();
         listed.listed = true;
-        LayerListing listing = disk.ListLayerEntries(dir);
-        listed.paths = std::move(listing.files);
         listed.leftOut = std::move(listing.leftOut);
+        const std::size_t owner = dirs_.size() - 1;
+        for (fs::path& file : listing.files) add(std::move(file), owner);
     }
-    // Every planned file in one batch: the threads of a batch start and end once.
-    std::vector<fs::path> all;
-    for (Dir& dir : dirs_) std::move(dir.paths.begin(), dir.paths.end(), std::back_inserter(all));
-    std::copy(files.begin(), files.end(), std::back_inserter(all));
-    const std::vector<LayerState> states = disk.ReadLayerStates(all);
-    std::size_t next = 0;
-    for (Dir& dir : dirs_) {
-        const std::size_t count = dir.paths.size();
-        for (std::size_t i = next; i < next + count; ++i) {
-            const Text& file = all[i].native();
-            const std::size_t start = NameStart(file);
-            if (dir.names.empty()) dir.prefix = file.substr(0, start);
-            dir.Add(file.substr(start), states[i]);
-        }
-        std::move(all.begin() + static_cast<std::ptrdiff_t>(next),
-                  all.begin() + static_cast<std::ptrdiff_t>(next + count), dir.paths.begin());
-        next += count;
-    }
-    for (std::size_t i = 0; i < files.size(); ++i) AddUnsorted(files[i], states[next + i]);
+    for (const fs::path& file : files) add(file, Text::npos);
+    readBatch();
     for (Dir& dir : dirs_) {
         if (!dir.listed) SortByName(dir);
     }
@@ -113,11 +123,6 @@ PlannedLayers::Dir* PlannedLayers::ListedDir(const fs::path& dir) {
 std::optional<std::vector<fs::path>> PlannedLayers::Listing(const fs::path& dir) {
     Dir* planned = ListedDir(dir);
     if (!planned) return std::nullopt;
-    if (!planned->paths.empty()) {
-        std::vector<fs::path> files = std::move(planned->paths);
-        planned->paths.clear();
-        return files;
-    }
     std::vector<fs::path> files;
     files.reserve(planned->names.size());
     for (const Text& name : planned->names) files.emplace_back(planned->prefix + name);

@@ -27,9 +27,6 @@ public:
         std::vector<PathText> names;
         std::vector<LayerState> read;  // by name, as read before the run's first write
         std::vector<int> now;          // by name, as the run left it; kUnknown after a failure
-        // The listing as the disk gave it, until the run asks for it: a path costs more to
-        // make than to keep for a while.
-        std::vector<std::filesystem::path> paths;
         std::vector<std::filesystem::path> leftOut;  // the listing's (LayerListing)
 
         // A file of the directory as read, the run not having written it yet.

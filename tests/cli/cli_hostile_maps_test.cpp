@@ -161,6 +161,16 @@ std::vector<Case> Cases() {
                      h.Text("b/zz.lay")};
          },
          true},
+        {"two layer files each under two names: the name met first again is named", Join,
+         [](const Hostile& h) {
+             fs::create_hard_link(h.Map("a/roads.lay"), h.Map("c/zz.lay"));
+             fs::create_hard_link(h.Map("b/roads.lay"), h.Map("b/zz.lay"));
+         },
+         [](const Hostile& h) -> std::vector<std::string> {
+             return {"JOIN FAIL: layer file under two names: " + h.Text("b/roads.lay") + " and " +
+                     h.Text("b/zz.lay")};
+         },
+         true},
         {"a layer file hard-linked outside", Join,
          [](const Hostile& h) { fs::create_hard_link(h.Map("c/rivers.lay"), h.Outside("v.lay")); },
          Says("JOIN FAIL: ", kNames, "c/rivers.lay"), true},
