@@ -304,7 +304,8 @@ void BackupRecorder::MakeDurable() {
             journalBroken_ = true;
             throw;
         }
-        pending_.clear();
+        // The plan's layer table alone takes most of a megabyte: not kept for the run's end.
+        std::string().swap(pending_);
     }
     if (folderUnsynced_) disk_.SyncFolder(set_.folder);
     folderUnsynced_ = false;
@@ -573,13 +574,21 @@ void BackupRecorder::ReadBack(const LayerTable& layers) {
 }
 
 void BackupRecorder::ReadBackPlannedLayers(const LayerTable& layers) {
+    // A thousand paths at a time: all of a large join's at once would take megabytes of small
+    // blocks, which the heap keeps for what comes after.
+    constexpr std::size_t kFilesPerRead = 1024;
     std::vector<fs::path> files;
-    files.reserve(layers.rows.size());
-    for (const auto& row : layers.rows) files.push_back(layers.dirs[row.dir] / row.name);
-    const std::vector<int> ids = disk_.ReadLayerIds(files);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (ids[i] != layers.WrittenIds(layers.rows[i]).back() && !Unwritten(files[i]))
-            ReadBackFailed(files[i], "doesn't hold the layer identifier the run wrote", set_.name);
+    for (std::size_t first = 0; first < layers.rows.size(); first += kFilesPerRead) {
+        const std::size_t end = std::min(layers.rows.size(), first + kFilesPerRead);
+        files.clear();
+        for (std::size_t i = first; i < end; ++i)
+            files.push_back(layers.dirs[layers.rows[i].dir] / layers.rows[i].name);
+        const std::vector<int> ids = disk_.ReadLayerIds(files);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (ids[i] != layers.WrittenIds(layers.rows[first + i]).back() && !Unwritten(files[i]))
+                ReadBackFailed(files[i], "doesn't hold the layer identifier the run wrote",
+                               set_.name);
+        }
     }
 }
 
