@@ -91,6 +91,11 @@ void StringList::ReserveBytes(std::size_t bytes) {
     bytes_.push_back(std::move(block));
 }
 
+void StringList::ShrinkToFit() {
+    lines_.shrink_to_fit();
+    for (Held& block : blocks_) block.lines.shrink_to_fit();
+}
+
 StringList::Line StringList::Keep(std::string_view bytes) {
     if (bytes.empty()) return {};
     ReserveBytes(bytes.size());

@@ -55,6 +55,9 @@ public:
     // Room for `bytes` more bytes of lines added or put, so that a list built line by line of
     // a known size takes one block.
     void ReserveBytes(std::size_t bytes);
+    // Gives back the room kept for more lines: a list that grew by many insertions and stays
+    // as it is for a while (a join's merged configuration) would hold a quarter more.
+    void ShrinkToFit();
     void Clear();
     // The first line equal to `text` with letter case ignored (EqualsIgnoreCase), or -1.
     int IndexOf(std::string_view text) const;

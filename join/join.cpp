@@ -160,6 +160,7 @@ bool JoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinHos
     if (!CopyBasemaps(mainIni, workingList, host, files, true)) return false;
     JoinWrites writes;
     if (!PlanConfigurations(workingList, host, files, writes)) return false;
+    writes.exportCfg.ShrinkToFit();  // it stays until its text is written
     RequireWritable(files, mainCfg);
 
     host.ShowMapIni(ini->lines);
@@ -167,7 +168,10 @@ bool JoinSourceMaps(const std::string& mainDir, StringList& workingList, JoinHos
     if (!CopyBasemaps(mainIni, workingList, host, files, false)) return false;
     ApplyRebases(files, writes.rebases);
     host.ShowExportCfg(writes.exportCfg);
-    files.WriteText(mainCfg, writes.exportCfg);
+    // The merged text is made, and its lines let go, before the write: each takes megabytes.
+    const std::string text = writes.exportCfg.ToText();
+    writes.exportCfg = StringList();
+    files.WriteBytes(mainCfg, text);
     return true;
 }
 
