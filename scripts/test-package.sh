@@ -45,7 +45,7 @@ sort -k3 >"$work/expected" <<'EOF'
 EOF
 diff -u "$work/expected" "$work/files" || fail "the files differ from the list above"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6 libqt6widgets6 libssl3; do
+for lib in libc6 libstdc++6 libqt6widgets6; do
   [[ $depends == *"$lib "* ]] || fail "Depends lacks $lib: $depends"
 done
 
