@@ -51,6 +51,15 @@ struct LayerListing {
     std::vector<std::filesystem::path> leftOut;
 };
 
+// A directory's layer files with each one's state (ListLayerStates), each file named by its
+// path's text: a check of every layer file of a workspace needs no more, and path objects
+// for them all would cost it much of its time and memory.
+struct LayerStates {
+    std::vector<std::filesystem::path::string_type> files;
+    std::vector<LayerState> states;  // by file
+    std::vector<std::filesystem::path> leftOut;
+};
+
 // One identifier to store in a layer file (StoreLayerId), alone or in a batch (WriteLayerIds).
 struct LayerIdWrite {
     std::filesystem::path file;
@@ -133,6 +142,15 @@ public:
     // StoreLayerId of a file this run hasn't read the state of.
     bool WriteLayerId(const std::filesystem::path& file, int value) {
         return StoreLayerId({file, value});
+    }
+
+    // ListLayerEntries with ReadLayerStates of the files it lists.
+    virtual LayerStates ListLayerStates(const std::filesystem::path& dir) {
+        LayerListing listing = ListLayerEntries(dir);
+        LayerStates listed{{}, ReadLayerStates(listing.files), std::move(listing.leftOut)};
+        listed.files.reserve(listing.files.size());
+        for (const auto& file : listing.files) listed.files.push_back(file.native());
+        return listed;
     }
 
     // The batches of a renumbering, each naming a file once: the disk serves their files side

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Layer {
-    fs::path file;
+    fs::path::string_type file;
     LayerState state;
     int newId = 0;
     std::size_t place = 0;  // in the directory's listing
@@ -43,8 +43,8 @@ std::optional<fs::path> FirstUnwritable(const std::vector<Layer>& layers) {
     std::optional<fs::path> first;
     for (const auto& layer : layers) {
         if (layer.newId == layer.state.id || layer.state.updatable) continue;
-        if (!first || PathUtf8(layer.file.filename()) < PathUtf8(first->filename()))
-            first = layer.file;
+        const fs::path file(layer.file);
+        if (!first || PathUtf8(file.filename()) < PathUtf8(first->filename())) first = file;
     }
     return first;
 }
@@ -53,12 +53,12 @@ std::optional<fs::path> FirstUnwritable(const std::vector<Layer>& layers) {
 
 PreparedRebase PrepareRebase(FileAccess& files, const fs::path& dir, int base, LayerIdSet* taken) {
     // One read per file: the ids of the first pass are the ones the second pass moves.
-    std::vector<fs::path> listed = files.ListLayerFiles(dir);
-    const std::vector<LayerState> states = files.ReadLayerStates(listed);
+    LayerStates listed = files.ListLayerStates(dir);
     std::vector<Layer> layers;
-    layers.reserve(listed.size());
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        if (states[i].id >= 0) layers.push_back({std::move(listed[i]), states[i], 0, i});
+    layers.reserve(listed.files.size());
+    for (std::size_t i = 0; i < listed.files.size(); ++i) {
+        const LayerState& state = listed.states[i];
+        if (state.id >= 0) layers.push_back({std::move(listed.files[i]), state, 0, i});
     }
     if (layers.empty()) return {};
 
@@ -83,7 +83,7 @@ PreparedRebase PrepareRebase(FileAccess& files, const fs::path& dir, int base, L
     }
     PreparedRebase prepared;
     prepared.dir = dir;
-    prepared.listed = listed.size();
+    prepared.listed = listed.files.size();
     prepared.writes.reserve(layers.size());
     for (const auto& layer : layers) {
         if (layer.newId != layer.state.id)

@@ -15,8 +15,7 @@ namespace {
 
 std::string Shown(const fs::path& file) { return MessageUtf8(PathUtf8(file)); }
 
-// A layer file as read: its path in the platform's form (a path object takes several times
-// the bytes, and a check holds every file of a workspace).
+// A layer file as read, named by its path's text (LayerStates).
 struct ReadLayer {
     fs::path::string_type file;
     LayerState state;
@@ -70,11 +69,10 @@ MapFilesCheck CheckMapFiles(FileAccess& files, const std::vector<fs::path>& text
         DirectoryKey key = DirectoryKeyOf(files, dir);
         if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
         keys.push_back(std::move(key));
-        LayerListing listing = files.ListLayerEntries(MapDirPath(dir));
-        const std::vector<LayerState> states = files.ReadLayerStates(listing.files);
-        for (std::size_t i = 0; i < states.size(); ++i)
-            layers.push_back({listing.files[i].native(), states[i]});
-        for (fs::path& entry : listing.leftOut) check.leftOut.push_back(std::move(entry));
+        LayerStates listed = files.ListLayerStates(MapDirPath(dir));
+        for (std::size_t i = 0; i < listed.files.size(); ++i)
+            layers.push_back({std::move(listed.files[i]), listed.states[i]});
+        for (fs::path& entry : listed.leftOut) check.leftOut.push_back(std::move(entry));
     }
     check.failure = TextFault(files, texts);
     if (!check.failure) check.failure = LayerFault(layers);

@@ -129,6 +129,22 @@ std::optional<std::vector<fs::path>> PlannedLayers::Listing(const fs::path& dir)
     return files;
 }
 
+std::optional<LayerStates> PlannedLayers::States(
+    const fs::path& dir, const std::function<LayerState(const fs::path&)>& read) {
+    Dir* planned = ListedDir(dir);
+    if (!planned) return std::nullopt;
+    LayerStates listed{{}, {}, planned->leftOut};
+    listed.files.reserve(planned->names.size());
+    listed.states.reserve(planned->names.size());
+    const std::size_t d = static_cast<std::size_t>(planned - dirs_.data());
+    for (std::size_t i = 0; i < planned->names.size(); ++i) {
+        listed.files.push_back(planned->prefix + planned->names[i]);
+        const std::optional<LayerState> known = State(Place{d, i});
+        listed.states.push_back(known ? *known : read(fs::path(listed.files.back())));
+    }
+    return listed;
+}
+
 std::optional<LayerListing> PlannedLayers::Entries(const fs::path& dir) {
     auto files = Listing(dir);
     if (!files) return std::nullopt;

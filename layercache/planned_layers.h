@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -52,6 +53,11 @@ public:
     std::optional<std::vector<std::filesystem::path>> Listing(const std::filesystem::path& dir);
     // The same with the entries the listing left out.
     std::optional<LayerListing> Entries(const std::filesystem::path& dir);
+    // The same with each file's state as far as this run knows; `read` gives the state of a
+    // file whose last write failed.
+    std::optional<LayerStates> States(
+        const std::filesystem::path& dir,
+        const std::function<LayerState(const std::filesystem::path&)>& read);
     // Where a planned file (named as its listing or the plan names it) is, or nullopt.
     std::optional<Place> Locate(const std::filesystem::path& file) const;
     // The state a planned file holds as far as this run knows, nullopt for other files and for

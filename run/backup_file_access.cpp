@@ -38,6 +38,12 @@ LayerListing BackupFileAccess::ListLayerEntries(const fs::path& dir) {
     return Inner().ListLayerEntries(dir);
 }
 
+LayerStates BackupFileAccess::ListLayerStates(const fs::path& dir) {
+    const auto read = [this](const fs::path& file) { return Inner().ReadLayerState(file); };
+    if (auto listed = Planned().States(dir, read)) return std::move(*listed);
+    return FileAccess::ListLayerStates(dir);
+}
+
 LayerState BackupFileAccess::ReadLayerState(const fs::path& file) {
     if (auto known = Planned().State(file)) return *known;
     return Inner().ReadLayerState(file);

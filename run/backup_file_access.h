@@ -38,6 +38,7 @@ public:
                         const std::filesystem::path& to) override;
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
     LayerListing ListLayerEntries(const std::filesystem::path& dir) override;
+    LayerStates ListLayerStates(const std::filesystem::path& dir) override;
     int ReadLayerId(const std::filesystem::path& file) override;
     LayerState ReadLayerState(const std::filesystem::path& file) override;
     bool StoreLayerId(const LayerIdWrite& write) override;

@@ -518,8 +518,8 @@ private:
 
 // A run looks at each planned layer file once, for its backup and its renumbering alike (and
 // once more to read back what it wrote), and still renumbers and backs up every one. The
-// looks of all its maps come in one batch, and so do the writes of a join's few files: each
-// batch costs its threads' start and its own durable record.
+// looks of a few thousand files come in one batch, and so do the writes of a join's few
+// files: each batch costs its threads' start and its own durable record.
 TEST_P(BackupTest, EachPlannedLayerDirectoryIsListedAndEachFileReadOnce) {
     if (!join()) RunBackedUp(true, maps, backups.path(), disk);
     const Tree before = testing::TreeOf(maps.Root());
