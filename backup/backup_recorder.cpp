@@ -574,9 +574,9 @@ void BackupRecorder::ReadBack(const LayerTable& layers) {
 }
 
 void BackupRecorder::ReadBackPlannedLayers(const LayerTable& layers) {
-    // A thousand paths at a time: all of a large join's at once would take megabytes of small
+    // A few thousand paths at a time: all of a large join's at once would take megabytes of small
     // blocks, which the heap keeps for what comes after.
-    constexpr std::size_t kFilesPerRead = 1024;
+    constexpr std::size_t kFilesPerRead = 4096;
     std::vector<fs::path> files;
     for (std::size_t first = 0; first < layers.rows.size(); first += kFilesPerRead) {
         const std::size_t end = std::min(layers.rows.size(), first + kFilesPerRead);
