@@ -49,9 +49,8 @@ std::optional<Section> FindSection(const SectionShape& shape, const StringList& 
 
 // True when the layer line has no detail block or every level field of its detail blocks is a
 // whole number, as LayerLine::CheckLevels would find; without a record of its own, since a
-// merged configuration holds tens of thousands of layer lines.
-bool LevelsAreNumbers(std::string_view line) {
-    const int fields = CountFields(line, '=');
+// merged configuration holds tens of thousands of layer lines. `fields`: CountFields's.
+bool LevelsAreNumbers(std::string_view line, int fields) {
     const int levels = (fields - 4) / 6 * kLevelFieldsPerBlock;
     std::size_t at = line.find('=') + 1;
     for (int field = 0; field < 2 + levels; ++field) {
@@ -133,11 +132,12 @@ private:
             const int line = section.countLine + 1 + i;
             const std::string_view text = lines_.Get(line);
             // Name 2 is what the join keeps unique; the display properties are optional.
-            if (CountFields(text, '=') < 2) {
+            const int fields = CountFields(text, '=');
+            if (fields < 2) {
                 Add(line, "the layer line has no Name 2", "correct the layer line");
                 continue;
             }
-            if (LevelsAreNumbers(text)) continue;
+            if (LevelsAreNumbers(text, fields)) continue;
             // Rare: the record says which level field and why.
             try {
                 if (const auto record = LayerLine::Read(text)) record->CheckLevels(i);
