@@ -322,13 +322,14 @@ void BackupRecorder::RecordWrite(std::size_t index, bool first, PathKey identity
                                  BackupEntry& entry, States& written) {
     try {
         Journal(manifest::RecordToJson(NumberOf(index), entry).dump());
-        MakeDurable();
+        if (!batch_) MakeDurable();
     } catch (const Error&) {
         written.pop_back();
         throw;
     }
     // Only a record that reached the journal counts.
-    CountWritten(written.size());
+    if (batch_) batch_->emplace_back(index, written.size());
+    else CountWritten(written.size());
     if (first) {
         index_.emplace(std::move(identity), index);
         AddEntry(std::move(entry));
@@ -376,6 +377,27 @@ void BackupRecorder::BeforeText(const fs::path& file, std::optional<std::string_
     } catch (const Error& e) {
         Fail(file, e.what());
     }
+}
+
+void BackupRecorder::BeforeTexts(std::span<const fs::path> files, std::string_view newBytes) {
+    if (files.empty()) return;
+    batch_.emplace();
+    try {
+        for (const fs::path& file : files) BeforeText(file, newBytes);
+        try {
+            MakeDurable();
+        } catch (const Error& e) {
+            Fail(files.front(), e.what());
+        }
+    } catch (...) {
+        // None of them is written: a record that reaches the journal later only names a file
+        // that is found as it was.
+        for (const auto& [index, states] : *batch_) set_.entries[index].writtenTexts.pop_back();
+        batch_.reset();
+        throw;
+    }
+    for (const auto& [index, states] : *batch_) CountWritten(states);
+    batch_.reset();
 }
 
 void BackupRecorder::BeforeLayerId(const fs::path& file, int oldId, int newId) {

@@ -63,6 +63,9 @@ public:
     // can't be read; the caller must not write the file then. The message says how many files
     // the run has changed before and how to put them back.
     void BeforeText(const std::filesystem::path& file, std::optional<std::string_view> newBytes);
+    // BeforeText of each of `files` with the same new bytes, recorded and synced at once: the
+    // copies of one text over several files.
+    void BeforeTexts(std::span<const std::filesystem::path> files, std::string_view newBytes);
     // The same for a layer file whose identifier `oldId` is about to become `newId`.
     void BeforeLayerId(const std::filesystem::path& file, int oldId, int newId);
     // The same for a file the caller has looked up in the plan's layer files (the reading
@@ -162,6 +165,9 @@ private:
     std::vector<std::filesystem::path> plannedTexts_;
     LayerIdsReader plannedLayers_;
     std::size_t changed_ = 0;  // files the run has begun to write
+    // While BeforeTexts records its files: each record's entry and its count of written states,
+    // counted once the records are durable.
+    std::optional<std::vector<std::pair<std::size_t, std::size_t>>> batch_;
     // Small texts -> their blob, looked up by a view of the text without a copy of it.
     struct TextHash {
         using is_transparent = void;

@@ -108,6 +108,20 @@ public:
     // then), with the reason.
     virtual CopyResult CopyOver(const std::filesystem::path& from,
                                 const std::filesystem::path& to) = 0;
+    // CopyOver of `from` over each of `targets` in turn up to the first that fails: its index,
+    // with its result in `failed`, or the number of targets when none failed. A run's backup
+    // layer records the copies at once, before the first.
+    virtual std::size_t CopyOverEach(const std::filesystem::path& from,
+                                     std::span<const std::filesystem::path> targets,
+                                     CopyResult& failed) {
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            if (CopyResult copy = CopyOver(from, targets[i]); !copy) {
+                failed = std::move(copy);
+                return i;
+            }
+        }
+        return targets.size();
+    }
     // Why a whole-file write of `file` (WriteText, WriteBytes, CopyOver's target) would be
     // refused before a byte is written (a read-only file, a directory), in the words of that
     // write's reason; nullopt when nothing seen now stands in the way. Changes nothing: a run

@@ -123,18 +123,22 @@ bool PlanConfigurations(const StringList& maps, JoinHost& host, FileAccess& file
 // The copies of the main map.ini over each map's basemap.ini, first to last.
 bool CopyBasemaps(const std::filesystem::path& mainIni, const StringList& maps, JoinHost& host,
                   FileAccess& files, bool onlyCheck) {
-    for (const auto& dir : maps.Lines()) {
-        const auto target = MapFilePath(dir, "basemap.ini");
-        const std::string text = "error copying basemap.ini name for map " + dir;
-        if (onlyCheck) {
-            if (auto reason = files.WhyNotWritable(target))
-                return Fail(host, CopyFailureText(text, CopyFailed(*reason)));
-            continue;
-        }
-        const CopyResult copy = files.CopyOver(mainIni, target);
-        if (!copy) return Fail(host, CopyFailureText(text, copy));
+    const std::vector<std::string> dirs = maps.Lines();
+    const auto failed = [&](std::size_t k, const CopyResult& copy) {
+        return Fail(host,
+                    CopyFailureText("error copying basemap.ini name for map " + dirs[k], copy));
+    };
+    std::vector<std::filesystem::path> targets;
+    for (std::size_t k = 0; k < dirs.size(); ++k) {
+        targets.push_back(MapFilePath(dirs[k], "basemap.ini"));
+        if (!onlyCheck) continue;
+        if (auto reason = files.WhyNotWritable(targets.back()))
+            return failed(k, CopyFailed(*reason));
     }
-    return true;
+    if (onlyCheck) return true;
+    CopyResult copy;
+    const std::size_t stopped = files.CopyOverEach(mainIni, targets, copy);
+    return stopped == targets.size() || failed(stopped, copy);
 }
 
 }  // namespace

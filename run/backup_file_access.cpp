@@ -70,6 +70,28 @@ CopyResult BackupFileAccess::CopyOver(const fs::path& from, const fs::path& to) 
     return copy;
 }
 
+std::size_t BackupFileAccess::CopyOverEach(const fs::path& from, std::span<const fs::path> targets,
+                                           CopyResult& failed) {
+    if (targets.empty()) return 0;
+    std::string bytes;
+    try {
+        bytes = Inner().ReadBytes(from);
+    } catch (const FileError& error) {
+        failed = CopyFailed(error.reason());
+        return 0;
+    }
+    recorder_.BeforeTexts(targets, bytes);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (CopyResult copy = Inner().CopyOver(from, targets[i]); !copy) {
+            // Neither it nor those after it were written.
+            for (std::size_t j = i; j < targets.size(); ++j) recorder_.NotWritten(targets[j]);
+            failed = std::move(copy);
+            return i;
+        }
+    }
+    return targets.size();
+}
+
 int BackupFileAccess::ReadLayerId(const fs::path& file) {
     if (auto known = Planned().State(file)) return known->id;
     return Inner().ReadLayerId(file);

@@ -36,6 +36,9 @@ public:
     void RemoveFile(const std::filesystem::path& file) override;
     CopyResult CopyOver(const std::filesystem::path& from,
                         const std::filesystem::path& to) override;
+    std::size_t CopyOverEach(const std::filesystem::path& from,
+                             std::span<const std::filesystem::path> targets,
+                             CopyResult& failed) override;
     std::vector<std::filesystem::path> ListLayerFiles(const std::filesystem::path& dir) override;
     LayerListing ListLayerEntries(const std::filesystem::path& dir) override;
     LayerStates ListLayerStates(const std::filesystem::path& dir) override;

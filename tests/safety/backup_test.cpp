@@ -552,6 +552,40 @@ TEST_P(BackupTest, EachPlannedLayerDirectoryIsListedAndEachFileReadOnce) {
     EXPECT_EQ(testing::TreeOf(maps.Root()), before);
 }
 
+// The disk, telling in order each copy made and each sync of a set's journal.
+class CopyAndJournalLog : public ForwardingFileAccess {
+public:
+    CopyAndJournalLog() : ForwardingFileAccess(disk_) {}
+    CopyResult CopyOver(const fs::path& from, const fs::path& to) override {
+        events.push_back("copy " + to.parent_path().filename().string());
+        return disk_.CopyOver(from, to);
+    }
+    void SyncFile(const fs::path& file) override {
+        if (file.filename() == "journal.jsonl") events.push_back("journal");
+        disk_.SyncFile(file);
+    }
+
+    std::vector<std::string> events;
+
+private:
+    LocalDisk disk_;
+};
+
+// A join's copies of map.ini over the sources' basemap.ini are recorded in one durable record
+// before the first of them: one sync of the journal, not one for each copy.
+TEST(Backup, TheCopiesOfOneTextAreRecordedTogether) {
+    MapFixture maps;
+    TempDir backups;
+    CopyAndJournalLog log;
+    RunBackedUp(true, maps, backups.path(), log);
+    const auto first = std::find(log.events.begin(), log.events.end(), "copy a");
+    ASSERT_NE(first, log.events.end());
+    ASSERT_NE(first, log.events.begin());
+    EXPECT_EQ(*(first - 1), "journal");
+    EXPECT_EQ(std::vector<std::string>(first, first + 3),
+              (std::vector<std::string>{"copy a", "copy b", "copy c"}));
+}
+
 // The layer table names each directory once; odd names in it must come back as they were,
 // from the journal of a stopped run and from the manifest of an ended one alike, and so must
 // the files outside the plan that are numbered after the table.

@@ -93,14 +93,26 @@ TEST(ReadBack, AJoinWhoseFilesHoldOtherThanItWroteEndsInAnErrorAndCanBeRestored)
     }
 }
 
+// The copies of map.ini are recorded together before the first: one that fails leaves it and
+// those after it unwritten, which the read-back knows, and the set puts back those before it.
 TEST(ReadBack, AWriteThatFailedIsNoDifference) {
-    MapFixture maps;
-    TempDir backups;
-    testing::FaultyDisk faulty(2, /*failByResult=*/true);  // the first basemap.ini copy
-    EXPECT_FALSE(testing::RunCore({"join", maps.main, {}, testing::InSets(backups.path())}, faulty,
-                                  [&](FileAccess& f) { return Join(maps, f); })
-                     .Ok());
-    EXPECT_EQ(NewestSet(backups.path()).status, SetStatus::Failure);
+    for (const int copy : {2, 3, 4}) {  // writes 2 to 4: the copies over a, b and c
+        SCOPED_TRACE("write " + std::to_string(copy) + " fails");
+        MapFixture maps;
+        TempDir backups;
+        const testing::Tree before = testing::TreeOf(maps.Root());
+        testing::FaultyDisk faulty(copy, /*failByResult=*/true);
+        EXPECT_FALSE(testing::RunCore({"join", maps.main, {}, testing::InSets(backups.path())},
+                                      faulty, [&](FileAccess& f) { return Join(maps, f); })
+                         .Ok());
+        ASSERT_EQ(faulty.writes.size(), static_cast<std::size_t>(copy));
+        EXPECT_EQ(faulty.writes.back().kind, testing::FaultyDisk::Kind::Copy);
+        const BackupSet set = NewestSet(backups.path());
+        EXPECT_EQ(set.status, SetStatus::Failure);
+        LocalDisk disk;
+        EXPECT_TRUE(RestoreBackupSet(set, false, disk, backups.path()).restored);
+        EXPECT_EQ(testing::TreeOf(maps.Root()), before);
+    }
 }
 
 TEST(VerifySet, TellsEachFileThatChangedSinceTheRun) {
