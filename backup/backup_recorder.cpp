@@ -596,12 +596,9 @@ void BackupRecorder::ReadBack(const LayerTable& layers) {
 }
 
 void BackupRecorder::ReadBackPlannedLayers(const LayerTable& layers) {
-    // A few thousand paths at a time: all of a large join's at once would take megabytes of small
-    // blocks, which the heap keeps for what comes after.
-    constexpr std::size_t kFilesPerRead = 4096;
     std::vector<fs::path> files;
-    for (std::size_t first = 0; first < layers.rows.size(); first += kFilesPerRead) {
-        const std::size_t end = std::min(layers.rows.size(), first + kFilesPerRead);
+    for (std::size_t first = 0; first < layers.rows.size(); first += kLayerFilesPerBatch) {
+        const std::size_t end = std::min(layers.rows.size(), first + kLayerFilesPerBatch);
         files.clear();
         for (std::size_t i = first; i < end; ++i)
             files.push_back(layers.dirs[layers.rows[i].dir] / layers.rows[i].name);

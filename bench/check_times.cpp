@@ -1,6 +1,8 @@
 #include "bench/check_times.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -37,8 +39,11 @@ double VerificationSeconds(const Workspace& ws, const LayerFiles& renumbered, Fi
             const std::string bytes = disk.ReadBytes(text);
             digits += Sha256Hex(bytes).size() + Sha256Hex(bytes).size();
         }
-        // The read-back reads the identifiers of every planned file in one batch.
-        digits += disk.ReadLayerIds(layers).size();
+        // The read-back reads the identifiers of the files it renumbered, batch by batch.
+        for (std::size_t first = 0; first < layers.size(); first += kLayerFilesPerBatch) {
+            const std::size_t count = std::min(kLayerFilesPerBatch, layers.size() - first);
+            digits += disk.ReadLayerIds(std::span(layers).subspan(first, count)).size();
+        }
         if (digits == 0) throw std::runtime_error("benchmark: nothing was read back");
     });
 }

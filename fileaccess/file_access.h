@@ -60,6 +60,13 @@ struct LayerStates {
     std::vector<std::filesystem::path> leftOut;
 };
 
+// The files a run puts in one batch of layer files (ReadLayerStates, ReadLayerIds,
+// WriteLayerIds; a join's writes take whole directories until a batch holds this many):
+// fewer batches cost less time, each starting and ending its threads once,
+// while path objects for all of a workspace's files at once would take megabytes of small heap
+// blocks, which the process then keeps for the rest of the run.
+inline constexpr std::size_t kLayerFilesPerBatch = 4096;
+
 // One identifier to store in a layer file (StoreLayerId), alone or in a batch (WriteLayerIds).
 struct LayerIdWrite {
     std::filesystem::path file;

@@ -21,10 +21,6 @@ struct Layer {
     std::size_t place = 0;  // in the directory's listing
 };
 
-// Directories are written together up to this many files: fewer batches cost less time, and
-// the paths of all a run's files at once would cost it more memory than the rest of the run.
-constexpr std::size_t kFilesPerBatch = 4096;
-
 PreparedRebase Failed(RebaseResult result) {
     PreparedRebase prepared;
     prepared.result = std::move(result);
@@ -111,7 +107,7 @@ void ApplyRebases(FileAccess& files, std::span<PreparedRebase> prepared) {
         }
         for (const auto& [place, id] : rebase.writes)
             writes.push_back({std::move(listed[place]), id});
-        if (writes.size() >= kFilesPerBatch) write();
+        if (writes.size() >= kLayerFilesPerBatch) write();
     }
     if (!writes.empty()) write();
 }

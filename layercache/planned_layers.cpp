@@ -45,10 +45,6 @@ void PlannedLayers::Read(const std::vector<fs::path>& dirs, const std::vector<fs
                          FileAccess& disk) {
     if (read_) return;
     read_ = true;
-    // A few thousand files to a batch: the threads of a batch start and end once, and a path
-    // takes some hundred bytes, which a workspace's tens of thousands would keep in the heap
-    // for the rest of the run.
-    constexpr std::size_t kFilesPerBatch = 4096;
     std::vector<fs::path> batch;
     std::vector<std::size_t> owners;  // by file of the batch: its listed directory, or npos
     const auto readBatch = [&] {
@@ -70,7 +66,7 @@ void PlannedLayers::Read(const std::vector<fs::path>& dirs, const std::vector<fs
     const auto add = [&](fs::path file, std::size_t owner) {
         batch.push_back(std::move(file));
         owners.push_back(owner);
-        if (batch.size() >= kFilesPerBatch) readBatch();
+        if (batch.size() >= kLayerFilesPerBatch) readBatch();
     };
     for (const fs::path& dir : dirs) {
         const bool again = std::any_of(dirs_.begin(), dirs_.end(), [&](const Dir& known) {
