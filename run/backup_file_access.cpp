@@ -57,16 +57,8 @@ void BackupFileAccess::WriteText(const fs::path& file, const StringList& lines) 
 }
 
 CopyResult BackupFileAccess::CopyOver(const fs::path& from, const fs::path& to) {
-    std::string bytes;
-    try {
-        bytes = Inner().ReadBytes(from);
-    } catch (const FileError& error) {
-        // The copy can't read its source either: it fails, nothing changes.
-        return CopyFailed(error.reason());
-    }
-    recorder_.BeforeText(to, bytes);
-    CopyResult copy = Inner().CopyOver(from, to);
-    if (!copy) recorder_.NotWritten(to);
+    CopyResult copy;
+    CopyOverEach(from, std::span<const fs::path>(&to, 1), copy);
     return copy;
 }
 
@@ -77,6 +69,7 @@ std::size_t BackupFileAccess::CopyOverEach(const fs::path& from, std::span<const
     try {
         bytes = Inner().ReadBytes(from);
     } catch (const FileError& error) {
+        // The copy can't read its source either: it fails, nothing changes.
         failed = CopyFailed(error.reason());
         return 0;
     }
