@@ -32,22 +32,26 @@ std::optional<std::string> TextFault(FileAccess& files, const std::vector<fs::pa
 
 // The first file, in the order read, that an earlier one is under another name of.
 std::optional<std::string> LayerFault(const std::vector<ReadLayer>& layers) {
+    // The files whose identity is known (index 0: not read, or the platform can't tell), sorted
+    // by it and then by the order read: a run of one identity is one file under several names.
     using Key = std::tuple<std::uint64_t, std::uint64_t, std::size_t>;  // volume, index, order
     std::vector<Key> keys;
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const LayerState& state = layers[i].state;
-        if (state.index != 0) keys.emplace_back(state.volume, state.index, i);  // 0: not known
+        if (state.index != 0) keys.emplace_back(state.volume, state.index, i);
     }
     std::sort(keys.begin(), keys.end());
+    const auto sameFile = [](const Key& a, const Key& b) {
+        return std::get<0>(a) == std::get<0>(b) && std::get<1>(a) == std::get<1>(b);
+    };
     std::optional<std::pair<std::size_t, std::size_t>> first;  // the earlier name, the later
     for (std::size_t k = 1; k < keys.size(); ++k) {
-        const auto& [volume, index, order] = keys[k];
-        const auto& [lastVolume, lastIndex, lastOrder] = keys[k - 1];
-        // Only a file's second name counts: its first stands just before it.
+        // A file's second name, the first met again; its first name stands just before it.
         const bool second =
-            volume == lastVolume && index == lastIndex &&
-            (k < 2 || std::get<0>(keys[k - 2]) != volume || std::get<1>(keys[k - 2]) != index);
-        if (second && (!first || order < first->second)) first = std::pair(lastOrder, order);
+            sameFile(keys[k], keys[k - 1]) && (k < 2 || !sameFile(keys[k - 1], keys[k - 2]));
+        const std::size_t order = std::get<2>(keys[k]);
+        if (second && (!first || order < first->second))
+            first = std::pair(std::get<2>(keys[k - 1]), order);
     }
     if (first)
         return "layer file under two names: " + Shown(layers[first->first].file) + " and " +
