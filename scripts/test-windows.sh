@@ -60,7 +60,9 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILTERA_GUI=ON -DCMAKE_PREF
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
 cmake --build "$build" -j"$jobs"
-CTEST_OUTPUT_ON_FAILURE=1 ctest --test-dir "$build" -j"$jobs" --timeout 300
+# Wine now and then fails to start a test program at all (it exits at once, printing nothing):
+# each test gets a second start, and one that fails twice fails.
+CTEST_OUTPUT_ON_FAILURE=1 ctest --test-dir "$build" -j"$jobs" --timeout 300 --repeat until-pass:2
 
 echo "-- native and Windows quiltera-cli on the same fixtures"
 native=$root/build/native
