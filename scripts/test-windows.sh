@@ -33,7 +33,14 @@ mkdir -p "$build"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "-- creating the Wine prefix $WINEPREFIX"
   start=$SECONDS
-  "$wine" wineboot -i >/dev/null 2>&1
+  # Wine now and then leaves a prefix it can't start ("could not load kernel32.dll"): a second
+  # try on a fresh folder makes it.
+  for try in 1 2; do
+    if "$wine" wineboot -i >/dev/null 2>&1; then break; fi
+    [ "$try" = 1 ] || { echo "wineboot failed twice" >&2; exit 1; }
+    "$wineserver" -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+  done
   "$wineserver" -w  # the registry files are written when the server stops
   echo "-- Wine prefix ready in $((SECONDS - start)) s"
 fi
